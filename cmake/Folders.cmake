@@ -1,0 +1,16 @@
+# One static library per source folder: adding a file to a folder needs no CMake edit.
+# Files directly in DIR belong to the library; sub-folders have libraries of their own.
+# A folder with no source yet still gets a static library, so that libraries naming each
+# other (a cycle CMake only allows between static libraries) link from the first day.
+function(qova_folder_library NAME DIR)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  if(NOT sources)
+    set(placeholder ${CMAKE_BINARY_DIR}/empty/${NAME}.cpp)
+    file(WRITE ${placeholder} "")
+    set(sources ${placeholder})
+  endif()
+  add_library(${NAME} STATIC ${sources})
+  target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${NAME} PUBLIC Threads::Threads ${ARGN})
+endfunction()

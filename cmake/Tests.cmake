@@ -1,0 +1,39 @@
+# One test program per folder of tests/; each runs with its own temporary HOME (see tests/support).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(qova_test_support STATIC ${support_sources})
+target_include_directories(qova_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(qova_test_support PUBLIC GTest::gtest GTest::gmock fmt::fmt)
+target_compile_definitions(qova_test_support PUBLIC
+  QOVA_BINARY="$<TARGET_FILE:qova-memo>" QOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+function(qova_test_folder FOLDER)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${FOLDER}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name "tests_${FOLDER}")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE qova_test_support GTest::gtest_main ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share")
+endfunction()
+
+qova_test_folder(core qova_core)
+qova_test_folder(i18n qova_i18n)
+qova_test_folder(platform qova_platform)
+qova_test_folder(app qova_app)
+qova_test_folder(ui qova_ui)
+qova_test_folder(ai qova_ai)
+qova_test_folder(speech qova_speech)
+qova_test_folder(sync qova_sync)
+# End-to-end tests drive the built program; they only need it built first.
+qova_test_folder(e2e qova_core)
+if(TARGET tests_e2e)
+  add_dependencies(tests_e2e qova-memo)
+endif()
+if(TARGET tests_app)
+  add_dependencies(tests_app qova-memo)
+endif()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs or tests with.
+# Idempotent: packages already present are skipped without touching apt.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build ccache pkg-config git clang-format
+  tcl8.6-dev tk8.6-dev
+  libsqlite3-dev libsqlitecpp-dev sqlite3
+  nlohmann-json3-dev libpcre2-dev libhowardhinnant-date-dev tzdata
+  libfmt-dev libspdlog-dev libcli11-dev
+  libcurl4-openssl-dev libssl-dev libarchive-dev uuid-dev libsndfile1-dev
+  libsecret-1-dev gnome-keyring dbus dbus-x11 libglib2.0-dev
+  libx11-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
+  xvfb openbox xdotool x11-utils imagemagick xauth
+  fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
+  xdg-utils hyperfine python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

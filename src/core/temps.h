@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qova::core {
+
+// A UTC instant. Microseconds keep the fractions that `iso` must cut, not round.
+using Instant = std::chrono::sys_time<std::chrono::microseconds>;
+
+// The clock everything uses unless a clock is injected.
+Instant maintenant_utc();
+
+// YYYY-MM-DDTHH:MM:SSZ, fractions cut; text order is time order.
+std::string iso(Instant moment);
+std::optional<std::string> iso(const std::optional<Instant>& moment);
+
+// Reads the ISO 8601 forms the store and its peers write; unreadable text gives nullopt.
+std::optional<Instant> depuis_iso(std::string_view texte);
+
+}  // namespace qova::core
