@@ -1,7 +1,9 @@
 #ifdef _WIN32
 
-#include <wincred.h>
+// windows.h must come first: wincred.h relies on its types.
 #include <windows.h>
+
+#include <wincred.h>
 
 #include <filesystem>
 
