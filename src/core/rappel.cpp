@@ -20,7 +20,7 @@ bool parmi(const std::array<std::string_view, N>& valeurs, const std::string& va
 }
 
 [[noreturn]] void mauvais_type(const char* champ, const char* attendu) {
-    throw std::invalid_argument(std::string("Champ « ") + champ + " » : " + attendu + " attendu");
+    throw champ_invalide(champ, attendu);
 }
 
 // Each reader leaves `cible` untouched when the key is missing, so the default holds.
@@ -142,6 +142,11 @@ bool Rappel::visible(Instant maintenant) const {
     if (!hidden_until) return true;
     auto fin = depuis_iso(*hidden_until);
     return !fin || *fin <= maintenant;
+}
+
+std::invalid_argument champ_invalide(std::string_view champ, std::string_view attendu) {
+    return std::invalid_argument("Champ « " + std::string(champ) + " » : " + std::string(attendu) +
+                                 " attendu");
 }
 
 bool echu(std::optional<std::string_view> due_at, Instant maintenant) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,9 @@ struct Rappel {
 
     bool operator==(const Rappel&) const = default;
 };
+
+// The error for a field whose value has the wrong type ("Champ « body » : texte attendu").
+std::invalid_argument champ_invalide(std::string_view champ, std::string_view attendu);
 
 // Whether a due time is reached: absent or unreadable text counts as reached. The engine's
 // tick and the store's selection of due reminders share this rule.
