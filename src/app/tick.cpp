@@ -5,6 +5,7 @@
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/extrait.h"
+#include "app/panne_tick.h"
 #include "app/trace.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
@@ -33,24 +34,28 @@ void Application::_tick() {
         _rafraichir(moteur->tick());
         ++_tick_n;
         _tick_erreurs = 0;
-        ui::inspecter_si_demande(*root);
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
+    }
+    try {
+        ui::inspecter_si_demande(*root);
+    } catch (const std::exception& erreur) {
+        log()->warn("inspection : {}", erreur.what());
     }
     root->apres(PERIODE_TICK_MS, [this] { _tick(); });
 }
 
-// A lasting fault (an unreadable database) must neither flood the log nor stay silent.
 void Application::_signaler_panne_tick(const std::exception& erreur) {
     const int n = ++_tick_erreurs;
-    if (n == 1) {
+    const RapportPanne rapport = rapport_panne(n);
+    if (rapport == RapportPanne::premiere) {
         log()->error("tick\n{}", trace(erreur));
         try {
             fenetre->confirmer(
                 i18n::t("erreur.tick", {{"raison", premiers_caracteres(erreur.what(), 60)}}), 8000);
         } catch (const std::exception&) {
         }
-    } else if (n == 10 || n == 60 || n % 300 == 0) {
+    } else if (rapport == RapportPanne::rappel) {
         log()->error("tick en échec depuis {} cycles : {}", n, erreur.what());
     }
 }
