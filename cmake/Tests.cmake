@@ -22,6 +22,7 @@ function(qova_test_folder FOLDER)
 endfunction()
 
 qova_test_folder(core qova_core)
+qova_test_folder(analyser qova_core)
 qova_test_folder(i18n qova_i18n)
 qova_test_folder(platform qova_platform)
 qova_test_folder(app qova_app)
