@@ -4,8 +4,8 @@
 #include <exception>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 #include "core/branding.h"

@@ -19,12 +19,12 @@ struct Demande {
 
 // The parser's verdict: a request to run, or a status to exit with at once
 // (0 after help was printed, 2 after a usage error was printed on `err`).
-struct Analyse {
+struct Verdict {
     std::optional<Demande> demande;
     int status = 0;
 };
 
-Analyse analyser_arguments(const std::vector<std::string>& arguments, std::string& out,
+Verdict analyser_arguments(const std::vector<std::string>& arguments, std::string& out,
                            std::string& err);
 
 }  // namespace qova::app

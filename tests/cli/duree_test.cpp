@@ -26,8 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // all digits form one number, ending in a digit means minutes
                       CasDuree{"1h30", 130 * 60},
                       // ends with "s" and not with a minute word: seconds
-                      CasDuree{"2 hours", 2},
-                      CasDuree{"  4 MIN  ", 240}, CasDuree{"7 mins", 420},
+                      CasDuree{"2 hours", 2}, CasDuree{"  4 MIN  ", 240}, CasDuree{"7 mins", 420},
                       CasDuree{"1 heure", 3600}, CasDuree{"", 0},
                       // an absurd run of digits saturates rather than overflowing
                       CasDuree{"99999999999999999999999s", 2147483647}));
