@@ -162,9 +162,12 @@ class Memo : public ::testing::Test {
 TEST_F(Memo, ARingingReminderShowsACardAndADoneClickFinishesIt) {
     const std::string termine = texte_fr("alerte.termine");
     ASSERT_EQ(cli({"note", "appeler", "Jean", "--dans", "2s"}).status, 0);
-    ASSERT_TRUE(attendre_que([&] { return widget_visible("appeler Jean").has_value(); }, 5s));
+    // Listed as upcoming first, then as a card with its done button once it rings.
+    ASSERT_TRUE(attendre_que([&] { return widget_visible(termine).has_value(); }, 5s))
+        << "no done button";
     auto bouton = widget_visible(termine);
-    ASSERT_TRUE(bouton) << "no done button on the card";
+    ASSERT_TRUE(bouton);
+    EXPECT_TRUE(widget_visible("appeler Jean"));
 
     const int x = bouton->x + bouton->largeur / 2, y = bouton->y + bouton->hauteur / 2;
     ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
@@ -244,8 +247,9 @@ TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
     const auto premier = log.find("ERROR pinlet: tick\n");
     EXPECT_NE(premier, std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR pinlet: tick\n", premier + 1), std::string::npos) << log;
-    // Still running and still answering its command file.
-    ASSERT_EQ(cli({"masquer"}).status, 0);
+    // Still running and still answering its command file (the command line itself refuses
+    // to work on an unreadable database, so the word is written directly).
+    std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "masquer\n";
     EXPECT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
 }
 
