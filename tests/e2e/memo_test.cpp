@@ -2,6 +2,7 @@
 // from other processes and by real clicks (xdotool).
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -113,6 +114,39 @@ class Memo : public ::testing::Test {
         for (const Widget& w : widgets())
             if (w.visible && w.texte == texte) return w;
         return std::nullopt;
+    }
+
+    void cliquer(const Widget& w) {
+        const int x = w.x + w.largeur / 2, y = w.y + w.hauteur / 2;
+        ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                            "click", "1"})
+                      .status,
+                  0);
+    }
+
+    // Waits for a visible widget showing `texte` whose path is not among `deja`.
+    std::optional<Widget> attendre_widget(const std::string& texte,
+                                          const std::vector<std::string>& deja = {}) {
+        std::optional<Widget> trouve;
+        attendre_que(
+            [&] {
+                for (const Widget& w : widgets())
+                    if (w.visible && w.texte == texte &&
+                        std::find(deja.begin(), deja.end(), w.chemin) == deja.end()) {
+                        trouve = w;
+                        return true;
+                    }
+                return false;
+            },
+            5s);
+        return trouve;
+    }
+
+    // Makes a reminder ring now and waits for its card.
+    void faire_sonner(const std::string& corps) {
+        ASSERT_EQ(cli({"note", corps, "--dans", "0s"}).status, 0);
+        ASSERT_TRUE(attendre_widget(corps));
+        ASSERT_TRUE(attendre_widget(texte_fr("alerte.reporter")));
     }
 
     bool fenetre_visible() {
@@ -280,6 +314,50 @@ TEST_F(Memo, TheFormerDefaultSizeIsUpgradedOnceAndOtherSizesKept) {
     EXPECT_EQ(config["ui"]["largeur"], 261);
     EXPECT_EQ(config["ui"]["hauteur"], 200);
     EXPECT_EQ(compte(), 1);
+}
+
+TEST_F(Memo, SnoozedFromTheMenuAndToAChosenTime) {
+    faire_sonner("appeler Jean");
+    auto reporter = attendre_widget(texte_fr("alerte.reporter"));
+    ASSERT_TRUE(reporter);
+    cliquer(*reporter);
+    auto dix = attendre_widget(texte_fr("report.10"));
+    ASSERT_TRUE(dix) << "no snooze menu";
+    cliquer(*dix);
+    ASSERT_TRUE(attendre_que(
+        [&] { return ligne_de("appeler Jean").find(" snoozed ") != std::string::npos; }, 5s))
+        << ligne_de("appeler Jean");
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("alerte.reporter")); }, 3s));
+
+    faire_sonner("arroser");
+    std::vector<std::string> deja;
+    for (const Widget& w : widgets())
+        if (w.texte == texte_fr("report.ok")) deja.push_back(w.chemin);
+    reporter = attendre_widget(texte_fr("alerte.reporter"));
+    ASSERT_TRUE(reporter);
+    cliquer(*reporter);
+    auto choisir = attendre_widget(texte_fr("report.choisir"));
+    ASSERT_TRUE(choisir);
+    cliquer(*choisir);
+    // The time dialog opens on one hour from now; its OK confirms that time.
+    auto ok = attendre_widget(texte_fr("report.ok"), deja);
+    ASSERT_TRUE(ok) << "no time dialog";
+    cliquer(*ok);
+    EXPECT_TRUE(attendre_que(
+        [&] { return ligne_de("arroser").find(" snoozed ") != std::string::npos; }, 5s))
+        << ligne_de("arroser");
+}
+
+TEST_F(Memo, DeletingFromACardTakesTwoClicks) {
+    faire_sonner("vider la corbeille");
+    auto poubelle = attendre_widget("🗑");
+    ASSERT_TRUE(poubelle);
+    cliquer(*poubelle);
+    auto confirmer = attendre_widget(texte_fr("liste.supprimer_confirmer"));
+    ASSERT_TRUE(confirmer) << "the first click did not arm the delete button";
+    EXPECT_NE(ligne_de("vider la corbeille"), "");
+    cliquer(*confirmer);
+    EXPECT_TRUE(attendre_que([&] { return ligne_de("vider la corbeille").empty(); }, 5s));
 }
 
 }  // namespace
