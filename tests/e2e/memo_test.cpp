@@ -360,5 +360,18 @@ TEST_F(Memo, DeletingFromACardTakesTwoClicks) {
     EXPECT_TRUE(attendre_que([&] { return ligne_de("vider la corbeille").empty(); }, 5s));
 }
 
+TEST_F(Memo, TheQuitWordSavesThePlaceAndEndsCleanly) {
+    const fs::path positions = home_.state() / "qova-memo" / "positions.json";
+    fs::remove(positions);
+    std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "quitter\n";
+    EXPECT_EQ(attendre(pid_, 10s), 0);
+    pid_ = -1;
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("quitter (demandé par l'utilisateur)"), std::string::npos) << log;
+    EXPECT_NE(log.rfind("fermeture propre"), std::string::npos);
+    EXPECT_NE(lire_fichier(positions).find("\"principal\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(fichier_pid()));
+}
+
 }  // namespace
 }  // namespace qova::test
