@@ -12,16 +12,13 @@
 #include "core/etat.h"
 #include "core/rappel.h"
 #include "core/temps.h"
+#include "platform/base.h"
 #include "ui/tk/interpreteur.h"
 
 namespace qova::core {
 class Storage;
 class MoteurRappels;
 }  // namespace qova::core
-
-namespace qova::platform {
-class Plateforme;
-}
 
 namespace qova::ui {
 class CanalNotification;
