@@ -187,6 +187,18 @@ void verifier_lisible(const fs::path& path) {
     if (resultat != "ok") throw std::runtime_error(resultat);
 }
 
+// A write cut by a crash in rollback-journal mode (the creation of a new file, or a migration)
+// leaves a hot journal that only a writing connection may play back: SQLite's own recovery to
+// the last commit, to be done before judging the file.
+void retablir_journal(const fs::path& path) {
+    fs::path journal = path;
+    journal += "-journal";
+    std::error_code erreur;
+    if (!fs::exists(journal, erreur) || fs::file_size(journal, erreur) == 0) return;
+    SQLite::Database db(path, SQLite::OPEN_READWRITE, DELAI_OCCUPE_MS);
+    db.exec("PRAGMA schema_version");
+}
+
 // A missing or empty file is a new database; anything else must prove readable first.
 bool a_verifier(const fs::path& path) {
     std::error_code erreur;
@@ -234,8 +246,10 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
     try {
         if (memoire)
             memoire_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
-        else if (a_verifier(path_))
-            verifier_lisible(path_);
+        else {
+            retablir_journal(path_);
+            if (a_verifier(path_)) verifier_lisible(path_);
+        }
         migrate();
         if (!memoire) garder_ouvert();
     } catch (const std::runtime_error& e) {
