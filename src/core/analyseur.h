@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/temps.h"
+
+namespace date {
+class time_zone;
+}
+
+namespace qova::core {
+
+// What a sentence says: the task, and when it is due (absent when no time was understood).
+struct Analyse {
+    std::string body;
+    std::optional<Instant> due_at;
+};
+
+// A wall-clock date-time in some zone.
+using TempsLocal = std::chrono::local_time<std::chrono::microseconds>;
+
+// Splits a French, English or Spanish sentence into its task and its due instant
+// («appeler Jean dans 10 min» → «appeler Jean», now + 10 min). `now` defaults to the current
+// instant. Local times are those of `tz`, or of the system's zone as the C library sees it
+// (TZ honoured) when `tz` is null, as every caller but the tests passes it. Never throws for any
+// text; ill-formed UTF-8 is read with each bad sequence turned into U+FFFD.
+Analyse analyser(std::string_view texte, std::optional<Instant> now = std::nullopt,
+                 const date::time_zone* tz = nullptr);
+
+// Whether the text speaks of a moment at all, understood or not («ce soir», «en mars»).
+// An absent text is an empty one.
+bool contient_indice_temporel(std::string_view texte);
+
+// A due instant more than 2 minutes in the past moved forward by whole days, or whole weeks when
+// `texte` names a weekday, until it lies after `now`; a later one, or absent, unchanged.
+std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, std::string_view texte,
+                                          std::optional<Instant> now = std::nullopt);
+
+// `local` moved forward to the next day named `mot` (as the weekday pattern matches it), 1 to 7
+// days later with the time of day kept: the same weekday is a week later. The qualifier
+// («prochain», «next») never changes the date. Throws std::invalid_argument for a word that
+// names no weekday.
+TempsLocal _prochain_jour(TempsLocal local, std::string_view mot, bool prochain);
+
+}  // namespace qova::core

@@ -1,0 +1,112 @@
+#include "core/texte_temps.h"
+
+#include "core/motifs_temps.h"
+
+namespace qova::core {
+namespace {
+
+bool suite(unsigned char octet) {
+    return (octet & 0xC0) == 0x80;
+}
+
+std::size_t debut_du_precedent(std::string_view texte, std::size_t fin) {
+    std::size_t i = fin - 1;
+    while (i > 0 && suite(static_cast<unsigned char>(texte[i]))) --i;
+    return i;
+}
+
+// Bytes of the character at `i` when `caractere` matches it, else 0.
+std::size_t longueur_si(const Motif& caractere, std::string_view texte, std::size_t i) {
+    const auto c = caractere.chercher(texte, i);
+    return c ? c->fin() - c->debut() : 0;
+}
+
+std::string rogner(std::string_view texte, const Motif& caractere) {
+    std::size_t debut = 0;
+    while (debut < texte.size()) {
+        const std::size_t n = longueur_si(caractere, texte, debut);
+        if (n == 0) break;
+        debut += n;
+    }
+    std::size_t fin = texte.size();
+    while (fin > debut) {
+        const std::size_t precedent = debut_du_precedent(texte, fin);
+        if (longueur_si(caractere, texte, precedent) != fin - precedent) break;
+        fin = precedent;
+    }
+    return std::string(texte.substr(debut, fin - debut));
+}
+
+char32_t point_de_code(std::string_view texte, std::size_t i, std::size_t& longueur) {
+    const auto premier = static_cast<unsigned char>(texte[i]);
+    longueur = premier < 0x80 ? 1 : premier < 0xE0 ? 2 : premier < 0xF0 ? 3 : 4;
+    char32_t cp = longueur == 1 ? premier : premier & (0x7F >> longueur);
+    for (std::size_t k = 1; k < longueur; ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(texte[i + k]) & 0x3F);
+    }
+    return cp;
+}
+
+std::string en_utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+bool est_chiffre(char32_t cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) return false;  // not encodable, never a digit
+    const std::string s = en_utf8(cp);
+    return longueur_si(motifs_temps().chiffre, s, 0) == s.size();
+}
+
+// Unicode lays out every script's digits as runs of ten, zero to nine, with nothing but digit
+// runs next to each other: a digit's value is its distance, modulo ten, to the first digit of
+// the unbroken block of digits it sits in.
+unsigned valeur_chiffre(char32_t cp) {
+    if (cp >= U'0' && cp <= U'9') return cp - U'0';
+    char32_t premier = cp;
+    while (premier > 0 && est_chiffre(premier - 1)) --premier;
+    return (cp - premier) % 10;
+}
+
+}  // namespace
+
+std::string rogner_espaces(std::string_view texte) {
+    return rogner(texte, motifs_temps().espace);
+}
+
+std::string rogner_bords(std::string_view texte) {
+    return rogner(texte, motifs_temps().bord);
+}
+
+std::string couper(std::string_view texte, std::size_t debut, std::size_t fin) {
+    std::string joint(texte.substr(0, debut));
+    joint.append(texte.substr(fin));
+    return rogner_espaces(joint);
+}
+
+std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres) {
+    constexpr std::uint64_t plafond = 1'000'000'000'000'000;
+    std::uint64_t valeur = 0;
+    for (std::size_t i = 0, n = 0; i < chiffres.size(); i += n) {
+        valeur = valeur * 10 + valeur_chiffre(point_de_code(chiffres, i, n));
+        if (valeur > plafond) return std::nullopt;
+    }
+    return valeur;
+}
+
+}  // namespace qova::core

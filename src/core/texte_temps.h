@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qova::core {
+
+// Text primitives of the analyser. Every text given here is well-formed UTF-8 (utf8_repare).
+
+// Without white space (Unicode) at either end.
+std::string rogner_espaces(std::string_view texte);
+
+// Without white space nor any of " ,.;:-" at either end, in any number and order.
+std::string rogner_bords(std::string_view texte);
+
+// `texte` without the bytes [debut, fin): the two sides joined as they are, then white space
+// trimmed at both ends.
+std::string couper(std::string_view texte, std::size_t debut, std::size_t fin);
+
+// The value of a run of decimal digits of any script («15», «١٥»); absent when it exceeds
+// 10^15, far beyond any count of days the analyser can place.
+std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres);
+
+}  // namespace qova::core
