@@ -59,8 +59,10 @@ class Application {
   private:
     void _appliquer_langue();
     Config::Arbre _taille_fenetre();
+    void _demarrer();
     void _creer_fenetre();
     void _arreter();
+    void _liberer();
 
     // Timers and command words (tick.cpp).
     void _tick();

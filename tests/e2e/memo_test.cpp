@@ -373,5 +373,15 @@ TEST_F(Memo, TheQuitWordSavesThePlaceAndEndsCleanly) {
     EXPECT_FALSE(fs::exists(fichier_pid()));
 }
 
+TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
+    TempHome home;
+    auto env = home.env();
+    env["DISPLAY"] = "";  // removed
+    const Resultat r = qova({"run"}, env);
+    EXPECT_NE(r.status, 0);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
+}
+
 }  // namespace
 }  // namespace qova::test
