@@ -57,9 +57,10 @@ void Widget::place(const Options& options) const {
     interp_->eval(mots);
 }
 
-void Widget::lier(std::string_view sequence, ActionEvenement action) const {
-    interp_->eval({"bind", chemin_, std::string(sequence),
-                   interp_->script_liaison(std::move(action), chemin_)});
+void Widget::lier(std::string_view sequence, ActionEvenement action, bool interrompre) const {
+    auto script = interp_->script_liaison(std::move(action), chemin_);
+    interp_->eval(
+        {"bind", chemin_, std::string(sequence), interrompre ? script + "\nbreak" : script});
 }
 
 void Widget::detruire() const {

@@ -28,8 +28,9 @@ class Widget {
     void pack_oublier() const;
     void place(const Options& options) const;
 
-    // Binds an event sequence ("<ButtonPress-1>") of this widget to `action`.
-    void lier(std::string_view sequence, ActionEvenement action) const;
+    // Binds an event sequence ("<ButtonPress-1>") of this widget to `action`; with
+    // `interrompre`, the widget's class bindings (the key's own effect) do not run after it.
+    void lier(std::string_view sequence, ActionEvenement action, bool interrompre = false) const;
 
     void detruire() const;
     bool existe() const;
