@@ -8,16 +8,7 @@
 
 #include "app/fils.h"
 #include "app/sortie_rotative.h"
-#include "core/branding.h"
-#include "i18n/ressources.h"
-#include "platform/base.h"
 #include "platform/journal.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/utsname.h>
-#endif
 
 namespace qova::app {
 namespace fs = std::filesystem;
@@ -62,26 +53,6 @@ std::unique_ptr<spdlog::formatter> mise_en_page() {
     return formateur;
 }
 
-// The system's name and release with the machine type, such as "Linux 6.1.0-18-amd64 (x86_64)".
-std::string systeme() {
-#ifdef _WIN32
-    SYSTEM_INFO info{};
-    GetNativeSystemInfo(&info);
-    switch (info.wProcessorArchitecture) {
-        case PROCESSOR_ARCHITECTURE_AMD64:
-            return "Windows (AMD64)";
-        case PROCESSOR_ARCHITECTURE_ARM64:
-            return "Windows (ARM64)";
-        default:
-            return "Windows (x86)";
-    }
-#else
-    utsname nom{};
-    if (::uname(&nom) != 0) return "?";
-    return std::string(nom.sysname) + " " + nom.release + " (" + nom.machine + ")";
-#endif
-}
-
 }  // namespace
 
 void preparer_journal(const fs::path& dossier) {
@@ -99,14 +70,6 @@ void preparer_journal(const fs::path& dossier) {
         std::atexit([] { platform::vider_sorties(); });
     }
     installe = fichier;
-}
-
-void journal_demarrage(const platform::Plateforme& plate) {
-    auto journal = platform::journal("pinlet");
-    journal->info("{} {} démarre — {} exécutable={}", core::PRODUCT_NAME, core::VERSION, systeme(),
-                  i18n::chemin_executable().string());
-    journal->info("chemins : config={} données={} état={} journaux={}", plate.config_dir().string(),
-                  plate.data_dir().string(), plate.state_dir().string(), plate.log_dir().string());
 }
 
 }  // namespace qova::app

@@ -3,10 +3,6 @@
 #include <cstddef>
 #include <filesystem>
 
-namespace qova::platform {
-class Plateforme;
-}
-
 namespace qova::app {
 
 inline constexpr const char* NOM_JOURNAL = "qova-voro.log";
@@ -19,9 +15,5 @@ inline constexpr int ANCIENS_JOURNAUX = 2;
 // same folder does nothing; no line is ever written twice. Throws when the file cannot be
 // opened.
 void preparer_journal(const std::filesystem::path& dossier);
-
-// The two start-up lines on "pinlet": product, version, system and executable, then the
-// configuration, data, state and log folders.
-void journal_demarrage(const platform::Plateforme& plate);
 
 }  // namespace qova::app

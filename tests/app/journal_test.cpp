@@ -1,4 +1,5 @@
 #include "app/journal.h"
+#include "app/journal_demarrage.h"
 
 #include <chrono>
 #include <ctime>
