@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb openbox xdotool x11-utils imagemagick xauth
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
   xdg-utils hyperfine python3
+  g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+# The Windows code is compiled (not run) first, so that it cannot rot.
+bash scripts/check-windows.sh
+
 export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
 source scripts/test-env.sh
 

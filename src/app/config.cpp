@@ -1,0 +1,119 @@
+#include "app/config.h"
+
+#include "app/fichier_texte.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace qova::app {
+namespace fs = std::filesystem;
+
+const Config::Arbre Config::DEFAUTS = {
+    {"version", 1},
+    {"ui",
+     {{"reapparition_minutes", 10}, {"taille_police", 14}, {"largeur", 330}, {"hauteur", 470}}},
+    {"ai", {{"provider", "none"}, {"model", ""}, {"base_url", ""}}},
+    {"sync",
+     {{"qova_core",
+       {{"enabled", false},
+        {"url", "http://127.0.0.1:18787"},
+        {"host", "127.0.0.1:8787"},
+        {"interval_seconds", 5}}}}},
+    {"notifications", {{"desktop", true}}},
+    {"dictee", {{"moteur", "vosk"}, {"modele_vosk", ""}, {"commande", ""}, {"duree_max", 15}}},
+    {"tray", {{"enabled", true}}},
+    {"langue", ""},
+    {"onboarding_fait", false},
+};
+
+namespace {
+
+// A settings file is a few levels deep; anything deeper is junk, and refusing it keeps the
+// recursive copy and dump of the tree away from stack exhaustion.
+constexpr int PROFONDEUR_MAX = 64;
+
+struct TropProfond {};
+
+std::optional<Config::Arbre> lire_objet(const fs::path& chemin) {
+    auto texte = lire_tout(chemin);
+    if (!texte) return std::nullopt;
+    auto limite = [](int profondeur, Config::Arbre::parse_event_t, Config::Arbre&) {
+        if (profondeur > PROFONDEUR_MAX) throw TropProfond{};
+        return true;
+    };
+    try {
+        // The parser rejects ill-formed UTF-8 inside strings, so Latin-1 text fails here.
+        auto arbre = Config::Arbre::parse(*texte, limite);
+        if (!arbre.is_object()) return std::nullopt;
+        return arbre;
+    } catch (const Config::Arbre::exception&) {
+        return std::nullopt;
+    } catch (const TropProfond&) {
+        return std::nullopt;
+    }
+}
+
+void ecrire_entier(const fs::path& chemin, const std::string& texte) {
+    std::FILE* f = std::fopen(chemin.string().c_str(), "wb");
+    if (!f) throw std::system_error(errno, std::generic_category(), chemin.string());
+    bool ok = std::fwrite(texte.data(), 1, texte.size(), f) == texte.size() && std::fflush(f) == 0;
+#ifndef _WIN32
+    // The rename must not reach the disk before the content does.
+    ok = ok && ::fsync(::fileno(f)) == 0;
+#endif
+    int erreur = errno;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        std::error_code ignore;
+        fs::remove(chemin, ignore);
+        throw std::system_error(erreur, std::generic_category(), chemin.string());
+    }
+}
+
+}  // namespace
+
+Config Config::charger(fs::path chemin) {
+    Config config{std::move(chemin), DEFAUTS};
+    if (auto lu = lire_objet(config.chemin)) _fusionner(config.donnees, std::move(*lu));
+    return config;
+}
+
+void Config::_fusionner(Arbre& base, Arbre ajout) {
+    for (auto& [cle, valeur] : ajout.items()) {
+        auto existant = base.find(cle);
+        if (existant != base.end() && existant->is_object() && valeur.is_object())
+            _fusionner(*existant, std::move(valeur));
+        else
+            base[cle] = std::move(valeur);
+    }
+}
+
+Config::Arbre Config::get(std::initializer_list<std::string_view> cles, Arbre defaut) const {
+    const Arbre* noeud = &donnees;
+    for (auto cle : cles) {
+        if (!noeud->is_object()) return defaut;
+        auto trouve = noeud->find(cle);
+        if (trouve == noeud->end()) return defaut;
+        noeud = &*trouve;
+    }
+    return *noeud;
+}
+
+void Config::sauver() const {
+    if (chemin.has_parent_path()) fs::create_directories(chemin.parent_path());
+    fs::path temporaire = chemin;
+    temporaire.replace_extension(".tmp");
+    // Text put in by a writer is not validated: replace broken UTF-8 rather than fail the save.
+    ecrire_entier(temporaire, donnees.dump(2, ' ', false, Arbre::error_handler_t::replace));
+    fs::rename(temporaire, chemin);
+}
+
+}  // namespace qova::app

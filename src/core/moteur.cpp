@@ -1,0 +1,195 @@
+#include "core/moteur.h"
+
+#include <algorithm>
+
+#include "core/identifiants.h"
+#include "core/texte.h"
+
+namespace qova::core {
+
+namespace {
+
+using namespace std::chrono;
+
+int rang(const std::string& severity) {
+    if (severity == "urgent") return 0;
+    if (severity == "important") return 1;
+    if (severity == "normal") return 2;
+    return 3;
+}
+
+// Sets the due time and the status it implies: ringing when the moment has come.
+void echoir(Rappel& r, Instant moment, Instant maintenant) {
+    r.kind = RAPPEL;
+    r.due_at = iso(moment);
+    r.status = moment <= maintenant ? "active" : "scheduled";
+}
+
+}  // namespace
+
+RappelInconnu::RappelInconnu(const std::string& id)
+    : std::runtime_error("Rappel inconnu : " + id), rappel_id(id) {}
+
+ModificationInterdite::ModificationInterdite()
+    : std::runtime_error("Un rappel synchronisé se modifie à sa source") {}
+
+Echeance::Echeance(std::string_view texte) : moment(depuis_iso(texte)) {
+    illisible = !moment && !texte.empty();
+}
+
+MoteurRappels::MoteurRappels(Storage& storage, Horloge now)
+    : storage_(storage), now_(std::move(now)) {}
+
+Rappel MoteurRappels::creer(const std::string& body, const std::string& title, Echeance due_at,
+                            const std::string& severity) {
+    std::lock_guard verrou(verrou_);
+    Instant maintenant = now_();
+    ChampsRappel champs{.body = body, .title = title, .severity = severity};
+    champs.created_at = champs.updated_at = iso(maintenant);
+    if (!due_at.moment) {
+        champs.kind = VORO;
+        return storage_.upsert(Rappel(std::move(champs)));
+    }
+    Rappel r(std::move(champs));
+    echoir(r, *due_at.moment, maintenant);
+    return storage_.upsert(std::move(r));
+}
+
+Rappel MoteurRappels::modifier(const std::string& rappel_id, const std::optional<std::string>& body,
+                               Echeance due_at, bool effacer_echeance) {
+    std::lock_guard verrou(verrou_);
+    Rappel r = exiger(rappel_id);
+    if (!r.est_local()) throw ModificationInterdite();
+    if (!effacer_echeance && due_at.illisible) throw std::invalid_argument("Échéance illisible");
+    if (body) {
+        std::string texte = sans_blancs(*body);
+        if (!texte.empty()) r.body = std::move(texte);
+    }
+    if (effacer_echeance) {
+        r.due_at.reset();
+        r.kind = VORO;
+        r.status = "scheduled";
+    } else if (due_at.moment) {
+        echoir(r, *due_at.moment, now_());
+        r.hidden_until.reset();
+    }
+    return storage_.upsert(std::move(r));
+}
+
+std::vector<Rappel> MoteurRappels::tick() {
+    std::lock_guard verrou(verrou_);
+    Instant maintenant = now_();
+    // The store selects exactly the local reminders whose due time is absent, unreadable or
+    // reached, so a tick reads only what it activates.
+    for (Rappel& r : storage_.lister_echus(maintenant)) {
+        r.status = "active";
+        r.hidden_until.reset();
+        storage_.upsert(std::move(r));
+    }
+    return visibles_a(maintenant);
+}
+
+std::vector<Rappel> MoteurRappels::visibles() {
+    std::lock_guard verrou(verrou_);
+    return visibles_a(now_());
+}
+
+std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant) {
+    std::vector<Rappel> liste;
+    for (Rappel& r : storage_.lister({"active"}))
+        if (r.visible(maintenant)) liste.push_back(std::move(r));
+    auto cle = [](const Rappel& r) {
+        return std::tuple(rang(r.severity), r.due_at ? *r.due_at : r.created_at, r.id);
+    };
+    std::sort(liste.begin(), liste.end(),
+              [&](const Rappel& a, const Rappel& b) { return cle(a) < cle(b); });
+    return liste;
+}
+
+std::vector<Rappel> MoteurRappels::a_venir() {
+    std::lock_guard verrou(verrou_);
+    // Kinds are validated on reading, so "not a memo" is kind "reminder".
+    return storage_.lister({"scheduled", "snoozed"}, "", std::string(RAPPEL));
+}
+
+std::vector<Rappel> MoteurRappels::notes() {
+    std::lock_guard verrou(verrou_);
+    return storage_.lister({"scheduled"}, "", std::string(VORO));
+}
+
+Rappel MoteurRappels::terminer(const std::string& rappel_id) {
+    std::lock_guard verrou(verrou_);
+    Rappel r = exiger(rappel_id);
+    r.status = "done";
+    r.hidden_until.reset();
+    journaliser_action(r, "acknowledge");
+    return storage_.upsert(std::move(r));
+}
+
+Rappel MoteurRappels::supprimer(const std::string& rappel_id) {
+    std::lock_guard verrou(verrou_);
+    Rappel r = exiger(rappel_id);
+    // Queued first, while the record still tells its remote version.
+    journaliser_action(r, "delete");
+    storage_.supprimer(r.id);
+    return r;
+}
+
+Rappel MoteurRappels::reporter(const std::string& rappel_id, int seconds) {
+    if (std::find(REPORTS_AUTORISES.begin(), REPORTS_AUTORISES.end(), seconds) ==
+        REPORTS_AUTORISES.end())
+        throw std::invalid_argument("Report autorisé : 5, 10, 30 ou 60 minutes");
+    std::lock_guard verrou(verrou_);
+    Rappel r = exiger(rappel_id);
+    r.status = "snoozed";
+    r.kind = RAPPEL;
+    r.due_at = iso(now_() + std::chrono::seconds{seconds});
+    r.hidden_until.reset();
+    journaliser_action(r, "snooze", seconds);
+    return storage_.upsert(std::move(r));
+}
+
+Rappel MoteurRappels::reporter_a(const std::string& rappel_id, Instant moment) {
+    std::lock_guard verrou(verrou_);
+    Rappel r = exiger(rappel_id);
+    auto attente = std::max<std::int64_t>(0, duration_cast<seconds>(moment - now_()).count());
+    r.status = attente > 0 ? "snoozed" : "active";
+    r.kind = RAPPEL;
+    r.due_at = iso(moment);
+    r.hidden_until.reset();
+    journaliser_action(r, "snooze", attente);
+    return storage_.upsert(std::move(r));
+}
+
+Rappel MoteurRappels::fermer(const std::string& rappel_id, int minutes) {
+    std::lock_guard verrou(verrou_);
+    Rappel r = exiger(rappel_id);
+    r.hidden_until = iso(now_() + std::chrono::minutes{std::max(1, minutes)});
+    return storage_.upsert(std::move(r));
+}
+
+int MoteurRappels::afficher_tout() {
+    std::lock_guard verrou(verrou_);
+    int changes = 0;
+    for (Rappel& r : storage_.lister({"active"})) {
+        if (!r.hidden_until) continue;
+        r.hidden_until.reset();
+        storage_.upsert(std::move(r));
+        ++changes;
+    }
+    return changes;
+}
+
+Rappel MoteurRappels::exiger(const std::string& rappel_id) {
+    auto r = storage_.get(rappel_id);
+    if (!r) throw RappelInconnu(rappel_id);
+    return std::move(*r);
+}
+
+void MoteurRappels::journaliser_action(const Rappel& r, const std::string& action,
+                                       std::optional<std::int64_t> seconds) {
+    if (r.est_local()) return;
+    storage_.queue_action(uuid4(), r.id, action, r.remote_version, seconds);
+}
+
+}  // namespace qova::core

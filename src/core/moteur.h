@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/rappel.h"
+#include "core/storage.h"
+#include "core/temps.h"
+
+namespace qova::core {
+
+// No reminder has this id ("Rappel inconnu : " and the id).
+class RappelInconnu : public std::runtime_error {
+  public:
+    explicit RappelInconnu(const std::string& rappel_id);
+    std::string rappel_id;
+};
+
+// A mirrored reminder changes at its source only.
+class ModificationInterdite : public std::runtime_error {
+  public:
+    ModificationInterdite();
+};
+
+// A due time given as an instant or as timestamp text; text that cannot be read is kept aside
+// so that each operation decides what it means.
+struct Echeance {
+    std::optional<Instant> moment;
+    bool illisible = false;
+
+    Echeance() = default;
+    Echeance(std::nullopt_t) {}
+    Echeance(Instant m) : moment(m) {}
+    Echeance(std::optional<Instant> m) : moment(m) {}
+    Echeance(std::string_view texte);
+    Echeance(const std::string& texte) : Echeance(std::string_view(texte)) {}
+    Echeance(const char* texte) : Echeance(std::string_view(texte)) {}
+
+    bool donnee() const { return moment.has_value() || illisible; }
+};
+
+// The one place where reminders are created and change status. Every operation holds one
+// engine-wide lock, so the tick's activation and a modification from another thread never
+// overwrite each other.
+class MoteurRappels {
+  public:
+    using Horloge = std::function<Instant()>;
+
+    explicit MoteurRappels(Storage& storage, Horloge now = maintenant_utc);
+
+    Storage& storage() { return storage_; }
+
+    // A memo without a due time (text that cannot be read counts as none), otherwise a
+    // reminder, ringing at once when its due time has come.
+    Rappel creer(const std::string& body, const std::string& title = "", Echeance due_at = {},
+                 const std::string& severity = "normal");
+    // Changes the text and the due time of a local reminder only; a due-time text that cannot be
+    // read is refused (std::invalid_argument) and nothing changes.
+    Rappel modifier(const std::string& rappel_id, const std::optional<std::string>& body = {},
+                    Echeance due_at = {}, bool effacer_echeance = false);
+    // Activates the local reminders whose time has come; returns the ringing list.
+    std::vector<Rappel> tick();
+    std::vector<Rappel> visibles();
+    std::vector<Rappel> a_venir();
+    std::vector<Rappel> notes();
+    Rappel terminer(const std::string& rappel_id);
+    // Returns the record as it was before deletion.
+    Rappel supprimer(const std::string& rappel_id);
+    // `seconds` must be one of REPORTS_AUTORISES (checked before the record is loaded).
+    Rappel reporter(const std::string& rappel_id, int seconds);
+    Rappel reporter_a(const std::string& rappel_id, Instant moment);
+    // Hides for at least one minute without finishing.
+    Rappel fermer(const std::string& rappel_id, int minutes = 10);
+    // Un-hides every ringing reminder; returns how many changed.
+    int afficher_tout();
+
+  private:
+    Rappel exiger(const std::string& rappel_id);
+    void journaliser_action(const Rappel& rappel, const std::string& action,
+                            std::optional<std::int64_t> seconds = std::nullopt);
+    std::vector<Rappel> visibles_a(Instant maintenant);
+
+    Storage& storage_;
+    Horloge now_;
+    std::mutex verrou_;
+};
+
+}  // namespace qova::core

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/temps.h"
+
+namespace qova::core {
+
+inline constexpr std::array<std::string_view, 5> STATUTS{"scheduled", "active", "snoozed", "done",
+                                                         "cancelled"};
+inline constexpr std::array<std::string_view, 3> NIVEAUX{"normal", "important", "urgent"};
+inline constexpr std::string_view VORO = "voro";
+inline constexpr std::string_view RAPPEL = "reminder";
+inline constexpr std::array<std::string_view, 2> NATURES{VORO, RAPPEL};
+inline constexpr std::string_view SOURCE_LOCALE = "local";
+// The only snooze lengths, in seconds (5, 10, 30 and 60 minutes).
+inline constexpr std::array<int, 4> REPORTS_AUTORISES{300, 600, 1800, 3600};
+
+// The field values a record is built from. Those left out take the record's defaults; an id or
+// a timestamp left out is made at construction.
+struct ChampsRappel {
+    std::string body;
+    std::string title;
+    std::string severity{"normal"};
+    std::string status{"scheduled"};
+    std::optional<std::string> due_at;
+    std::string source{SOURCE_LOCALE};
+    std::optional<std::string> remote_id;
+    std::optional<std::int64_t> remote_version;
+    std::optional<std::string> hidden_until;
+    std::string kind{RAPPEL};
+    std::optional<std::string> id;
+    std::optional<std::string> created_at;
+    std::optional<std::string> updated_at;
+};
+
+// The one record of the system: a memo, a local reminder or a mirrored alert. A plain value:
+// changing it changes nothing stored until it is written back.
+struct Rappel {
+    std::string body;
+    std::string title;
+    std::string severity;
+    std::string status;
+    std::optional<std::string> due_at;
+    std::string source;
+    std::optional<std::string> remote_id;
+    std::optional<std::int64_t> remote_version;
+    std::optional<std::string> hidden_until;
+    std::string kind;
+    std::string id;
+    std::string created_at;
+    std::string updated_at;
+
+    // Validates at once (body, then severity, status, kind); the first failure throws
+    // std::invalid_argument with its message. Fields changed later are not checked again.
+    explicit Rappel(ChampsRappel champs);
+
+    // The map form: the thirteen fields in order, null for absent values.
+    nlohmann::ordered_json to_dict() const;
+    // Builds from the keys of `dict` that are field names; a value of the wrong JSON type throws
+    // std::invalid_argument naming the field.
+    static Rappel from_dict(const nlohmann::ordered_json& dict);
+
+    bool est_local() const { return source == SOURCE_LOCALE; }
+    bool est_voro() const { return kind == VORO; }
+    // `due_at` read by `depuis_iso`; absent when missing or unreadable.
+    std::optional<Instant> echeance() const;
+    // A reminder waiting to ring.
+    bool a_venir() const;
+    // Ringing and not hidden at `maintenant`.
+    bool visible(Instant maintenant) const;
+
+    bool operator==(const Rappel&) const = default;
+};
+
+// The error for a field whose value has the wrong type ("Champ « body » : texte attendu").
+std::invalid_argument champ_invalide(std::string_view champ, std::string_view attendu);
+
+// Whether a due time is reached: absent or unreadable text counts as reached. The engine's
+// tick and the store's selection of due reminders share this rule.
+bool echu(std::optional<std::string_view> due_at, Instant maintenant);
+
+}  // namespace qova::core

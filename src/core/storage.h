@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/rappel.h"
+
+namespace SQLite {
+class Database;
+}
+
+namespace qova::core {
+
+// The database exists but cannot be used (not a database, damaged, unopenable, locked beyond the
+// time-out). The file is left exactly as it was: it may hold recoverable data.
+class BaseIllisible : public std::runtime_error {
+  public:
+    BaseIllisible(std::filesystem::path chemin, std::string cause);
+    std::filesystem::path chemin;
+    std::string cause;
+};
+
+// A decision about a mirrored reminder, waiting for the sync backend.
+struct ActionEnAttente {
+    std::string action_id;
+    std::string reminder_id;
+    std::string action;
+    std::optional<std::int64_t> expected_version;
+    std::optional<std::int64_t> seconds;
+    std::string created_at;
+
+    nlohmann::ordered_json to_dict() const;
+    bool operator==(const ActionEnAttente&) const = default;
+};
+
+// The reminders and the pending-action queue in one SQLite database. In file mode every
+// operation opens its own connection, so any thread may call any operation at any time;
+// ":memory:" keeps one connection, for the thread that made the store.
+class Storage {
+  public:
+    // Creates the parent folder, opens and migrates; throws BaseIllisible.
+    explicit Storage(std::filesystem::path path);
+    ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // The versions applied by this call, ascending.
+    std::vector<int> migrate();
+
+    // Inserts, or updates every column but id, source, remote_id and created_at.
+    Rappel upsert(Rappel rappel);
+    std::optional<Rappel> get(const std::string& rappel_id);
+    std::optional<Rappel> par_remote(const std::string& source, const std::string& remote_id);
+    // Each filter applies only when not empty; ordered by due time (or creation time), creation
+    // time, id, all compared as text.
+    std::vector<Rappel> lister(const std::vector<std::string>& statuts = {},
+                               const std::string& source = "", const std::string& kind = "");
+    // The local reminders ("scheduled" or "snoozed", not memos) whose due time is absent,
+    // unreadable or reached at `maintenant`, in the order of `lister`.
+    std::vector<Rappel> lister_echus(Instant maintenant);
+    void supprimer(const std::string& rappel_id);
+
+    // Keeps the first action of a given id.
+    void queue_action(const std::string& action_id, const std::string& reminder_id,
+                      const std::string& action, std::optional<std::int64_t> expected_version,
+                      std::optional<std::int64_t> seconds = std::nullopt);
+    std::vector<ActionEnAttente> pending_actions();
+    void complete_action(const std::string& action_id);
+
+    // A consistent copy through SQLite's online backup, even while others write.
+    std::filesystem::path sauvegarder(const std::filesystem::path& destination);
+
+    nlohmann::ordered_json exporter();
+    std::filesystem::path exporter_fichier(const std::filesystem::path& chemin);
+    // Writes the elements in order; at the first invalid one, those before it stay written and
+    // its error goes to the caller.
+    int importer(const nlohmann::ordered_json& donnees);
+
+  private:
+    // Runs `travail` in one transaction on a connection of its own (file mode), committing on
+    // success and rolling back on any error.
+    enum class Unite { lecture, ecriture, migration };
+    void unite(const std::function<void(SQLite::Database&)>& travail,
+               Unite genre = Unite::ecriture);
+    std::unique_ptr<SQLite::Database> ouvrir() const;
+
+    std::filesystem::path path_;
+    std::unique_ptr<SQLite::Database> memoire_;
+};
+
+}  // namespace qova::core

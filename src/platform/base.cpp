@@ -1,0 +1,68 @@
+#include "platform/base.h"
+
+#include <cstdlib>
+
+#include "platform/identite.h"
+#include "platform/linux.h"
+#include "platform/secrets.h"
+#include "platform/windows.h"
+
+namespace fs = std::filesystem;
+
+namespace qova::platform {
+
+Plateforme::Plateforme() = default;
+Plateforme::~Plateforme() = default;
+
+fs::path Plateforme::log_dir() const {
+    return state_dir() / "logs";
+}
+
+void Plateforme::preparer() {
+    migrer_anciens_chemins();
+    for (const fs::path& dossier : {config_dir(), data_dir(), state_dir(), log_dir()}) {
+        fs::create_directories(dossier);
+        std::error_code ignore;  // systems without owner permissions
+        fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::replace, ignore);
+    }
+}
+
+std::vector<std::string> Plateforme::migrer_anciens_chemins() {
+    std::vector<std::string> deplaces;
+    for (const fs::path& nouveau : {config_dir(), data_dir(), state_dir()}) {
+        std::error_code erreur;
+        if (fs::exists(nouveau, erreur) || erreur) continue;
+        std::string nom = nouveau.filename().string();
+        const auto position = nom.find(APP_ID);
+        if (position == std::string::npos) continue;
+        nom.replace(position, std::string(APP_ID).size(), ANCIEN_APP_ID);
+        const fs::path ancien = nouveau.parent_path() / nom;
+        if (!fs::is_directory(ancien, erreur)) continue;
+        fs::rename(ancien, nouveau, erreur);
+        if (!erreur) deplaces.push_back(ancien.string());
+    }
+    return deplaces;
+}
+
+SecretStore& Plateforme::secret_store() {
+    if (!secret_store_) secret_store_ = choisir_secret_store(config_dir());
+    return *secret_store_;
+}
+
+void Plateforme::stocker_secret(const std::string& nom, const std::optional<std::string>& valeur) {
+    secret_store().ecrire(nom, valeur);
+}
+
+std::optional<std::string> Plateforme::lire_secret(const std::string& nom) {
+    return secret_store().lire(nom);
+}
+
+std::unique_ptr<Plateforme> plateforme() {
+#ifdef _WIN32
+    return std::make_unique<PlateformeWindows>();
+#else
+    return std::make_unique<PlateformeLinux>();
+#endif
+}
+
+}  // namespace qova::platform

@@ -1,0 +1,51 @@
+#include <filesystem>
+#include <string>
+
+#include "platform/base.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qova::platform {
+
+#ifdef _WIN32
+
+std::string commande_lancement() {
+    std::wstring chemin(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD longueur =
+            ::GetModuleFileNameW(nullptr, chemin.data(), static_cast<DWORD>(chemin.size()));
+        if (longueur == 0)
+            throw fs::filesystem_error(
+                "GetModuleFileNameW",
+                std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+        if (longueur < chemin.size()) {
+            chemin.resize(longueur);
+            break;
+        }
+        chemin.resize(chemin.size() * 2);
+    }
+    // A Windows path cannot hold a double quote, so quoting alone keeps blanks safe.
+    const std::u8string utf8 = fs::path(chemin).u8string();
+    return "\"" + std::string(utf8.begin(), utf8.end()) + "\" run";
+}
+
+#else
+
+std::string commande_lancement() {
+    const fs::path chemin = fs::read_symlink("/proc/self/exe");
+    // Inside double quotes, launchers and shells still give these characters a meaning.
+    std::string cite = "\"";
+    for (const char c : chemin.string()) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') cite += '\\';
+        cite += c;
+    }
+    return cite + "\" run";
+}
+
+#endif
+
+}  // namespace qova::platform

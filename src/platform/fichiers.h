@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qova::platform {
+
+// Deletion and renaming are retried while the system refuses them for lack of permission
+// (a file briefly held by an antivirus or an indexer).
+inline constexpr int ESSAIS = 10;
+inline constexpr std::chrono::milliseconds DELAI_S{500};
+
+// Creates a new empty file "<prefix><random><suffix>" in `dir` (default: the system's
+// temporary folder), exclusively and private to the user, and closes it at once.
+// Creation failures throw std::filesystem::filesystem_error.
+std::filesystem::path fichier_temporaire(const std::string& prefix, const std::string& suffix = "",
+                                         const std::optional<std::filesystem::path>& dir = {});
+
+// True when the file no longer exists afterwards. Never throws for file-system failures:
+// it is meant for clean-up paths.
+bool supprimer(const std::filesystem::path& chemin, int essais = ESSAIS,
+               std::chrono::milliseconds delai = DELAI_S);
+
+// Renames `src` onto `dst`, replacing it; returns `dst`. Throws the last permission failure
+// after every attempt was refused, any other failure at once.
+std::filesystem::path renommer(const std::filesystem::path& src, const std::filesystem::path& dst,
+                               int essais = ESSAIS, std::chrono::milliseconds delai = DELAI_S);
+
+}  // namespace qova::platform

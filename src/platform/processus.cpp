@@ -1,0 +1,221 @@
+#ifndef _WIN32
+
+#include "platform/processus.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qova::platform {
+namespace {
+
+// What the child writes, filled by the reader thread; shared with it so that a detached
+// child's reader may outlive the object.
+struct Tampons {
+    std::mutex verrou;
+    std::string sortie;
+    std::string erreurs;
+    std::atomic<bool> arret{false};
+};
+
+// Drains both pipes until they close, or, once asked to stop, until nothing more is waiting
+// (a grandchild may keep a pipe open long after the child ended).
+void lire_tubes(int fd_sortie, int fd_erreurs, std::shared_ptr<Tampons> tampons) {
+    pollfd tubes[2] = {{fd_sortie, POLLIN, 0}, {fd_erreurs, POLLIN, 0}};
+    std::string* cibles[2] = {&tampons->sortie, &tampons->erreurs};
+    char bloc[8192];
+    while (tubes[0].fd >= 0 || tubes[1].fd >= 0) {
+        const bool arret = tampons->arret.load();
+        const int pret = ::poll(tubes, 2, arret ? 0 : 100);
+        if (pret < 0 && errno == EINTR) continue;
+        if (pret <= 0 && arret) break;
+        for (int i = 0; i < 2; ++i) {
+            if (tubes[i].fd < 0 || !tubes[i].revents) continue;
+            const ssize_t n = ::read(tubes[i].fd, bloc, sizeof bloc);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(tubes[i].fd);
+                tubes[i].fd = -1;
+                continue;
+            }
+            std::lock_guard garde(tampons->verrou);
+            cibles[i]->append(bloc, static_cast<std::size_t>(n));
+        }
+    }
+    for (const pollfd& tube : tubes)
+        if (tube.fd >= 0) ::close(tube.fd);
+}
+
+int decoder(int statut) {
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : -WTERMSIG(statut);
+}
+
+// A pipe carrying one captured stream: the parent reads, the child writes.
+struct Tube {
+    int lecture = -1;
+    int ecriture = -1;
+    void fermer_ecriture() {
+        if (ecriture >= 0) ::close(ecriture);
+        ecriture = -1;
+    }
+    void fermer() {
+        fermer_ecriture();
+        if (lecture >= 0) ::close(lecture);
+        lecture = -1;
+    }
+};
+
+// Sets up one of the child's output streams.
+Tube preparer_flux(posix_spawn_file_actions_t& actions, int fd, Processus::Sortie mode) {
+    if (mode == Processus::Sortie::ignoree)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+    if (mode != Processus::Sortie::capturee) return {};
+    int extremites[2];
+    if (::pipe2(extremites, O_CLOEXEC) != 0)
+        throw ErreurProcessus(std::string("Tube impossible : ") + std::strerror(errno));
+    posix_spawn_file_actions_adddup2(&actions, extremites[1], fd);
+    return {extremites[0], extremites[1]};
+}
+
+}  // namespace
+
+struct Processus::Etat {
+    pid_t pid = -1;
+    std::optional<int> statut;
+    bool detache = false;
+    std::shared_ptr<Tampons> tampons = std::make_shared<Tampons>();
+    std::thread lecteur;
+
+    void finir(int brut) {
+        statut = decoder(brut);
+        tampons->arret = true;
+        if (lecteur.joinable()) lecteur.join();
+    }
+};
+
+Processus::Processus(const std::vector<std::string>& argv, Options options)
+    : etat_(std::make_unique<Etat>()) {
+    if (argv.empty()) throw std::invalid_argument("Commande vide");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_t attributs;
+    posix_spawnattr_init(&attributs);
+    Tube tubes[2];
+    const auto liberer = [&] {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributs);
+    };
+    try {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        tubes[0] = preparer_flux(actions, 1, options.sortie);
+        tubes[1] = preparer_flux(actions, 2, options.erreurs);
+    } catch (...) {
+        tubes[0].fermer();
+        liberer();
+        throw;
+    }
+    // The child gets no descriptor of ours beyond its three streams, and default signals.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    sigset_t aucun, defauts;
+    sigemptyset(&aucun);
+    sigemptyset(&defauts);
+    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defauts, s);
+    posix_spawnattr_setsigmask(&attributs, &aucun);
+    posix_spawnattr_setsigdefault(&attributs, &defauts);
+    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> arguments;
+    for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
+    arguments.push_back(nullptr);
+    const int code = ::posix_spawnp(&etat_->pid, argv[0].c_str(), &actions, &attributs,
+                                    arguments.data(), environ);
+    liberer();
+    if (code != 0) {
+        for (Tube& tube : tubes) tube.fermer();
+        throw ErreurProcessus("Impossible de lancer " + argv[0] + " : " + std::strerror(code));
+    }
+    for (Tube& tube : tubes) tube.fermer_ecriture();
+    if (tubes[0].lecture >= 0 || tubes[1].lecture >= 0)
+        etat_->lecteur =
+            std::thread(lire_tubes, tubes[0].lecture, tubes[1].lecture, etat_->tampons);
+}
+
+Processus::~Processus() {
+    if (!etat_->statut && !etat_->detache) {
+        tuer();
+        attendre();
+    }
+    if (etat_->lecteur.joinable()) etat_->lecteur.detach();
+}
+
+long Processus::pid() const {
+    return etat_->pid;
+}
+
+std::optional<int> Processus::poll() {
+    if (etat_->statut || etat_->detache) return etat_->statut;
+    int brut = 0;
+    if (::waitpid(etat_->pid, &brut, WNOHANG) == etat_->pid) etat_->finir(brut);
+    return etat_->statut;
+}
+
+std::optional<int> Processus::attendre(std::optional<std::chrono::milliseconds> delai) {
+    if (etat_->statut || etat_->detache) return etat_->statut;
+    if (!delai) {
+        int brut = 0;
+        while (::waitpid(etat_->pid, &brut, 0) < 0 && errno == EINTR) {
+        }
+        etat_->finir(brut);
+        return etat_->statut;
+    }
+    const auto limite = std::chrono::steady_clock::now() + *delai;
+    while (!poll()) {
+        if (std::chrono::steady_clock::now() >= limite) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return etat_->statut;
+}
+
+void Processus::terminer() {
+    // Once reaped, the pid may belong to someone else: never signal it again.
+    if (!etat_->statut && !etat_->detache) ::kill(etat_->pid, SIGTERM);
+}
+
+void Processus::tuer() {
+    if (!etat_->statut && !etat_->detache) ::kill(etat_->pid, SIGKILL);
+}
+
+void Processus::detacher() {
+    if (etat_->statut || etat_->detache) return;
+    etat_->detache = true;
+    // Someone must still reap the child when it ends, or it would stay a zombie.
+    std::thread([pid = etat_->pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+std::string Processus::sortie() const {
+    std::lock_guard garde(etat_->tampons->verrou);
+    return etat_->tampons->sortie;
+}
+
+std::string Processus::erreurs() const {
+    std::lock_guard garde(etat_->tampons->verrou);
+    return etat_->tampons->erreurs;
+}
+
+}  // namespace qova::platform
+
+#endif

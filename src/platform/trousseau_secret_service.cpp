@@ -1,0 +1,170 @@
+#ifndef _WIN32
+
+#include "platform/trousseau_secret_service.h"
+
+#include <libsecret/secret.h>
+
+namespace qova::platform {
+namespace {
+
+// Entries are plain (service, user name) pairs so that other tools can read them as well.
+const SecretSchema SCHEMA = {"org.freedesktop.Secret.Generic",
+                             SECRET_SCHEMA_DONT_MATCH_NAME,
+                             {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                              {"username", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                              {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+
+// After a time-out the call is cancelled; this long is then left for it to wind up.
+constexpr guint DELAI_ANNULATION_MS = 2000;
+
+// Shared by a call and its completion callback. When a cancelled call never completes, the
+// state is abandoned with it rather than freed under a callback that may still come.
+struct Appel {
+    GMainContext* contexte = g_main_context_new();
+    GCancellable* annulation = g_cancellable_new();
+    GAsyncResult* resultat = nullptr;
+    bool expire = false;
+
+    ~Appel() {
+        if (resultat) g_object_unref(resultat);
+        g_object_unref(annulation);
+        g_main_context_unref(contexte);
+    }
+};
+
+void termine(GObject*, GAsyncResult* resultat, gpointer donnees) {
+    auto* appel = static_cast<Appel*>(donnees);
+    appel->resultat = G_ASYNC_RESULT(g_object_ref(resultat));
+    g_main_context_wakeup(appel->contexte);
+}
+
+gboolean expire(gpointer donnees) {
+    static_cast<Appel*>(donnees)->expire = true;
+    return G_SOURCE_REMOVE;
+}
+
+// Iterates the call's private context until it completes or `ms` pass.
+void patienter(Appel& appel, guint ms) {
+    appel.expire = false;
+    GSource* minuterie = g_timeout_source_new(ms);
+    g_source_set_callback(minuterie, expire, &appel, nullptr);
+    g_source_attach(minuterie, appel.contexte);
+    while (!appel.resultat && !appel.expire) g_main_context_iteration(appel.contexte, TRUE);
+    g_source_destroy(minuterie);
+    g_source_unref(minuterie);
+}
+
+ErreurTrousseau sans_reponse(const char* operation) {
+    return ErreurTrousseau(std::string("Coffre système, ") + operation +
+                           " : pas de réponse (coffre verrouillé ?)");
+}
+
+// Owns the error a finishing call may report.
+class Erreur {
+  public:
+    ~Erreur() {
+        if (erreur_) g_error_free(erreur_);
+    }
+    GError** operator&() { return &erreur_; }
+    void verifier(const char* operation, bool annule) const {
+        if (!erreur_) return;
+        if (annule) throw sans_reponse(operation);
+        throw ErreurTrousseau(std::string("Coffre système, ") + operation + " : " +
+                              erreur_->message);
+    }
+
+  private:
+    GError* erreur_ = nullptr;
+};
+
+// Runs one asynchronous libsecret call in a private main context, the way libsecret's own
+// blocking calls do, but bounded by `delai`. `finir` reads the result.
+template <typename Lancer, typename Finir>
+auto executer(std::chrono::milliseconds delai, const char* operation, Lancer lancer, Finir finir) {
+    auto* appel = new Appel;
+    g_main_context_push_thread_default(appel->contexte);
+    lancer(appel->annulation, termine, appel);
+    patienter(*appel, static_cast<guint>(delai.count()));
+    const bool annule = !appel->resultat;
+    if (annule) {
+        g_cancellable_cancel(appel->annulation);
+        patienter(*appel, DELAI_ANNULATION_MS);
+    }
+    g_main_context_pop_thread_default(appel->contexte);
+    if (!appel->resultat) throw sans_reponse(operation);
+    const std::unique_ptr<Appel> proprietaire(appel);
+    Erreur erreur;
+    auto valeur = finir(appel->resultat, &erreur);
+    erreur.verifier(operation, annule);
+    return valeur;
+}
+
+}  // namespace
+
+TrousseauSecretService::TrousseauSecretService(std::chrono::milliseconds delai) : delai_(delai) {}
+
+Trousseau::Backend TrousseauSecretService::backend() {
+    // Opening a session proves a Secret Service really answers on the bus.
+    SecretService* service = executer(
+        delai_, "connexion",
+        [](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
+            secret_service_get(SECRET_SERVICE_OPEN_SESSION, annulation, fin, donnees);
+        },
+        [](GAsyncResult* resultat, GError** erreur) {
+            return secret_service_get_finish(resultat, erreur);
+        });
+    if (service) g_object_unref(service);
+    return {"SecretService", std::nullopt};
+}
+
+std::optional<std::string> TrousseauSecretService::lire(const std::string& service,
+                                                        const std::string& compte) {
+    gchar* valeur = executer(
+        delai_, "lecture",
+        [&](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
+            secret_password_lookup(&SCHEMA, annulation, fin, donnees, "service", service.c_str(),
+                                   "username", compte.c_str(), nullptr);
+        },
+        [](GAsyncResult* resultat, GError** erreur) {
+            return secret_password_lookup_finish(resultat, erreur);
+        });
+    if (!valeur) return std::nullopt;
+    std::string texte(valeur);
+    secret_password_free(valeur);
+    return texte;
+}
+
+void TrousseauSecretService::definir(const std::string& service, const std::string& compte,
+                                     const std::string& valeur) {
+    const std::string libelle = service + " : " + compte;
+    executer(
+        delai_, "écriture",
+        [&](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
+            secret_password_store(&SCHEMA, SECRET_COLLECTION_DEFAULT, libelle.c_str(),
+                                  valeur.c_str(), annulation, fin, donnees, "service",
+                                  service.c_str(), "username", compte.c_str(), nullptr);
+        },
+        [](GAsyncResult* resultat, GError** erreur) {
+            return secret_password_store_finish(resultat, erreur);
+        });
+}
+
+void TrousseauSecretService::supprimer(const std::string& service, const std::string& compte) {
+    executer(
+        delai_, "suppression",
+        [&](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
+            secret_password_clear(&SCHEMA, annulation, fin, donnees, "service", service.c_str(),
+                                  "username", compte.c_str(), nullptr);
+        },
+        [](GAsyncResult* resultat, GError** erreur) {
+            return secret_password_clear_finish(resultat, erreur);
+        });
+}
+
+std::shared_ptr<Trousseau> trousseau_systeme() {
+    return std::make_shared<TrousseauSecretService>();
+}
+
+}  // namespace qova::platform
+
+#endif

@@ -1,0 +1,199 @@
+// Alert signals, the two-click deletion, the snooze menu and the time dialog.
+#include <array>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "i18n/traduction.h"
+#include "ui/bouton.h"
+#include "ui/couleurs.h"
+#include "ui/focus.h"
+#include "ui/lire_heure.h"
+#include "ui/pinlet_principal.h"
+#include "ui/quand.h"
+
+namespace qova::ui {
+namespace {
+
+constexpr int DELAI_SUPPRESSION_MS = 4000;
+constexpr int PREMIER_PLAN_MS = 1500;
+constexpr int PAS_CLIGNOTEMENT_MS = 250;
+constexpr int BATTEMENT_MS = 500;
+constexpr int DELAI_FOCUS_HEURE_MS = 50;
+
+struct Report {
+    const char* cle;
+    int secondes;
+};
+constexpr std::array<Report, 4> REPORTS{
+    {{"report.5", 300}, {"report.10", 600}, {"report.30", 1800}, {"report.60", 3600}}};
+
+}  // namespace
+
+// The armed state belongs to the reminder id, so a repaint within the delay keeps it.
+void PinletPrincipal::_supprimer_clic(const std::string& id, const tk::Widget& bouton) {
+    if (_suppression_armee == id) {
+        _annuler_suppression();
+        if (rappels_.on_supprimer) rappels_.on_supprimer(id);
+        return;
+    }
+    _annuler_suppression();
+    _suppression_armee = id;
+    _bouton_suppression = bouton;
+    if (bouton.existe())
+        bouton.configurer({{"-text", i18n::t("liste.supprimer_confirmer")}, {"-fg", ROUGE}});
+    _suppression_apres = _apres(DELAI_SUPPRESSION_MS, [this] {
+        _suppression_apres.reset();
+        _annuler_suppression();
+    });
+}
+
+void PinletPrincipal::_annuler_suppression() {
+    _suppression_armee.reset();
+    tk_.annuler(_suppression_apres);
+    if (_bouton_suppression && _bouton_suppression->existe())
+        _bouton_suppression->configurer({{"-text", "🗑"}, {"-fg", ENCRE_DOUCE}});
+    _bouton_suppression.reset();
+}
+
+void PinletPrincipal::ouvrir_menu_report(const std::string& id) {
+    if (menu_report_) menu_report_.detruire();
+    menu_report_ = fenetre_.enfant("menu", {{"-tearoff", 0},
+                                            {"-bg", PAPIER},
+                                            {"-fg", ENCRE},
+                                            {"-activebackground", PAPIER_HAUT},
+                                            {"-activeforeground", ENCRE},
+                                            {"-bd", 0},
+                                            {"-activeborderwidth", 0},
+                                            {"-font", polices_.petite}});
+    for (const auto& report : REPORTS) {
+        auto commande = tk_.commande(
+            [this, id, secondes = report.secondes](const std::vector<std::string>&) {
+                if (rappels_.on_reporter) rappels_.on_reporter(id, secondes);
+            },
+            menu_report_.chemin());
+        menu_report_.appel({"add", "command", "-label", i18n::t(report.cle), "-command", commande});
+    }
+    menu_report_.appel({"add", "separator"});
+    auto choisir =
+        tk_.commande([this, id](const std::vector<std::string>&) { ouvrir_dialogue_heure(id); },
+                     menu_report_.chemin());
+    menu_report_.appel(
+        {"add", "command", "-label", i18n::t("report.choisir"), "-command", choisir});
+
+    auto pointeur = tk::elements(tk_, tk_.eval({"winfo", "pointerxy", fenetre_.chemin()}));
+    try {
+        tk_.eval({"tk_popup", menu_report_.chemin(), pointeur.at(0), pointeur.at(1)});
+    } catch (...) {
+        tk_.essayer({"grab", "release", menu_report_.chemin()});
+        throw;
+    }
+    tk_.essayer({"grab", "release", menu_report_.chemin()});
+}
+
+tk::Widget PinletPrincipal::ouvrir_dialogue_heure(const std::string& id) {
+    auto dialogue = fenetre_.enfant("toplevel", {{"-bg", PAPIER}});
+    tk_.eval({"wm", "transient", dialogue.chemin(), fenetre_.chemin()});
+    tk_.eval({"wm", "resizable", dialogue.chemin(), 0, 0});
+    tk_.eval({"wm", "title", dialogue.chemin(), i18n::t("report.titre")});
+    dialogue
+        .enfant("label", {{"-text", i18n::t("report.heure")},
+                          {"-fg", ENCRE},
+                          {"-bg", PAPIER},
+                          {"-font", polices_.titre}})
+        .pack({{"-padx", 16}, {"-pady", "12 4"}});
+    auto champ = dialogue.enfant("entry", {{"-width", 8},
+                                           {"-font", polices_.police},
+                                           {"-justify", "center"},
+                                           {"-fg", ENCRE},
+                                           {"-bg", CARTE},
+                                           {"-bd", 0},
+                                           {"-highlightthickness", 1},
+                                           {"-highlightbackground", LIGNE},
+                                           {"-highlightcolor", LIGNE},
+                                           {"-insertbackground", ENCRE},
+                                           {"-selectbackground", PAPIER_HAUT},
+                                           {"-selectforeground", ENCRE}});
+    champ.pack({{"-padx", 16}});
+    auto dans_une_heure = heure_locale(core::maintenant_utc() + std::chrono::hours(1));
+    champ.appel(
+        {"insert", 0, fmt::format("{:02}:{:02}", dans_une_heure.heure, dans_une_heure.minute)});
+    champ.appel({"selection", "range", 0, "end"});
+    champ.appel({"icursor", "end"});
+    auto erreur = dialogue.enfant(
+        "label", {{"-text", ""}, {"-fg", ROUGE}, {"-bg", PAPIER}, {"-font", polices_.petite}});
+    erreur.pack({{"-padx", 16}});
+
+    auto boutons =
+        dialogue.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    boutons.pack({{"-fill", "x"}, {"-padx", 12}, {"-pady", 10}});
+    auto valider = [this, id, dialogue, champ, erreur] {
+        _valider_heure(id, dialogue, champ, erreur);
+    };
+    _bouton(boutons, i18n::t("report.ok"), VERT, valider, polices_.titre)
+        .pack({{"-side", "right"}});
+    _bouton(
+        boutons, i18n::t("report.annuler"), ENCRE_DOUCE, [dialogue] { dialogue.detruire(); },
+        polices_.petite)
+        .pack({{"-side", "right"}, {"-padx", "0 8"}});
+    champ.lier(
+        "<Return>", [valider](const tk::Evenement&) { valider(); }, true);
+    champ.lier(
+        "<Escape>", [dialogue](const tk::Evenement&) { dialogue.detruire(); }, true);
+    _apres(DELAI_FOCUS_HEURE_MS, [champ, dialogue] {
+        if (champ.existe()) donner_focus(champ, dialogue);
+    });
+    return dialogue;
+}
+
+void PinletPrincipal::_valider_heure(const std::string& id, const tk::Widget& dialogue,
+                                     const tk::Widget& champ, const tk::Widget& erreur) {
+    auto moment = _lire_heure(champ.appel({"get"}));
+    if (!moment) {
+        erreur.configurer({{"-text", i18n::t("report.heure_invalide")}});
+        return;
+    }
+    dialogue.detruire();
+    if (rappels_.on_reporter_a) rappels_.on_reporter_a(id, *moment);
+}
+
+// The keyboard stays with whatever application the user is typing in.
+void PinletPrincipal::raise_for_alert() {
+    show();
+    if (tk_.essayer({"wm", "attributes", fenetre_.chemin(), "-topmost", 1}))
+        _apres(PREMIER_PLAN_MS, [this] {
+            tk_.essayer({"wm", "attributes", fenetre_.chemin(), "-topmost", 0});
+        });
+    _clignoter(3);
+}
+
+void PinletPrincipal::_clignoter(int n) {
+    if (_urgent) return;
+    if (n <= 0) {
+        bande_.configurer({{"-bg", PAPIER_HAUT}});
+        return;
+    }
+    bande_.configurer({{"-bg", n % 2 ? ROUGE : PAPIER_HAUT}});
+    _apres(PAS_CLIGNOTEMENT_MS, [this, n] { _clignoter(n - 1); });
+}
+
+void PinletPrincipal::_urgence(bool active) {
+    if (active == _urgent || _ecoute) return;
+    _urgent = active;
+    tk_.annuler(_urgent_apres);
+    if (active)
+        _battre();
+    else
+        bande_.configurer({{"-bg", PAPIER_HAUT}});
+}
+
+void PinletPrincipal::_battre() {
+    if (!_urgent) return;
+    bande_.configurer({{"-bg", bande_.option("-bg") == ROUGE ? PAPIER_HAUT : ROUGE}});
+    _urgent_apres = _apres(BATTEMENT_MS, [this] {
+        _urgent_apres.reset();
+        _battre();
+    });
+}
+
+}  // namespace qova::ui

@@ -1,0 +1,182 @@
+// The input area and the status line.
+#include <fmt/format.h>
+
+#include "i18n/traduction.h"
+#include "ui/bouton.h"
+#include "ui/couleurs.h"
+#include "ui/focus.h"
+#include "ui/pinlet_principal.h"
+#include "ui/quand.h"
+
+namespace qova::ui {
+namespace {
+
+std::string rogner(const std::string& texte) {
+    auto debut = texte.find_first_not_of(" \t\r\n\v\f");
+    if (debut == std::string::npos) return {};
+    return texte.substr(debut, texte.find_last_not_of(" \t\r\n\v\f") - debut + 1);
+}
+
+}  // namespace
+
+void PinletPrincipal::_construire_saisie() {
+    face_saisie_ =
+        contenu_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    face_saisie_.pack({{"-side", "top"}, {"-fill", "x"}});
+    lbl_question_ = face_saisie_.enfant("label", {{"-text", i18n::t("voro.question")},
+                                                  {"-fg", ENCRE_DOUCE},
+                                                  {"-bg", PAPIER},
+                                                  {"-font", polices_.titre},
+                                                  {"-anchor", "w"}});
+    lbl_question_.pack({{"-fill", "x"}, {"-padx", 14}, {"-pady", "5 0"}});
+    saisie_ = face_saisie_.enfant("text", {{"-wrap", "word"},
+                                           {"-height", 2},
+                                           {"-width", 1},
+                                           {"-bg", PAPIER},
+                                           {"-fg", ENCRE},
+                                           {"-bd", 0},
+                                           {"-highlightthickness", 0},
+                                           {"-font", polices_.police},
+                                           {"-padx", 14},
+                                           {"-pady", 2},
+                                           {"-insertbackground", ENCRE},
+                                           {"-selectbackground", PAPIER_HAUT},
+                                           {"-undo", 1}});
+    saisie_.pack({{"-fill", "x"}});
+
+    auto barre =
+        face_saisie_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    barre.pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", "0 4"}});
+    btn_valider_ = _bouton(
+        barre, i18n::t("voro.valider"), VERT, [this] { _valider_saisie(); }, polices_.titre);
+    btn_valider_.pack({{"-side", "right"}});
+    lbl_edition_ = barre.enfant("label", {{"-text", i18n::t("modif.en_cours")},
+                                          {"-fg", BLEU},
+                                          {"-bg", PAPIER},
+                                          {"-font", polices_.petite},
+                                          {"-anchor", "w"}});
+    btn_annuler_edition_ = _bouton(
+        barre, i18n::t("modif.annuler"), ENCRE_DOUCE, [this] { annuler_modification(); },
+        polices_.petite);
+    face_saisie_
+        .enfant("frame", {{"-bg", LIGNE}, {"-height", 1}, {"-bd", 0}, {"-highlightthickness", 0}})
+        .pack({{"-fill", "x"}, {"-padx", 10}});
+
+    saisie_.lier("<FocusIn>", [this](const tk::Evenement&) { _placeholder(false); });
+    saisie_.lier("<FocusOut>", [this](const tk::Evenement&) { _placeholder(true); });
+    saisie_.lier("<ButtonPress-1>", [this](const tk::Evenement&) {
+        donner_focus(saisie_, fenetre_);
+        _placeholder(false);
+    });
+    for (const char* touche : {"<Return>", "<KP_Enter>"})
+        saisie_.lier(
+            touche, [this](const tk::Evenement&) { _valider_saisie(); }, true);
+    _placeholder(true);
+}
+
+void PinletPrincipal::_placeholder(bool montrer) {
+    if (montrer) {
+        if (!rogner(saisie_.appel({"get", "1.0", "end-1c"})).empty()) return;
+        saisie_.appel({"delete", "1.0", "end"});
+        saisie_.appel({"insert", "1.0", i18n::t("voro.placeholder")});
+        saisie_.configurer({{"-fg", COULEUR_PLACEHOLDER}});
+        _vide = true;
+    } else if (_vide) {
+        saisie_.appel({"delete", "1.0", "end"});
+        saisie_.configurer({{"-fg", ENCRE}});
+        _vide = false;
+    }
+}
+
+void PinletPrincipal::_valider_saisie() {
+    std::string texte = _vide ? std::string() : rogner(saisie_.appel({"get", "1.0", "end-1c"}));
+    if (texte.empty()) {
+        confirmer(i18n::t("voro.vide"), 2500);
+        donner_focus(saisie_, fenetre_);
+        return;
+    }
+    saisie_.appel({"delete", "1.0", "end"});
+    _vide = false;
+    if (auto id = _edition) {
+        annuler_modification();
+        if (rappels_.on_modifier) rappels_.on_modifier(*id, texte);
+    } else if (rappels_.on_saisie) {
+        rappels_.on_saisie(texte);
+    }
+    _placeholder(true);
+}
+
+void PinletPrincipal::demarrer_modification(const core::Rappel& rappel) {
+    _edition = rappel.id;
+    _annuler_suppression();
+    _placeholder(false);
+    saisie_.appel({"delete", "1.0", "end"});
+    std::string texte = rappel.body;
+    if (auto echeance = rappel.echeance()) {
+        auto h = heure_locale(*echeance);
+        texte += " " + i18n::t("voro.a_heure",
+                               {{"heure", fmt::format("{:02}h{:02}", h.heure, h.minute)}});
+    }
+    saisie_.appel({"insert", "1.0", texte});
+    saisie_.configurer({{"-fg", ENCRE}});
+    _vide = false;
+    btn_valider_.configurer({{"-text", i18n::t("modif.enregistrer")}});
+    lbl_edition_.configurer({{"-text", i18n::t("modif.en_cours")}});
+    lbl_edition_.pack({{"-side", "left"}});
+    btn_annuler_edition_.pack({{"-side", "right"}, {"-padx", "0 8"}});
+    show();
+    donner_focus(saisie_, fenetre_);
+}
+
+void PinletPrincipal::annuler_modification() {
+    _edition.reset();
+    btn_valider_.configurer({{"-text", i18n::t("voro.valider")}});
+    lbl_edition_.pack_oublier();
+    btn_annuler_edition_.pack_oublier();
+    saisie_.appel({"delete", "1.0", "end"});
+    _vide = false;
+    _placeholder(true);
+}
+
+void PinletPrincipal::focus_saisie() {
+    show();
+    _placeholder(false);
+    donner_focus(saisie_, fenetre_);
+}
+
+void PinletPrincipal::confirmer(const std::string& message, int duree_ms) {
+    meta_.configurer({{"-text", message}, {"-fg", VERT}});
+    tk_.annuler(_confirmation);
+    _confirmation = _apres(duree_ms, [this] {
+        _confirmation.reset();
+        meta_.configurer({{"-text", ""}, {"-fg", ENCRE_DOUCE}});
+    });
+}
+
+void PinletPrincipal::ecoute(bool active, const std::optional<std::string>& message) {
+    _ecoute = active;
+    bande_.configurer({{"-bg", active ? BLEU : PAPIER_HAUT}});
+    bouton_micro_.configurer({{"-fg", active ? ROUGE : ENCRE_DOUCE}});
+    if (active) {
+        tk_.annuler(_confirmation);
+        meta_.configurer(
+            {{"-text", message.value_or(i18n::t("micro.ecoute"))}, {"-fg", COULEUR_ECOUTE}});
+    } else {
+        meta_.configurer({{"-text", ""}, {"-fg", ENCRE_DOUCE}});
+    }
+}
+
+void PinletPrincipal::retraduire() {
+    lbl_question_.configurer({{"-text", i18n::t("voro.question")}});
+    if (_vide) {
+        saisie_.configurer({{"-state", "normal"}});
+        saisie_.appel({"delete", "1.0", "end"});
+        saisie_.appel({"insert", "1.0", i18n::t("voro.placeholder")});
+    }
+    btn_valider_.configurer({{"-text", i18n::t(_edition ? "modif.enregistrer" : "voro.valider")}});
+    btn_annuler_edition_.configurer({{"-text", i18n::t("modif.annuler")}});
+    if (_edition) lbl_edition_.configurer({{"-text", i18n::t("modif.en_cours")}});
+    _peindre();
+}
+
+}  // namespace qova::ui

@@ -1,0 +1,27 @@
+#include "ui/placement.h"
+
+#include <algorithm>
+
+namespace qova::ui {
+
+Geometrie calculer_placement(const std::optional<Geometrie>& stockee, bool marque_courante,
+                             int largeur_defaut, int hauteur_defaut, int largeur_ecran,
+                             int hauteur_ecran) {
+    Geometrie g;
+    if (stockee) {
+        g = *stockee;
+        if (!marque_courante) {
+            g.largeur = std::max(g.largeur, largeur_defaut);
+            g.hauteur = std::max(g.hauteur, hauteur_defaut);
+        }
+    } else {
+        g = {std::max(20, largeur_ecran - largeur_defaut - 40), 60, largeur_defaut, hauteur_defaut};
+    }
+    g.x = std::max(0, std::min(g.x, largeur_ecran - std::max(MIN_W, g.largeur)));
+    g.y = std::max(0, std::min(g.y, hauteur_ecran - std::max(MIN_H, g.hauteur)));
+    g.largeur = std::max(MIN_W, g.largeur);
+    g.hauteur = std::max(MIN_H, g.hauteur);
+    return g;
+}
+
+}  // namespace qova::ui

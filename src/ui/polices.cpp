@@ -1,0 +1,30 @@
+#include "ui/polices.h"
+
+#include <algorithm>
+
+#include "ui/tk/widget.h"
+
+namespace qova::ui {
+namespace {
+
+std::string famille_papier(tk::Interpreteur& tk) {
+    auto familles = tk::familles_polices(tk);
+    for (const char* souhaitee : _POLICES)
+        if (std::find(familles.begin(), familles.end(), souhaitee) != familles.end())
+            return souhaitee;
+    return tk.eval({"font", "actual", "TkDefaultFont", "-family"});
+}
+
+}  // namespace
+
+std::string police_papier(tk::Interpreteur& tk, int taille) {
+    return tk::creer_police(tk, {{"-family", famille_papier(tk)}, {"-size", taille}});
+}
+
+Polices creer_polices(tk::Interpreteur& tk, int taille) {
+    return {police_papier(tk, taille), police_papier(tk, std::max(9, taille - 4)),
+            police_papier(tk, std::max(10, taille - 3)),
+            police_papier(tk, std::max(8, taille - 5))};
+}
+
+}  // namespace qova::ui

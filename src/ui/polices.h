@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "ui/tk/interpreteur.h"
+
+namespace qova::ui {
+
+// Handwriting-like families first, in order of preference; DejaVu Sans as the plain last resort.
+inline constexpr std::array<const char*, 6> _POLICES = {
+    "Patrick Hand", "Segoe Print", "Comic Sans MS", "Purisa", "Kalam", "DejaVu Sans"};
+
+// A new font of `taille` points in the first family of _POLICES the system has, else in the
+// toolkit's default family; returns the font's name.
+std::string police_papier(tk::Interpreteur& tk, int taille);
+
+// The four fonts of the note window, derived from the main size.
+struct Polices {
+    std::string police, petite, titre, section;
+};
+Polices creer_polices(tk::Interpreteur& tk, int taille_police);
+
+}  // namespace qova::ui

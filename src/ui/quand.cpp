@@ -1,0 +1,48 @@
+#include "ui/quand.h"
+
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "i18n/traduction.h"
+
+namespace qova::ui {
+
+using namespace std::chrono;
+
+HeureLocale heure_locale(core::Instant moment) {
+    std::time_t t = system_clock::to_time_t(time_point_cast<system_clock::duration>(moment));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_gmtoff};
+}
+
+namespace {
+
+sys_days date_de(const HeureLocale& h) {
+    return sys_days{year{h.annee} / month{static_cast<unsigned>(h.mois)} /
+                    day{static_cast<unsigned>(h.jour)}};
+}
+
+}  // namespace
+
+std::string quand_lisible(const std::optional<core::Instant>& moment,
+                          const std::optional<core::Instant>& maintenant) {
+    if (!moment) return i18n::t("quand.sans");
+    auto local = heure_locale(*moment);
+    auto reference = heure_locale(maintenant.value_or(core::maintenant_utc()));
+    auto heure = fmt::format("{:02}:{:02}", local.heure, local.minute);
+    auto ecart = (date_de(local) - date_de(reference)).count();
+    if (ecart == 0) return i18n::t("quand.aujourdhui", {{"heure", heure}});
+    if (ecart == 1) return i18n::t("quand.demain", {{"heure", heure}});
+    return i18n::t("quand.date", {{"jour", local.jour},
+                                  {"mois", i18n::t("mois." + std::to_string(local.mois))},
+                                  {"heure", heure}});
+}
+
+std::string quand_local(const core::Rappel& rappel) {
+    if (auto echeance = rappel.echeance()) return quand_lisible(echeance);
+    return quand_lisible(core::depuis_iso(rappel.created_at));
+}
+
+}  // namespace qova::ui

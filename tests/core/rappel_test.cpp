@@ -1,0 +1,198 @@
+#include "core/rappel.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+namespace qova::core {
+namespace {
+
+using json = nlohmann::ordered_json;
+using namespace std::chrono;
+
+const Instant T0 = Instant{sys_days{year{2026} / 9 / 8}} + hours{10};
+
+std::string message_de(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "(aucune erreur)";
+}
+
+TEST(Rappel, NouveauPrendLesValeursParDefaut) {
+    auto avant = iso(maintenant_utc());
+    Rappel r({.body = "Acheter du pain"});
+    auto apres = iso(maintenant_utc());
+    EXPECT_EQ(r.kind, "reminder");
+    EXPECT_EQ(r.status, "scheduled");
+    EXPECT_EQ(r.severity, "normal");
+    EXPECT_EQ(r.source, "local");
+    EXPECT_EQ(r.title, "");
+    EXPECT_TRUE(std::regex_match(r.id, std::regex("loc_[0-9a-f]{20}"))) << r.id;
+    EXPECT_GE(r.created_at, avant);
+    EXPECT_LE(r.created_at, apres);
+    EXPECT_EQ(r.updated_at, r.created_at);
+    EXPECT_NE(Rappel({.body = "x"}).id, Rappel({.body = "x"}).id);
+}
+
+TEST(Rappel, RetireLesBlancsAutourDuTexte) {
+    EXPECT_EQ(Rappel({.body = "  Acheter du pain \t\n"}).body, "Acheter du pain");
+    EXPECT_EQ(Rappel({.body = "\xC2\xA0"
+                              "Acheter du pain\xE2\x80\xAF"})
+                  .body,
+              "Acheter du pain");
+    EXPECT_EQ(Rappel({.body = "  a  b  "}).body, "a  b");
+}
+
+TEST(Rappel, ValideDansLOrdreAnnonce) {
+    const struct {
+        ChampsRappel champs;
+        const char* message;
+    } cas[] = {
+        {{.body = "   "}, "Un rappel doit avoir un texte"},
+        {{.body = "\xC2\xA0\n"}, "Un rappel doit avoir un texte"},
+        {{.body = "", .severity = "grave"}, "Un rappel doit avoir un texte"},
+        {{.body = "x", .severity = "grave", .status = "perdu"}, "Niveau inconnu"},
+        {{.body = "x", .severity = "Urgent"}, "Niveau inconnu"},
+        {{.body = "x", .status = "perdu", .kind = "note"}, "Statut inconnu"},
+        {{.body = "x", .kind = "note"}, "Nature inconnue"},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(message_de([&] { Rappel r(c.champs); }), c.message) << c.champs.body;
+    }
+}
+
+TEST(Rappel, DictGardeLOrdreDesChampsEtRevientALIdentique) {
+    Rappel r({.body = "Réunion",
+              .title = "Alerte",
+              .severity = "urgent",
+              .status = "active",
+              .due_at = "2026-09-08T14:00:00Z",
+              .source = "qova_core",
+              .remote_id = "a-1",
+              .remote_version = 7,
+              .kind = "reminder"});
+    json d = r.to_dict();
+    std::vector<std::string> cles;
+    for (auto& [cle, valeur] : d.items()) cles.push_back(cle);
+    EXPECT_EQ(cles,
+              (std::vector<std::string>{"body", "title", "severity", "status", "due_at", "source",
+                                        "remote_id", "remote_version", "hidden_until", "kind", "id",
+                                        "created_at", "updated_at"}));
+    EXPECT_TRUE(d["hidden_until"].is_null());
+    EXPECT_EQ(d["remote_version"], 7);
+    d["inconnue"] = "ignorée";
+    EXPECT_EQ(Rappel::from_dict(d), r);
+}
+
+TEST(Rappel, FromDictCompleteLesClesManquantes) {
+    Rappel r = Rappel::from_dict(json{{"body", "Lire"}, {"due_at", nullptr}});
+    EXPECT_TRUE(r.id.starts_with("loc_"));
+    EXPECT_EQ(r.status, "scheduled");
+    EXPECT_EQ(r.due_at, std::nullopt);
+    EXPECT_FALSE(r.created_at.empty());
+}
+
+TEST(Rappel, FromDictRefuseCeQuiNEstPasUnRappel) {
+    const struct {
+        json dict;
+        const char* message;
+    } cas[] = {
+        {json{{"title", "sans texte"}}, "Un rappel doit avoir un texte"},
+        {json{{"body", nullptr}}, "Un rappel doit avoir un texte"},
+        {json{{"body", "x"}, {"status", "perdu"}}, "Statut inconnu"},
+        {json{{"body", 12}}, "Champ « body » : texte attendu"},
+        {json{{"body", json::array({"x"})}}, "Champ « body » : texte attendu"},
+        {json{{"body", "x"}, {"status", nullptr}}, "Champ « status » : texte attendu"},
+        {json{{"body", "x"}, {"severity", 2}}, "Champ « severity » : texte attendu"},
+        {json{{"body", "x"}, {"kind", false}}, "Champ « kind » : texte attendu"},
+        {json{{"body", "x"}, {"title", nullptr}}, "Champ « title » : texte attendu"},
+        {json{{"body", "x"}, {"remote_version", "7"}},
+         "Champ « remote_version » : entier ou null attendu"},
+        {json{{"body", "x"}, {"remote_version", 7.5}},
+         "Champ « remote_version » : entier ou null attendu"},
+        {json{{"body", "x"}, {"remote_version", 18446744073709551615ULL}},
+         "Champ « remote_version » : entier sur 64 bits attendu"},
+        {json{{"body", "x"}, {"due_at", 1757340000}}, "Champ « due_at » : texte ou null attendu"},
+        {json{{"body", "x"}, {"id", nullptr}}, "Champ « id » : texte attendu"},
+        {json{{"body", "x"}, {"created_at", json::object()}},
+         "Champ « created_at » : texte attendu"},
+        {json::array({"x"}), "Un rappel doit être un objet JSON"},
+        {json("x"), "Un rappel doit être un objet JSON"},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(message_de([&] { Rappel::from_dict(c.dict); }), c.message) << c.dict.dump();
+    }
+}
+
+TEST(Rappel, EcheanceLitDueAt) {
+    Rappel r({.body = "x", .due_at = "2026-09-08T12:00:00+02:00"});
+    EXPECT_EQ(r.echeance(), T0);
+    r.due_at = "demain";
+    EXPECT_EQ(r.echeance(), std::nullopt);
+    r.due_at.reset();
+    EXPECT_EQ(r.echeance(), std::nullopt);
+}
+
+TEST(Rappel, VisibleSelonStatutEtMasquage) {
+    const struct {
+        const char* status;
+        std::optional<std::string> hidden_until;
+        bool visible;
+    } cas[] = {
+        {"active", std::nullopt, true},
+        {"active", "2026-09-08T10:00:01Z", false},
+        {"active", "2026-09-08T10:00:00Z", true},
+        {"active", "2026-09-08T09:59:59Z", true},
+        {"active", "plus tard", true},
+        {"scheduled", std::nullopt, false},
+        {"snoozed", std::nullopt, false},
+        {"done", std::nullopt, false},
+        {"cancelled", std::nullopt, false},
+    };
+    for (const auto& c : cas) {
+        Rappel r({.body = "x", .status = c.status, .hidden_until = c.hidden_until});
+        EXPECT_EQ(r.visible(T0), c.visible) << c.status << " " << c.hidden_until.value_or("-");
+    }
+}
+
+TEST(Rappel, AVenirSeulementPourUnRappelEnAttente) {
+    const struct {
+        const char* kind;
+        const char* status;
+        bool a_venir;
+    } cas[] = {
+        {"reminder", "scheduled", true}, {"reminder", "snoozed", true},
+        {"reminder", "active", false},   {"reminder", "done", false},
+        {"voro", "scheduled", false},    {"voro", "snoozed", false},
+    };
+    for (const auto& c : cas) {
+        Rappel r({.body = "x", .status = c.status, .kind = c.kind});
+        EXPECT_EQ(r.a_venir(), c.a_venir) << c.kind << " " << c.status;
+    }
+}
+
+TEST(Rappel, EstLocalEtEstVoro) {
+    Rappel r({.body = "x"});
+    EXPECT_TRUE(r.est_local());
+    EXPECT_FALSE(r.est_voro());
+    r.source = "qova_core";
+    r.kind = "voro";
+    EXPECT_FALSE(r.est_local());
+    EXPECT_TRUE(r.est_voro());
+}
+
+TEST(Echu, EcheanceAbsenteIllisibleOuAtteinte) {
+    EXPECT_TRUE(echu(std::nullopt, T0));
+    EXPECT_TRUE(echu("demain", T0));
+    EXPECT_TRUE(echu("2026-09-08T10:00:00Z", T0));
+    EXPECT_TRUE(echu("2026-09-08T11:59:00+02:00", T0));
+    EXPECT_FALSE(echu("2026-09-08T10:00:01Z", T0));
+    EXPECT_FALSE(echu("2026-09-08 10:00:01", T0));
+}
+
+}  // namespace
+}  // namespace qova::core

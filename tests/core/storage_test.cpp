@@ -1,0 +1,260 @@
+#include "core/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <nlohmann/json.hpp>
+
+#include "core/migrations.h"
+#include "support/temp_home.h"
+
+namespace qova::core {
+namespace {
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+std::vector<std::string> ids(const std::vector<Rappel>& rappels) {
+    std::vector<std::string> out;
+    for (const auto& r : rappels) out.push_back(r.id);
+    return out;
+}
+
+std::vector<std::string> colonne(SQLite::Database& db, const std::string& sql) {
+    std::vector<std::string> out;
+    SQLite::Statement st(db, sql);
+    while (st.executeStep()) out.push_back(st.getColumn(0).getString());
+    return out;
+}
+
+class StorageFichier : public ::testing::Test {
+  protected:
+    test::TempHome home;
+    fs::path chemin = home.data() / "qova" / "pinlet.sqlite3";
+};
+
+TEST_F(StorageFichier, OuvertureCreeLeDossierEtAppliqueLesMigrationsUneFois) {
+    Storage store(chemin);
+    EXPECT_TRUE(fs::exists(chemin));
+    EXPECT_EQ(store.path(), chemin);
+    EXPECT_EQ(store.migrate(), std::vector<int>{});
+    Storage encore(chemin);
+    EXPECT_EQ(encore.migrate(), std::vector<int>{});
+
+    SQLite::Database db(chemin);
+    EXPECT_EQ(colonne(db, "SELECT version FROM schema_migrations ORDER BY version"),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(colonne(db, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+}
+
+TEST_F(StorageFichier, SchemaExact) {
+    Storage store(chemin);
+    SQLite::Database db(chemin);
+    // name, type, not null, default, primary key, in column order
+    EXPECT_EQ(
+        colonne(db,
+                "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+                "IFNULL(dflt_value, '-') || ' ' || pk FROM pragma_table_info('reminders')"),
+        (std::vector<std::string>{
+            "id TEXT 0 - 1", "body TEXT 1 - 0", "title TEXT 1 '' 0", "severity TEXT 1 'normal' 0",
+            "status TEXT 1 - 0", "due_at TEXT 0 - 0", "source TEXT 1 'local' 0",
+            "remote_id TEXT 0 - 0", "remote_version INTEGER 0 - 0", "hidden_until TEXT 0 - 0",
+            "created_at TEXT 1 - 0", "updated_at TEXT 1 - 0", "kind TEXT 1 'reminder' 0"}));
+    EXPECT_EQ(colonne(db,
+                      "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                      "FROM pragma_table_info('pending_actions')"),
+              (std::vector<std::string>{"action_id TEXT 0 1", "reminder_id TEXT 1 0",
+                                        "action TEXT 1 0", "expected_version INTEGER 0 0",
+                                        "seconds INTEGER 0 0", "created_at TEXT 1 0"}));
+    EXPECT_EQ(colonne(db,
+                      "SELECT name || ' ' || \"unique\" || ' ' || partial "
+                      "FROM pragma_index_list('reminders') WHERE origin = 'c' ORDER BY name"),
+              (std::vector<std::string>{"reminders_due 0 0", "reminders_remote 1 1",
+                                        "reminders_status 0 0"}));
+    EXPECT_EQ(
+        colonne(db, "SELECT group_concat(name, ',') FROM pragma_index_info('reminders_remote')"),
+        std::vector<std::string>{"source,remote_id"});
+}
+
+TEST_F(StorageFichier, Migration2FaitDesNotesDesRappelsSansEcheance) {
+    fs::create_directories(chemin.parent_path());
+    {
+        SQLite::Database db(chemin, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(std::string(CREER_SCHEMA_MIGRATIONS));
+        for (auto instruction : MIGRATION_1) db.exec(std::string(instruction));
+        db.exec("INSERT INTO schema_migrations VALUES (1, '2025-01-01T00:00:00Z')");
+        db.exec(
+            "INSERT INTO reminders (id, body, status, due_at, created_at, updated_at) VALUES "
+            "('a', 'sans heure', 'active', NULL, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z'),"
+            "('b', 'avec heure', 'active', '2025-01-02T00:00:00Z', '2025-01-01T00:00:00Z', "
+            "'2025-01-01T00:00:00Z'),"
+            "('c', 'fini', 'done', NULL, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    }
+    Storage store(chemin);
+    EXPECT_EQ(store.migrate(), std::vector<int>{});
+    auto a = store.get("a"), b = store.get("b"), c = store.get("c");
+    EXPECT_EQ(std::tie(a->kind, a->status), std::tie("voro", "scheduled"));
+    EXPECT_EQ(std::tie(b->kind, b->status), std::tie("reminder", "active"));
+    EXPECT_EQ(std::tie(c->kind, c->status), std::tie("voro", "done"));
+}
+
+TEST(StorageMemoire, MigreEtGardeSesDonnees) {
+    Storage store(":memory:");
+    EXPECT_EQ(store.migrate(), std::vector<int>{});
+    store.upsert(Rappel({.body = "x", .id = "a"}));
+    EXPECT_EQ(store.get("a")->body, "x");
+    EXPECT_FALSE(fs::exists(":memory:"));
+}
+
+TEST(Storage, UpsertGardeIdentiteSourceEtCreation) {
+    Storage store(":memory:");
+    Rappel premier({.body = "avant",
+                    .source = "qova_core",
+                    .remote_id = "r1",
+                    .remote_version = 1,
+                    .id = "k",
+                    .created_at = "2026-01-01T00:00:00Z"});
+    Rappel ecrit = store.upsert(premier);
+    EXPECT_EQ(store.get("k"), ecrit);
+
+    Rappel autre({.body = "après",
+                  .title = "T",
+                  .severity = "urgent",
+                  .status = "done",
+                  .due_at = "2026-02-02T00:00:00Z",
+                  .source = "local",
+                  .remote_id = "r2",
+                  .remote_version = 2,
+                  .hidden_until = "2026-02-03T00:00:00Z",
+                  .kind = "voro",
+                  .id = "k",
+                  .created_at = "2026-03-03T00:00:00Z",
+                  .updated_at = "1999-01-01T00:00:00Z"});
+    Rappel retour = store.upsert(autre);
+    EXPECT_NE(retour.updated_at, "1999-01-01T00:00:00Z");
+    Rappel lu = *store.get("k");
+    EXPECT_EQ(lu.body, "après");
+    EXPECT_EQ(lu.title, "T");
+    EXPECT_EQ(lu.severity, "urgent");
+    EXPECT_EQ(lu.status, "done");
+    EXPECT_EQ(lu.due_at, "2026-02-02T00:00:00Z");
+    EXPECT_EQ(lu.remote_version, 2);
+    EXPECT_EQ(lu.hidden_until, "2026-02-03T00:00:00Z");
+    EXPECT_EQ(lu.kind, "voro");
+    EXPECT_EQ(lu.updated_at, retour.updated_at);
+    EXPECT_EQ(lu.source, "qova_core");
+    EXPECT_EQ(lu.remote_id, "r1");
+    EXPECT_EQ(lu.created_at, "2026-01-01T00:00:00Z");
+}
+
+TEST(Storage, UneAlerteParSourceEtIdentifiantDistant) {
+    Storage store(":memory:");
+    store.upsert(Rappel({.body = "a", .source = "qova_core", .remote_id = "r", .id = "1"}));
+    EXPECT_THROW(
+        store.upsert(Rappel({.body = "b", .source = "qova_core", .remote_id = "r", .id = "2"})),
+        std::runtime_error);
+    EXPECT_EQ(store.get("2"), std::nullopt);
+    store.upsert(Rappel({.body = "c", .source = "autre", .remote_id = "r", .id = "3"}));
+    store.upsert(Rappel({.body = "d", .id = "4"}));
+    store.upsert(Rappel({.body = "e", .id = "5"}));
+    EXPECT_EQ(store.par_remote("qova_core", "r")->id, "1");
+    EXPECT_EQ(store.par_remote("autre", "r")->id, "3");
+    EXPECT_EQ(store.par_remote("qova_core", "x"), std::nullopt);
+    EXPECT_EQ(store.lister().size(), 4u);
+}
+
+TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
+    Storage store(":memory:");
+    auto ajouter = [&](const char* id, std::optional<std::string> due, const char* cree,
+                       const char* status = "scheduled", const char* kind = "reminder",
+                       const char* source = "local") {
+        store.upsert(Rappel({.body = id,
+                             .status = status,
+                             .due_at = due,
+                             .source = source,
+                             .kind = kind,
+                             .id = id,
+                             .created_at = cree}));
+    };
+    ajouter("d10", "2026-09-08T10:00:00Z", "2026-09-01T00:00:00Z");
+    ajouter("note", std::nullopt, "2026-09-08T09:00:00Z", "scheduled", "voro");
+    ajouter("d08", "2026-09-08T08:00:00Z", "2026-09-02T00:00:00Z", "active");
+    ajouter("d08b", "2026-09-08T08:00:00Z", "2026-09-01T00:00:00Z", "done");
+    ajouter("d08a", "2026-09-08T08:00:00Z", "2026-09-01T00:00:00Z", "snoozed", "reminder",
+            "qova_core");
+
+    EXPECT_EQ(ids(store.lister()),
+              (std::vector<std::string>{"d08a", "d08b", "d08", "note", "d10"}));
+    EXPECT_EQ(ids(store.lister({})), ids(store.lister()));
+    EXPECT_EQ(ids(store.lister({"scheduled", "snoozed"})),
+              (std::vector<std::string>{"d08a", "note", "d10"}));
+    EXPECT_EQ(ids(store.lister({"scheduled"}, "", "voro")), std::vector<std::string>{"note"});
+    EXPECT_EQ(ids(store.lister({}, "qova_core")), std::vector<std::string>{"d08a"});
+    EXPECT_EQ(ids(store.lister({"snoozed"}, "local")), std::vector<std::string>{});
+    EXPECT_EQ(ids(store.lister({"x' OR 1=1 --"})), std::vector<std::string>{});
+}
+
+TEST(Storage, SupprimerEstSansErreurPourUnIdAbsent) {
+    Storage store(":memory:");
+    store.upsert(Rappel({.body = "x", .id = "a"}));
+    store.supprimer("a");
+    store.supprimer("a");
+    EXPECT_EQ(store.get("a"), std::nullopt);
+}
+
+TEST(Storage, FileDActionsGardeLaPremiere) {
+    Storage store(":memory:");
+    store.queue_action("act-1", "qova_core:9", "snooze", 7, 600);
+    store.queue_action("act-1", "autre", "delete", 8, std::nullopt);
+    store.queue_action("act-2", "qova_core:9", "acknowledge", std::nullopt);
+    auto actions = store.pending_actions();
+    ASSERT_EQ(actions.size(), 2u);
+    auto premiere = std::find_if(actions.begin(), actions.end(),
+                                 [](auto& a) { return a.action_id == "act-1"; });
+    ASSERT_NE(premiere, actions.end());
+    EXPECT_EQ(premiere->reminder_id, "qova_core:9");
+    EXPECT_EQ(premiere->action, "snooze");
+    EXPECT_EQ(premiere->expected_version, 7);
+    EXPECT_EQ(premiere->seconds, 600);
+    EXPECT_TRUE(depuis_iso(premiere->created_at).has_value());
+    json d = premiere->to_dict();
+    EXPECT_EQ(d.dump(), json({{"action_id", "act-1"},
+                              {"reminder_id", "qova_core:9"},
+                              {"action", "snooze"},
+                              {"expected_version", 7},
+                              {"seconds", 600},
+                              {"created_at", premiere->created_at}})
+                            .dump());
+    store.complete_action("act-1");
+    store.complete_action("absente");
+    ASSERT_EQ(store.pending_actions().size(), 1u);
+    EXPECT_EQ(store.pending_actions()[0].seconds, std::nullopt);
+}
+
+TEST(Storage, LignesIllisiblesRefuseesALaLecture) {
+    test::TempHome home;
+    fs::path chemin = home.data() / "pinlet.sqlite3";
+    Storage store(chemin);
+    {
+        SQLite::Database db(chemin, SQLite::OPEN_READWRITE);
+        db.exec(
+            "INSERT INTO reminders (id, body, status, created_at, updated_at, remote_version) "
+            "VALUES ('a', 'x', 'perdu', 't', 't', NULL), ('b', 'x', 'active', 't', 't', 'sept')");
+    }
+    try {
+        store.get("a");
+        FAIL() << "statut inconnu accepté";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Statut inconnu");
+    }
+    try {
+        store.get("b");
+        FAIL() << "version textuelle acceptée";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Champ « remote_version » : entier ou null attendu");
+    }
+}
+
+}  // namespace
+}  // namespace qova::core

@@ -1,0 +1,58 @@
+#include "platform/outils.h"
+
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+#include <linux/capability.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/journal.h"
+
+namespace qova::test {
+
+CaptureJournal::CaptureJournal() : flux_(std::make_shared<std::ostringstream>()) {
+    auto sortie = std::make_shared<spdlog::sinks::ostream_sink_mt>(*flux_, true);
+    sortie->set_pattern("%l %n: %v");
+    platform::definir_sorties({sortie});
+}
+
+CaptureJournal::~CaptureJournal() {
+    platform::definir_sorties({});
+}
+
+std::string CaptureJournal::texte() const {
+    return flux_->str();
+}
+
+void sans_passe_droit(const std::function<void()>& action) {
+    std::exception_ptr erreur;
+    std::thread fil([&] {
+        // Capabilities belong to each thread: only this one loses them, through the raw call.
+        __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct donnees[2]{};
+        if (::syscall(SYS_capget, &entete, donnees) == 0) {
+            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                donnees[cap / 32].effective &= ~(1u << (cap % 32));
+            ::syscall(SYS_capset, &entete, donnees);
+        }
+        try {
+            action();
+        } catch (...) {
+            erreur = std::current_exception();
+        }
+    });
+    fil.join();
+    if (erreur) std::rethrow_exception(erreur);
+}
+
+Resultat relancer_test(const std::string& nom_test, const std::map<std::string, std::string>& env,
+                       const std::string& programme) {
+    const std::string chemin =
+        programme.empty() ? std::filesystem::read_symlink("/proc/self/exe").string() : programme;
+    return executer({chemin, "--gtest_filter=" + nom_test}, env);
+}
+
+}  // namespace qova::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "support/process.h"
+
+namespace qova::test {
+
+// Captures every log record made while it lives, one line "LEVEL logger: message" each.
+class CaptureJournal {
+  public:
+    CaptureJournal();
+    ~CaptureJournal();
+    std::string texte() const;
+
+  private:
+    std::shared_ptr<std::ostringstream> flux_;
+};
+
+// Runs `action` on a thread that has given up root's power to ignore file permissions, so
+// that a read-only folder really refuses changes even when the tests run as root.
+void sans_passe_droit(const std::function<void()>& action);
+
+// Runs the named test of this test program (or of a copy of it at `programme`) in a new
+// process with `env` added: for what a process does only once (its D-Bus connection) or must
+// observe about itself (the path it runs from).
+Resultat relancer_test(const std::string& nom_test, const std::map<std::string, std::string>& env,
+                       const std::string& programme = {});
+
+}  // namespace qova::test
