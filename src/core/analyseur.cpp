@@ -8,6 +8,7 @@
 
 #include "core/corps.h"
 #include "core/motifs_temps.h"
+#include "core/texte.h"
 #include "core/texte_temps.h"
 #include "core/utf8.h"
 
@@ -140,7 +141,7 @@ std::optional<TempsLocal> lire_moment(Etat& e, TempsLocal local) {
 Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz) {
     const Instant maintenant = now ? *now : maintenant_utc();
     const std::string entree = utf8_repare(texte);
-    Etat e{rogner_espaces(entree), std::nullopt};
+    Etat e{sans_blancs(entree), std::nullopt};
     if (!lire_duree(e, maintenant)) {
         const seconds decalage = decalage_a(maintenant, tz);
         const TempsLocal local{maintenant.time_since_epoch() + decalage};
