@@ -22,6 +22,14 @@ function(qova_test_folder FOLDER)
 endfunction()
 
 qova_test_folder(core qova_core)
+# A writer the core tests start as several real processes on one database file.
+add_executable(qova_core_ecrivain ${CMAKE_SOURCE_DIR}/tests/core/outils/ecrivain.cpp)
+target_link_libraries(qova_core_ecrivain PRIVATE qova_core)
+if(TARGET tests_core)
+  add_dependencies(tests_core qova_core_ecrivain)
+  target_compile_definitions(tests_core PRIVATE
+    QOVA_ECRIVAIN="$<TARGET_FILE:qova_core_ecrivain>")
+endif()
 qova_test_folder(etat qova_core)
 qova_test_folder(analyser qova_core)
 qova_test_folder(i18n qova_i18n)

@@ -4,8 +4,9 @@
 #include <exception>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs what windows.h declares first.
+#include <shellapi.h>
 #endif
 
 #include "core/branding.h"

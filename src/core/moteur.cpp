@@ -99,7 +99,8 @@ std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant) {
     for (Rappel& r : storage_.lister({"active"}))
         if (r.visible(maintenant)) liste.push_back(std::move(r));
     auto cle = [](const Rappel& r) {
-        return std::tuple(rang(r.severity), r.due_at ? *r.due_at : r.created_at, r.id);
+        return std::tuple(rang(r.severity), std::string_view(r.due_at ? *r.due_at : r.created_at),
+                          std::string_view(r.id));
     };
     std::sort(liste.begin(), liste.end(),
               [&](const Rappel& a, const Rappel& b) { return cle(a) < cle(b); });

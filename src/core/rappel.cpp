@@ -77,9 +77,14 @@ Rappel::Rappel(ChampsRappel c)
     if (!parmi(STATUTS, status)) throw std::invalid_argument("Statut inconnu");
     if (!parmi(NATURES, kind)) throw std::invalid_argument("Nature inconnue");
     id = c.id ? std::move(*c.id) : nouvel_id_local();
-    std::string maintenant = iso(maintenant_utc());
-    created_at = c.created_at ? std::move(*c.created_at) : maintenant;
-    updated_at = c.updated_at ? std::move(*c.updated_at) : maintenant;
+    if (!c.created_at || !c.updated_at) {
+        std::string maintenant = iso(maintenant_utc());
+        created_at = c.created_at ? std::move(*c.created_at) : maintenant;
+        updated_at = c.updated_at ? std::move(*c.updated_at) : maintenant;
+    } else {
+        created_at = std::move(*c.created_at);
+        updated_at = std::move(*c.updated_at);
+    }
 }
 
 json Rappel::to_dict() const {

@@ -64,11 +64,58 @@ void ecrire(SQLite::Statement& st, const Rappel& r) {
     st.exec();
 }
 
-// Reads rows by column name, the indexes looked up once per statement.
-class LecteurLignes {
+// A query on reminders, prepared directly on the connection: the listings read thousands of
+// columns per tick and SQLiteCpp's column objects each cost a shared-pointer copy. Rows are read
+// by column name, the indexes looked up once.
+class Selection {
   public:
-    explicit LecteurLignes(SQLite::Statement& st) : st_(st) {
-        for (size_t i = 0; i < NOMS.size(); ++i) index_[i] = st.getColumnIndex(NOMS[i]);
+    Selection(SQLite::Database& db, const std::string& sql) : db_(db.getHandle()) {
+        int etat = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr);
+        if (etat != SQLITE_OK) throw SQLite::Exception(db_, etat);
+        for (size_t i = 0; i < NOMS.size(); ++i) index_[i] = colonne_nommee(NOMS[i]);
+    }
+    ~Selection() { sqlite3_finalize(st_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+    Selection& lier(std::string_view texte) {
+        verifier(sqlite3_bind_text(st_, ++lies_, texte.data(), static_cast<int>(texte.size()),
+                                   SQLITE_TRANSIENT));
+        return *this;
+    }
+    Selection& lier(std::int64_t valeur) {
+        verifier(sqlite3_bind_int64(st_, ++lies_, valeur));
+        return *this;
+    }
+
+    std::vector<Rappel> lignes() {
+        std::vector<Rappel> out;
+        int etat;
+        while ((etat = sqlite3_step(st_)) == SQLITE_ROW) out.push_back(rappel());
+        if (etat != SQLITE_DONE) throw SQLite::Exception(db_, etat);
+        return out;
+    }
+
+    std::optional<Rappel> premiere() {
+        auto toutes = lignes();
+        if (toutes.empty()) return std::nullopt;
+        return std::move(toutes.front());
+    }
+
+  private:
+    static constexpr std::array<const char*, 13> NOMS{
+        "body",   "title",      "severity",       "status",       "due_at",
+        "source", "remote_id",  "remote_version", "hidden_until", "kind",
+        "id",     "created_at", "updated_at"};
+
+    int colonne_nommee(const char* nom) const {
+        for (int i = 0; i < sqlite3_column_count(st_); ++i)
+            if (std::string_view(sqlite3_column_name(st_, i)) == nom) return i;
+        throw std::logic_error(std::string("colonne absente : ") + nom);
+    }
+
+    void verifier(int etat) const {
+        if (etat != SQLITE_OK) throw SQLite::Exception(db_, etat);
     }
 
     // The record of the current row, validated like any record built from its map form.
@@ -88,46 +135,30 @@ class LecteurLignes {
                        .updated_at = texte(12)});
     }
 
-  private:
-    static constexpr std::array<const char*, 13> NOMS{
-        "body",   "title",      "severity",       "status",       "due_at",
-        "source", "remote_id",  "remote_version", "hidden_until", "kind",
-        "id",     "created_at", "updated_at"};
-
-    SQLite::Column colonne(int i) const { return st_.getColumn(index_[i]); }
+    int type(int i) const { return sqlite3_column_type(st_, index_[i]); }
 
     std::string texte(int i) const {
-        auto c = colonne(i);
-        if (!c.isText()) throw champ_invalide(NOMS[i], "texte");
-        return c.getString();
+        if (type(i) != SQLITE_TEXT) throw champ_invalide(NOMS[i], "texte");
+        auto octets = reinterpret_cast<const char*>(sqlite3_column_text(st_, index_[i]));
+        return std::string(octets, static_cast<size_t>(sqlite3_column_bytes(st_, index_[i])));
     }
     std::optional<std::string> facultatif(int i) const {
-        if (colonne(i).isNull()) return std::nullopt;
+        if (type(i) == SQLITE_NULL) return std::nullopt;
         return texte(i);
     }
     std::optional<std::int64_t> entier(int i) const {
-        auto c = colonne(i);
-        if (c.isNull()) return std::nullopt;
-        if (!c.isInteger()) throw champ_invalide(NOMS[i], "entier ou null");
-        return c.getInt64();
+        if (type(i) == SQLITE_NULL) return std::nullopt;
+        if (type(i) != SQLITE_INTEGER) throw champ_invalide(NOMS[i], "entier ou null");
+        return sqlite3_column_int64(st_, index_[i]);
     }
 
-    SQLite::Statement& st_;
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+    int lies_ = 0;
     std::array<int, 13> index_{};
 };
 
-std::vector<Rappel> tous(SQLite::Statement& st) {
-    std::vector<Rappel> out;
-    LecteurLignes lecteur(st);
-    while (st.executeStep()) out.push_back(lecteur.rappel());
-    return out;
-}
-
-std::optional<Rappel> premier(SQLite::Statement& st) {
-    auto lignes = tous(st);
-    if (lignes.empty()) return std::nullopt;
-    return std::move(lignes.front());
-}
+const std::string SELECTION = std::string("SELECT ") + COLONNES + " FROM reminders";
 
 // qova_echu(due_at, microseconds since the epoch): the due-time rule of the engine, in SQL.
 void fonction_echu(sqlite3_context* ctx, int, sqlite3_value** args) {
@@ -154,6 +185,18 @@ void verifier_lisible(const fs::path& path) {
     SQLite::Statement verification(db, "PRAGMA quick_check");
     std::string resultat = verification.executeStep() ? verification.getColumn(0).getString() : "";
     if (resultat != "ok") throw std::runtime_error(resultat);
+}
+
+// A write cut by a crash in rollback-journal mode (the creation of a new file, or a migration)
+// leaves a hot journal that only a writing connection may play back: SQLite's own recovery to
+// the last commit, to be done before judging the file.
+void retablir_journal(const fs::path& path) {
+    fs::path journal = path;
+    journal += "-journal";
+    std::error_code erreur;
+    if (!fs::exists(journal, erreur) || fs::file_size(journal, erreur) == 0) return;
+    SQLite::Database db(path, SQLite::OPEN_READWRITE, DELAI_OCCUPE_MS);
+    db.exec("PRAGMA schema_version");
 }
 
 // A missing or empty file is a new database; anything else must prove readable first.
@@ -203,9 +246,12 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
     try {
         if (memoire)
             memoire_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
-        else if (a_verifier(path_))
-            verifier_lisible(path_);
+        else {
+            retablir_journal(path_);
+            if (a_verifier(path_)) verifier_lisible(path_);
+        }
         migrate();
+        if (!memoire) garder_ouvert();
     } catch (const std::runtime_error& e) {
         throw BaseIllisible(path_, e.what());
     }
@@ -213,9 +259,17 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
 
 Storage::~Storage() = default;
 
+void Storage::garder_ouvert() {
+    veilleur_ = ouvrir();
+    // A first read joins the WAL; the connection then stays idle, holding no lock.
+    veilleur_->exec("SELECT count(*) FROM schema_migrations");
+}
+
 std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
-    return std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                              DELAI_OCCUPE_MS);
+    // A connection lives for one operation on one thread: SQLite's own locking is not needed.
+    return std::make_unique<SQLite::Database>(
+        path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
+        DELAI_OCCUPE_MS);
 }
 
 void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite genre) {
@@ -274,10 +328,7 @@ std::optional<Rappel> Storage::get(const std::string& rappel_id) {
     std::optional<Rappel> trouve;
     unite(
         [&](SQLite::Database& db) {
-            SQLite::Statement st(
-                db, std::string("SELECT ") + COLONNES + " FROM reminders WHERE id = ?");
-            st.bind(1, rappel_id);
-            trouve = premier(st);
+            trouve = Selection(db, SELECTION + " WHERE id = ?").lier(rappel_id).premiere();
         },
         Unite::lecture);
     return trouve;
@@ -287,11 +338,10 @@ std::optional<Rappel> Storage::par_remote(const std::string& source, const std::
     std::optional<Rappel> trouve;
     unite(
         [&](SQLite::Database& db) {
-            SQLite::Statement st(db, std::string("SELECT ") + COLONNES +
-                                         " FROM reminders WHERE source = ? AND remote_id = ?");
-            st.bind(1, source);
-            st.bind(2, remote_id);
-            trouve = premier(st);
+            trouve = Selection(db, SELECTION + " WHERE source = ? AND remote_id = ?")
+                         .lier(source)
+                         .lier(remote_id)
+                         .premiere();
         },
         Unite::lecture);
     return trouve;
@@ -299,7 +349,7 @@ std::optional<Rappel> Storage::par_remote(const std::string& source, const std::
 
 std::vector<Rappel> Storage::lister(const std::vector<std::string>& statuts,
                                     const std::string& source, const std::string& kind) {
-    std::string sql = std::string("SELECT ") + COLONNES + " FROM reminders";
+    std::string sql = SELECTION;
     std::vector<std::string> conditions;
     if (!statuts.empty()) {
         std::string marques;
@@ -314,12 +364,11 @@ std::vector<Rappel> Storage::lister(const std::vector<std::string>& statuts,
     std::vector<Rappel> lignes;
     unite(
         [&](SQLite::Database& db) {
-            SQLite::Statement st(db, sql);
-            int n = 0;
-            for (const auto& statut : statuts) st.bind(++n, statut);
-            if (!source.empty()) st.bind(++n, source);
-            if (!kind.empty()) st.bind(++n, kind);
-            lignes = tous(st);
+            Selection selection(db, sql);
+            for (const auto& statut : statuts) selection.lier(statut);
+            if (!source.empty()) selection.lier(source);
+            if (!kind.empty()) selection.lier(kind);
+            lignes = selection.lignes();
         },
         Unite::lecture);
     return lignes;
@@ -330,15 +379,14 @@ std::vector<Rappel> Storage::lister_echus(Instant maintenant) {
     unite(
         [&](SQLite::Database& db) {
             db.createFunction("qova_echu", 2, true, nullptr, fonction_echu);
-            SQLite::Statement st(db, std::string("SELECT ") + COLONNES +
-                                         " FROM reminders WHERE status IN ('scheduled', "
-                                         "'snoozed') AND source = ? AND kind = ? AND "
-                                         "qova_echu(due_at, ?)" +
-                                         ORDRE);
-            st.bind(1, std::string(SOURCE_LOCALE));
-            st.bind(2, std::string(RAPPEL));
-            st.bind(3, static_cast<std::int64_t>(maintenant.time_since_epoch().count()));
-            lignes = tous(st);
+            lignes = Selection(db, SELECTION +
+                                       " WHERE status IN ('scheduled', 'snoozed') AND source = ? "
+                                       "AND kind = ? AND qova_echu(due_at, ?)" +
+                                       ORDRE)
+                         .lier(SOURCE_LOCALE)
+                         .lier(RAPPEL)
+                         .lier(std::int64_t{maintenant.time_since_epoch().count()})
+                         .lignes();
         },
         Unite::lecture);
     return lignes;

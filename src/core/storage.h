@@ -94,8 +94,15 @@ class Storage {
                Unite genre = Unite::ecriture);
     std::unique_ptr<SQLite::Database> ouvrir() const;
 
+    // In file mode, an idle connection held for the life of the store, never used for work: the
+    // operations' own connections are then never the last one, so closing them does not
+    // checkpoint and remove the WAL each time (a checkpoint costs two disk syncs). SQLite still
+    // checkpoints as the WAL grows, and the last connection of the last store checkpoints it.
+    void garder_ouvert();
+
     std::filesystem::path path_;
     std::unique_ptr<SQLite::Database> memoire_;
+    std::unique_ptr<SQLite::Database> veilleur_;
 };
 
 }  // namespace qova::core

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace qova::core {
 namespace {
@@ -31,7 +30,9 @@ TEST(Rappel, NouveauPrendLesValeursParDefaut) {
     EXPECT_EQ(r.severity, "normal");
     EXPECT_EQ(r.source, "local");
     EXPECT_EQ(r.title, "");
-    EXPECT_TRUE(std::regex_match(r.id, std::regex("loc_[0-9a-f]{20}"))) << r.id;
+    EXPECT_EQ(r.id.size(), 24u);
+    EXPECT_TRUE(r.id.starts_with("loc_")) << r.id;
+    EXPECT_EQ(r.id.find_first_not_of("0123456789abcdef", 4), std::string::npos) << r.id;
     EXPECT_GE(r.created_at, avant);
     EXPECT_LE(r.created_at, apres);
     EXPECT_EQ(r.updated_at, r.created_at);
