@@ -17,9 +17,12 @@ void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
     _a_venir = a_venir;
     _notes = notes;
     Signature signature;
-    for (const auto* liste : {&sonnent, &a_venir, &notes})
+    std::size_t rang = 0;
+    for (const auto* liste : {&sonnent, &a_venir, &notes}) {
         for (const auto& r : *liste)
-            signature.emplace_back(r.id, r.body, r.due_at, r.status, r.severity);
+            signature[rang].emplace_back(r.id, r.body, r.due_at, r.status, r.severity);
+        ++rang;
+    }
     if (_signature == signature) return;
     _signature = std::move(signature);
     _peindre();
