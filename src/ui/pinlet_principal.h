@@ -108,6 +108,7 @@ class PinletPrincipal : public WindowManager {
                    3>;
 
     // Construction.
+    void _poser_icone();
     void _construire_bas();
     void _construire_saisie();
     void _construire_listes();

@@ -333,13 +333,19 @@ TEST_F(FenetreTest, FontsDeriveFromTheMainSize) {
                   (std::vector<std::string>{std::to_string(c.police), std::to_string(c.petite),
                                             std::to_string(c.titre), std::to_string(c.section)}));
     }
-    auto familles = ui::tk::familles_polices(tk);
-    std::string premiere;
-    for (const char* f : ui::_POLICES)
-        if (premiere.empty() && std::find(familles.begin(), familles.end(), f) != familles.end())
-            premiere = f;
-    ASSERT_FALSE(premiere.empty()) << "setup.sh installs at least one of the handwriting families";
-    EXPECT_EQ(tk.eval({"font", "configure", fenetre->polices().police, "-family"}), premiere);
+    // The shipped handwriting font is registered, so the first preferred family is there.
+    EXPECT_EQ(tk.eval({"font", "configure", fenetre->polices().police, "-family"}), "Patrick Hand");
+    EXPECT_EQ(tk.eval({"font", "actual", fenetre->polices().police, "-family"}), "Patrick Hand");
+}
+
+TEST_F(FenetreTest, TheWindowCarriesTheApplicationIcon) {
+    std::vector<int> largeurs;
+    for (const auto& image : ui::tk::elements(tk, tk.eval({"image", "names"})))
+        if (tk.eval({"image", "type", image}) == "photo" &&
+            tk.eval({image, "cget", "-file"}).find("qova-memo-") != std::string::npos)
+            largeurs.push_back(std::stoi(tk.eval({"image", "width", image})));
+    std::sort(largeurs.begin(), largeurs.end());
+    EXPECT_EQ(largeurs, (std::vector<int>{16, 32, 64}));
 }
 
 TEST_F(FenetreTest, ALanguageChangeRepaints) {
