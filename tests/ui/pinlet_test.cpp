@@ -357,3 +357,24 @@ TEST_F(FenetreTest, ALanguageChangeRepaints) {
     EXPECT_EQ(anglais, "Label|" + i18n::charger("en").at("liste.a_venir"));
     EXPECT_NE(anglais, "Label|À venir");
 }
+
+TEST_F(FenetreTest, AnyBodySurvivesEditingWhole) {
+    const std::vector<std::string> corps = {"Fête 🎉 avec 🎂 et 👨‍👩‍👧",
+                                            "שָׁלוֹם עולם", "e\u0301te\u0301 cafe\u0301",
+                                            std::string(100000, 'x') + "🗑"};
+    for (const auto& c : corps) {
+        appels.clear();
+        fenetre->afficher({}, {}, {rappel("a", c)});
+        tk.traiter_evenements();
+        cliquer(label("✎"));
+        EXPECT_EQ(fenetre->saisie().appel({"get", "1.0", "end-1c"}), c);
+        // Deleting the last character removes a whole emoji, not half of its surrogate pair.
+        fenetre->saisie().appel({"insert", "end", "🎈"});
+        fenetre->saisie().appel({"delete", "end-2c", "end-1c"});
+        tk.eval({"event", "generate", fenetre->saisie().chemin(), "<Return>"});
+        ASSERT_EQ(appels.size(), 1u);
+        EXPECT_EQ(appels[0], "modifier a " + c) << c.substr(0, 40);
+    }
+    // A very long body is shown shortened (X11 cannot draw a label that tall); it stays whole.
+    EXPECT_TRUE(label("• " + std::string(1000, 'x') + "…"));
+}
