@@ -11,10 +11,11 @@ for candidate in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++; do
 done
 [ -n "$CXX" ] || { echo "check-windows: x86_64-w64-mingw32-g++ is missing (scripts/setup.sh)" >&2; exit 1; }
 
-# Only the header-only libraries are taken from the host, never its C library headers.
+# Only portable library headers are taken from the host, never its C library or system headers.
 shim=$(mktemp -d /tmp/qova-mingw-XXXXXX)
 trap 'rm -rf "$shim"' EXIT
-for lib in spdlog fmt nlohmann CLI date httplib.h; do
+for lib in spdlog fmt nlohmann CLI date httplib.h curl sqlite3.h sqlite3ext.h SQLiteCpp \
+    pcre2.h archive.h archive_entry.h sndfile.h; do
   [ -e "/usr/include/$lib" ] && ln -s "/usr/include/$lib" "$shim/$lib"
 done
 

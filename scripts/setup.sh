@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config git clang-format
-  tcl8.6-dev tk8.6-dev
+  tcl8.6-dev tk8.6-dev tk8.6
   libsqlite3-dev libsqlitecpp-dev sqlite3
   nlohmann-json3-dev libpcre2-dev libhowardhinnant-date-dev tzdata
   libfmt-dev libspdlog-dev libcli11-dev

@@ -1,13 +1,49 @@
 #include "app/cli.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/commandes_cli.h"
+#include "app/ligne_commande.h"
+#include "platform/base.h"
 
 namespace qova::app {
+namespace {
 
-// Until the command line is built the program can only say so.
-int main(int, char**) {
-    std::fputs("qova-memo : la ligne de commande n'est pas encore disponible\n", stderr);
-    return 1;
+// A program started without a console has no standard streams: give them the null device
+// so that help, usage and messages can always be written.
+void proteger_flux() {
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        int nul = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nul >= 0 && nul != fd) {
+            ::dup2(nul, fd);
+            ::close(nul);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    proteger_flux();
+    std::string out, err;
+    const auto verdict = analyser_arguments({argv + 1, argv + argc}, out, err);
+    std::cout << out << std::flush;
+    std::cerr << err << std::flush;
+    if (!verdict.demande) return verdict.status;
+    try {
+        auto plate = platform::plateforme();
+        plate->preparer();
+        return executer_commande(*verdict.demande, std::move(plate), std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
 }
 
 }  // namespace qova::app

@@ -18,4 +18,20 @@ inline constexpr std::string_view PRODUCT_SLOGAN =
 inline constexpr std::string_view SLOGAN = PRODUCT_SLOGAN;
 inline constexpr std::string_view VERSION = "0.5.1";
 
+// The publisher's site; its host is a neutral placeholder until the real one is known.
+inline constexpr std::string_view PUBLISHER_URL = "https://qova-tech.example/";
+inline constexpr std::string_view SUPPORT_URL = PUBLISHER_URL;
+
+struct PageProduit {
+    std::string_view langue;
+    std::string_view url;
+};
+// The product's page on the publisher's site, by language.
+inline constexpr PageProduit PRODUCT_URLS[] = {
+    {"fr", "https://qova-tech.example/voro/"},
+    {"en", "https://qova-tech.example/voro/en/"},
+    {"es", "https://qova-tech.example/voro/es/"},
+};
+inline constexpr std::string_view PRODUCT_URL_DEFAUT = PRODUCT_URLS[0].url;
+
 }  // namespace qova::core

@@ -19,12 +19,16 @@ inline constexpr std::array<std::string_view, 7> JOURS = {
 // The time expressions the analyser reads, as pattern texts.
 inline constexpr std::string_view DUREE =
     R"(\b(?:dans|in|en|dentro de)\s+(\d+)\s*(min(?:ute)?s?|minutos?|h(?:eure|our|ora)?s?|j(?:our)?s?|days?|d[ií]as?)\b)";
+// Clock times. Both patterns are written so that no two white-space runs can share the same
+// spaces (as «\s*(\d{2})?\s*» or «\s*(?:…|\s*(am|pm))» would): they match exactly what those
+// forms match, with the same groups, but a long run of spaces after a number costs linear
+// time instead of quadratic (tens of seconds for 100 000 characters).
 inline constexpr std::string_view HEURE =
-    R"(\b(?:à|a|vers|at|around|a las|a la)\s*(\d{1,2})\s*(?:[h:]\s*(\d{2})?)?\s*(am|pm|h)?\b)";
+    R"(\b(?:à|a|vers|at|around|a las|a la)\s*(\d{1,2})\s*(?:[h:](?:\s*(\d{2}))?\s*)?(am|pm|h)?\b)";
 // A bare clock time. The ":MM" form also takes an am/pm after it (group 4), so that «6:30 pm»
 // is 18:30 and «2:05pm» is 14:05; group 5 is the am/pm of a bare hour («3pm»).
 inline constexpr std::string_view HEURE_NUE =
-    R"(\b(\d{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|\s*(am|pm))\b)";
+    R"(\b(\d{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|(am|pm))\b)";
 inline constexpr std::string_view MIDI = R"(\b(midi|noon|mediod[íi]a)\b)";
 inline constexpr std::string_view MINUIT = R"(\b(minuit|midnight|medianoche)\b)";
 inline constexpr std::string_view DEMAIN = R"(\b(?:demain|tomorrow|mañana|manana)\b)";

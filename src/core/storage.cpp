@@ -143,6 +143,13 @@ void fonction_echu(sqlite3_context* ctx, int, sqlite3_value** args) {
 // Opens read-only and checks the whole file, so that nothing is written to a file that turns
 // out to be damaged or not a database.
 void verifier_lisible(const fs::path& path) {
+    // SQLite takes a file shorter than its header for an empty database and would write to it.
+    if (fs::is_regular_file(path)) {
+        char entete[16] = {};
+        std::ifstream(path, std::ios::binary).read(entete, sizeof entete);
+        if (std::string_view(entete, sizeof entete) != std::string_view("SQLite format 3\0", 16))
+            throw std::runtime_error("file is not a database");
+    }
     SQLite::Database db(path, SQLite::OPEN_READONLY, DELAI_OCCUPE_MS);
     SQLite::Statement verification(db, "PRAGMA quick_check");
     std::string resultat = verification.executeStep() ? verification.getColumn(0).getString() : "";

@@ -1,16 +1,58 @@
 #include "platform/journal.h"
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <typeinfo>
 
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/spdlog.h>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#endif
 
 namespace qova::platform {
 namespace {
 
 std::mutex verrou;
-std::vector<spdlog::sink_ptr>& sorties_courantes() {
-    static std::vector<spdlog::sink_ptr> sorties;
-    return sorties;
+
+// Every logger holds this one sink for good; replacing the real sinks behind it happens under
+// its own lock, so no logger's sink list is ever changed while another thread walks it.
+std::shared_ptr<spdlog::sinks::dist_sink_mt> distribution() {
+    static auto sortie = std::make_shared<spdlog::sinks::dist_sink_mt>();
+    return sortie;
+}
+
+std::string nom_de_type(const std::type_info& type) {
+    std::string nom = type.name();
+#if defined(__GNUC__)
+    int etat = 0;
+    std::unique_ptr<char, void (*)(void*)> lisible(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &etat), std::free);
+    if (etat == 0 && lisible) nom = lisible.get();
+    // std::throw_with_nested wraps the thrown type; the reader wants the type that was thrown.
+    const std::string_view enveloppe = "std::_Nested_exception<";
+    if (nom.starts_with(enveloppe) && nom.ends_with('>'))
+        nom = nom.substr(enveloppe.size(), nom.size() - enveloppe.size() - 1);
+#endif
+    return nom;
+}
+
+void decrire(std::exception_ptr erreur, std::string& trace) {
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const std::exception& e) {
+        trace += nom_de_type(typeid(e)) + ": " + e.what();
+        try {
+            std::rethrow_if_nested(e);
+        } catch (...) {
+            trace += "\n";
+            decrire(std::current_exception(), trace);
+        }
+    } catch (...) {
+        trace += "exception inconnue";
+    }
 }
 
 }  // namespace
@@ -18,8 +60,7 @@ std::vector<spdlog::sink_ptr>& sorties_courantes() {
 std::shared_ptr<spdlog::logger> journal(const std::string& nom) {
     std::lock_guard garde(verrou);
     if (auto existant = spdlog::get(nom)) return existant;
-    auto& sorties = sorties_courantes();
-    auto nouveau = std::make_shared<spdlog::logger>(nom, sorties.begin(), sorties.end());
+    auto nouveau = std::make_shared<spdlog::logger>(nom, distribution());
     nouveau->set_level(spdlog::level::info);
     nouveau->flush_on(spdlog::level::warn);
     spdlog::register_logger(nouveau);
@@ -27,9 +68,26 @@ std::shared_ptr<spdlog::logger> journal(const std::string& nom) {
 }
 
 void definir_sorties(std::vector<spdlog::sink_ptr> sorties) {
-    std::lock_guard garde(verrou);
-    sorties_courantes() = sorties;
-    spdlog::apply_all([&](const std::shared_ptr<spdlog::logger>& l) { l->sinks() = sorties; });
+    distribution()->set_sinks(std::move(sorties));
+}
+
+void vider_sorties() {
+    distribution()->flush();
+}
+
+std::string decrire_exception(std::exception_ptr erreur) {
+    std::string trace;
+    if (erreur) decrire(erreur, trace);
+    return trace;
+}
+
+void journaliser_exception(spdlog::logger& journal, spdlog::level::level_enum niveau,
+                           std::string_view message, std::exception_ptr erreur) {
+    if (!erreur) {
+        journal.log(niveau, message);
+        return;
+    }
+    journal.log(niveau, "{}\n{}", message, decrire_exception(erreur));
 }
 
 }  // namespace qova::platform

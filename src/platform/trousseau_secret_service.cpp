@@ -54,16 +54,23 @@ void patienter(Appel& appel, guint ms) {
     g_source_unref(minuterie);
 }
 
+ErreurTrousseau sans_reponse(const char* operation) {
+    return ErreurTrousseau(std::string("Coffre système, ") + operation +
+                           " : pas de réponse (coffre verrouillé ?)");
+}
+
+// Owns the error a finishing call may report.
 class Erreur {
   public:
     ~Erreur() {
         if (erreur_) g_error_free(erreur_);
     }
     GError** operator&() { return &erreur_; }
-    void verifier(const char* operation) const {
-        if (erreur_)
-            throw ErreurTrousseau(std::string("Coffre système, ") + operation + " : " +
-                                  erreur_->message);
+    void verifier(const char* operation, bool annule) const {
+        if (!erreur_) return;
+        if (annule) throw sans_reponse(operation);
+        throw ErreurTrousseau(std::string("Coffre système, ") + operation + " : " +
+                              erreur_->message);
     }
 
   private:
@@ -78,18 +85,17 @@ auto executer(std::chrono::milliseconds delai, const char* operation, Lancer lan
     g_main_context_push_thread_default(appel->contexte);
     lancer(appel->annulation, termine, appel);
     patienter(*appel, static_cast<guint>(delai.count()));
-    if (!appel->resultat) {
+    const bool annule = !appel->resultat;
+    if (annule) {
         g_cancellable_cancel(appel->annulation);
         patienter(*appel, DELAI_ANNULATION_MS);
     }
     g_main_context_pop_thread_default(appel->contexte);
-    if (!appel->resultat)
-        throw ErreurTrousseau(std::string("Coffre système, ") + operation +
-                              " : pas de réponse (coffre verrouillé ?)");
+    if (!appel->resultat) throw sans_reponse(operation);
     const std::unique_ptr<Appel> proprietaire(appel);
     Erreur erreur;
     auto valeur = finir(appel->resultat, &erreur);
-    erreur.verifier(operation);
+    erreur.verifier(operation, annule);
     return valeur;
 }
 

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -181,32 +182,40 @@ TEST(ChoisirSecretStore, UneSondeReluFausseChoisitLesFichiers) {
 
 // --- Against the real gnome-keyring of the test environment ---
 
+// Each test owns its account names: tests run in parallel against the same keyring.
 class VraiTrousseau : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!trousseau_de_test()) GTEST_SKIP() << "needs scripts/test-env.sh (QOVA_TEST_KEYRING)";
     }
     void TearDown() override {
-        if (!trousseau_de_test()) return;
-        for (const char* service : {SERVICE, ANCIEN_SERVICE})
-            for (const char* nom : {"openai_api_key", "local_api_key", "_sonde"})
-                trousseau.supprimer(service, nom);
+        for (const std::string& compte : comptes_)
+            for (const char* service : {SERVICE, ANCIEN_SERVICE})
+                trousseau.supprimer(service, compte);
+    }
+    std::string compte(const std::string& nom) {
+        comptes_.push_back(nom + "-" + std::to_string(::getpid()));
+        return comptes_.back();
     }
     TrousseauSecretService trousseau;
+
+  private:
+    std::vector<std::string> comptes_;
 };
 
 TEST_F(VraiTrousseau, EcritRelitEtSupprimeParServiceEtCompte) {
+    const std::string cle = compte("openai_api_key");
     EXPECT_EQ(trousseau.backend().type, "SecretService");
-    EXPECT_EQ(trousseau.lire(SERVICE, "openai_api_key"), std::nullopt);
-    trousseau.definir(SERVICE, "openai_api_key", "sk-réel-1");
-    trousseau.definir(ANCIEN_SERVICE, "openai_api_key", "sk-ancien");
-    EXPECT_EQ(trousseau.lire(SERVICE, "openai_api_key"), "sk-réel-1");
-    EXPECT_EQ(trousseau.lire(ANCIEN_SERVICE, "openai_api_key"), "sk-ancien");
-    trousseau.definir(SERVICE, "openai_api_key", "sk-réel-2");
-    EXPECT_EQ(trousseau.lire(SERVICE, "openai_api_key"), "sk-réel-2");
-    trousseau.supprimer(SERVICE, "openai_api_key");
-    EXPECT_EQ(trousseau.lire(SERVICE, "openai_api_key"), std::nullopt);
-    EXPECT_EQ(trousseau.lire(ANCIEN_SERVICE, "openai_api_key"), "sk-ancien");
+    EXPECT_EQ(trousseau.lire(SERVICE, cle), std::nullopt);
+    trousseau.definir(SERVICE, cle, "sk-réel-1");
+    trousseau.definir(ANCIEN_SERVICE, cle, "sk-ancien");
+    EXPECT_EQ(trousseau.lire(SERVICE, cle), "sk-réel-1");
+    EXPECT_EQ(trousseau.lire(ANCIEN_SERVICE, cle), "sk-ancien");
+    trousseau.definir(SERVICE, cle, "sk-réel-2");
+    EXPECT_EQ(trousseau.lire(SERVICE, cle), "sk-réel-2");
+    trousseau.supprimer(SERVICE, cle);
+    EXPECT_EQ(trousseau.lire(SERVICE, cle), std::nullopt);
+    EXPECT_EQ(trousseau.lire(ANCIEN_SERVICE, cle), "sk-ancien");
 }
 
 TEST_F(VraiTrousseau, LaPlateformeChoisitLeCoffreEtNeJournaliseAucunSecret) {
@@ -214,17 +223,17 @@ TEST_F(VraiTrousseau, LaPlateformeChoisitLeCoffreEtNeJournaliseAucunSecret) {
     CaptureJournal journal;
     qova::platform::PlateformeLinux p;
     p.preparer();
+    const std::string nom = compte("local_api_key");
     const std::string cle = "sk-secret-a-ne-jamais-voir-42";
-    p.stocker_secret("local_api_key", cle);
+    p.stocker_secret(nom, cle);
     EXPECT_EQ(p.secret_store().nom(), "keyring");
     EXPECT_TRUE(p.secret_store().sur());
     EXPECT_EQ(p.secret_store().description(), "coffre système (SecretService)");
-    EXPECT_EQ(p.lire_secret("local_api_key"), cle);
-    EXPECT_EQ(trousseau.lire(SERVICE, "_sonde"), std::nullopt) << "probe removed";
-    EXPECT_EQ(trousseau.lire(SERVICE, "local_api_key"), cle);
+    EXPECT_EQ(p.lire_secret(nom), cle);
+    EXPECT_EQ(trousseau.lire(SERVICE, nom), cle);
     EXPECT_FALSE(fs::exists(p.config_dir() / "secrets")) << "nothing written in clear";
-    p.stocker_secret("local_api_key", std::nullopt);
-    EXPECT_EQ(p.lire_secret("local_api_key"), std::nullopt);
+    p.stocker_secret(nom, std::nullopt);
+    EXPECT_EQ(p.lire_secret(nom), std::nullopt);
     EXPECT_EQ(journal.texte().find(cle), std::string::npos) << journal.texte();
 }
 

@@ -118,6 +118,37 @@ Resultat executer(const std::vector<std::string>& argv,
     return r;
 }
 
+int lancer(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+           const std::string& sortie) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string destination = sortie.empty() ? "/dev/null" : sortie;
+    posix_spawn_file_actions_addopen(&actions, 1, destination.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    auto args = argv;
+    auto envs = environnement(env);
+    auto argp = pointeurs(args);
+    auto envp = pointeurs(envs);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error(std::string("posix_spawnp: ") + std::strerror(rc));
+    return pid;
+}
+
+int attendre(int pid, std::chrono::milliseconds delai) {
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (std::chrono::steady_clock::now() >= fin) return -1;
+        ::usleep(20000);
+    }
+}
+
 Resultat qova(const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& env, const std::string& entree) {
     std::vector<std::string> argv{QOVA_BINARY};

@@ -1,0 +1,169 @@
+#include "app/application.h"
+
+#include <algorithm>
+
+#include "app/arret_signal.h"
+#include "app/commandes.h"
+#include "app/journal.h"
+#include "app/journal_demarrage.h"
+#include "app/valeurs.h"
+#include "core/moteur.h"
+#include "core/storage.h"
+#include "i18n/langues.h"
+#include "i18n/traduction.h"
+#include "platform/base.h"
+#include "platform/journal.h"
+#include "ui/canal_bureau.h"
+#include "ui/pinlet_principal.h"
+#include "ui/positions.h"
+#include "ui/tk/asynchrone.h"
+
+namespace qova::app {
+namespace {
+
+auto log() {
+    return platform::journal("pinlet");
+}
+
+Config::Arbre champ(const Config::Arbre& section, const char* cle) {
+    return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
+}
+
+// The desktop channel sees the note window through the four operations it needs.
+class FenetreDuCanal : public ui::FenetreBureau {
+  public:
+    explicit FenetreDuCanal(ui::PinletPrincipal& fenetre) : fenetre_(fenetre) {}
+    void afficher(const std::vector<core::Rappel>& sonnent,
+                  const std::vector<core::Rappel>& a_venir,
+                  const std::vector<core::Rappel>& notes) override {
+        fenetre_.afficher(sonnent, a_venir, notes);
+    }
+    void raise_for_alert() override { fenetre_.raise_for_alert(); }
+    void show() override { fenetre_.show(); }
+    void hide() override { fenetre_.hide(); }
+
+  private:
+    ui::PinletPrincipal& fenetre_;
+};
+
+}  // namespace
+
+Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
+    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()) {
+    plate->preparer();
+    preparer_journal(plate->log_dir());
+    journal_demarrage(*plate);
+
+    const auto chemin_config = plate->config_dir() / "config.json";
+    config = Config::charger(chemin_config);
+    log()->info("configuration lue : {}", chemin_config.string());
+    _appliquer_langue();
+
+    const auto base = plate->data_dir() / "pinlet.sqlite3";
+    storage = std::make_unique<core::Storage>(base);
+    log()->info("base ouverte : {}", base.string());
+    moteur = std::make_unique<core::MoteurRappels>(*storage);
+
+    verrou = std::make_unique<VerrouInstance>(plate->state_dir());
+}
+
+Application::~Application() = default;
+
+void Application::_appliquer_langue() {
+    std::string code = lire_texte(config.get({"langue"}, ""), "");
+    if (code.empty()) code = plate->langue_installateur().value_or("");
+    if (code.empty()) code = i18n::detecter_langue_systeme();
+    i18n::definir_langue(code);
+}
+
+Config::Arbre Application::_taille_fenetre() {
+    Config::Arbre ui = config.get({"ui"}, Config::Arbre::object());
+    if (!ui.is_object()) ui = Config::Arbre::object();
+    if (lire_entier(champ(ui, "largeur"), 0) == ANCIENNE_LARGEUR &&
+        lire_entier(champ(ui, "hauteur"), 0) == ANCIENNE_HAUTEUR) {
+        const int largeur = Config::DEFAUTS["ui"]["largeur"].get<int>();
+        const int hauteur = Config::DEFAUTS["ui"]["hauteur"].get<int>();
+        ui["largeur"] = largeur;
+        ui["hauteur"] = hauteur;
+        config.donnees["ui"]["largeur"] = largeur;
+        config.donnees["ui"]["hauteur"] = hauteur;
+        config.sauver();
+        log()->info("taille de fenêtre portée à {}x{} pour la nouvelle mise en page", largeur,
+                    hauteur);
+    }
+    return ui;
+}
+
+int Application::run() {
+    if (const auto pid = verrou->instance_active()) {
+        envoyer_commande(plate->state_dir(), "afficher");
+        log()->info("instance déjà active : demande d'affichage envoyée");
+        return 0;
+    }
+    verrou->prendre();
+    // Installed as soon as the pid file exists, so that no signal leaves it behind.
+    installer_arret_propre(plate->state_dir() / "pinlet.pid");
+
+    const std::string langue = lire_texte(config.get({"langue"}, ""), "");
+    const bool tray = config.get({"tray", "enabled"}, true) == true;
+    // No AI provider, dictation engine or sync backend exists yet: their empty forms.
+    log()->info("session : langue={} ia=none dictée=aucune synchro=[] tray={}",
+                langue.empty() ? "auto" : langue, tray ? "oui" : "non");
+
+    root = std::make_unique<ui::tk::Interpreteur>();
+    log()->info("interface Tk {} initialisée", root->patchlevel());
+    _arret = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
+    relier_arret(_arret.get());
+    _creer_fenetre();
+    fenetre->startup();
+    if (tray) log()->info("zone de notification : aucun");
+
+    root->apres(200, [this] { _tick(); });
+    root->apres(200, [this] { _pomper_commandes(); });
+    log()->info("prêt");
+    // A signal may have been handled while the window was being built.
+    if (!_arret_demande) root->boucle();
+    _arreter();
+    return 0;
+}
+
+void Application::_creer_fenetre() {
+    const Config::Arbre ui = _taille_fenetre();
+    positions = std::make_unique<ui::Positions>(plate->state_dir() / "positions.json");
+    ui::Rappels rappels;
+    rappels.on_saisie = [this](const std::string& t) { _saisie(t); };
+    rappels.on_compris = [this](const std::string& id) { _compris(id); };
+    rappels.on_supprimer = [this](const std::string& id) { _supprimer(id); };
+    rappels.on_reporter = [this](const std::string& id, int s) { _reporter(id, s); };
+    rappels.on_reporter_a = [this](const std::string& id, core::Instant m) { _reporter_a(id, m); };
+    rappels.on_modifier = [this](const std::string& id, const std::string& t) { _modifier(id, t); };
+    rappels.on_masquer = [this] { _masquer(); };
+    rappels.on_nav = [this](int direction) { _nav(direction); };
+    rappels.on_parametres = [this] { _parametres(); };
+    rappels.on_micro = [this] { _micro(); };
+    fenetre = std::make_unique<ui::PinletPrincipal>(
+        *root, *positions, std::move(rappels),
+        ui::Reglages{lire_entier(champ(ui, "taille_police"), 14),
+                     lire_entier(champ(ui, "largeur"), 320), lire_entier(champ(ui, "hauteur"), 420),
+                     lire_texte(champ(ui, "mode_fenetre"), "auto")});
+    log()->info("fenêtre : mode={}", fenetre->mode_fenetre());
+    _vue_canal = std::make_unique<FenetreDuCanal>(*fenetre);
+    canaux.push_back(std::make_unique<ui::CanalBureau>(*_vue_canal, etat, moteur.get()));
+}
+
+void Application::_arreter() {
+    log()->info("arrêt en cours");
+    relier_arret(nullptr);
+    verrou->liberer();
+    oublier_arret_propre();
+    log()->info("fermeture propre");
+    platform::journal("pinlet")->flush();
+}
+
+void Application::recharger() {
+    config = Config::charger(plate->config_dir() / "config.json");
+    _appliquer_langue();
+    log()->info("configuration rechargée (ia={}, dictée={})", "none", "aucune");
+}
+
+}  // namespace qova::app

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/file_commandes.h"
+#include "app/verrou_instance.h"
+#include "core/etat.h"
+#include "core/rappel.h"
+#include "core/temps.h"
+#include "ui/tk/interpreteur.h"
+
+namespace qova::core {
+class Storage;
+class MoteurRappels;
+}  // namespace qova::core
+
+namespace qova::platform {
+class Plateforme;
+}
+
+namespace qova::ui {
+class CanalNotification;
+class FenetreBureau;
+class PinletPrincipal;
+class Positions;
+}  // namespace qova::ui
+
+namespace qova::ui::tk {
+class Asynchrone;
+}
+
+namespace qova::app {
+
+// Owns everything that lives for one run of the desktop application: store and engine,
+// display state, the note window and its channel, the single-instance lock, the timers.
+// Everything but background threads runs on the thread that calls `run`.
+class Application {
+  public:
+    // Builds what does not need the toolkit; `plate` defaults to the running system's.
+    // An unreadable database (core::BaseIllisible) propagates before any window exists.
+    explicit Application(std::unique_ptr<platform::Plateforme> plate = nullptr);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Runs until the user, a command word or a signal asks to quit; returns 0. A second
+    // instance only asks the first one to show itself.
+    int run();
+
+    // Re-reads the configuration and rebuilds what depends on it.
+    void recharger();
+
+    // The former default size of the note window, upgraded once to the current defaults.
+    static constexpr int ANCIENNE_LARGEUR = 260;
+    static constexpr int ANCIENNE_HAUTEUR = 200;
+
+  private:
+    void _appliquer_langue();
+    Config::Arbre _taille_fenetre();
+    void _creer_fenetre();
+    void _arreter();
+
+    // Timers and command words (tick.cpp).
+    void _tick();
+    void _signaler_panne_tick(const std::exception& erreur);
+    void _pomper_commandes();
+    void _lire_commandes();
+    void _executer(const std::string& mot);
+    void _rafraichir(const std::optional<std::vector<core::Rappel>>& visibles = std::nullopt);
+    void _quitter();
+    void _demander_arret(int signal);
+
+    // What the user does in the window (actions.cpp).
+    void _saisie(const std::string& texte);
+    void _modifier(const std::string& id, const std::string& texte);
+    void _compris(const std::string& id);
+    void _supprimer(const std::string& id);
+    void _reporter(const std::string& id, int secondes);
+    void _reporter_a(const std::string& id, core::Instant moment);
+    void _confirmer_report(const core::Rappel& r);
+    void _masquer();
+    void _reapparaitre();
+    void _montrer();
+    void _nav(int direction);
+    void _parametres();
+    void _micro();
+    void _pas_encore_disponible();
+
+    std::unique_ptr<platform::Plateforme> plate;
+    Config config;
+    std::unique_ptr<core::Storage> storage;
+    std::unique_ptr<core::MoteurRappels> moteur;
+    core::EtatPinlet etat;
+    std::unique_ptr<VerrouInstance> verrou;
+    int _tick_n = 0;
+    int _tick_erreurs = 0;
+    FileCommandes _file_cmd;
+
+    // Toolkit objects, made by `run`; the window goes before the interpreter.
+    std::unique_ptr<ui::tk::Interpreteur> root;
+    std::unique_ptr<ui::tk::Asynchrone> _arret;
+    bool _arret_demande = false;
+    std::unique_ptr<ui::Positions> positions;
+    std::unique_ptr<ui::PinletPrincipal> fenetre;
+    std::unique_ptr<ui::FenetreBureau> _vue_canal;
+    std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
+    std::optional<ui::tk::Minuteur> _reapparition;
+};
+
+}  // namespace qova::app

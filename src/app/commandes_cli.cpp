@@ -1,0 +1,212 @@
+#include "app/commandes_cli.h"
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/application.h"
+#include "app/commandes.h"
+#include "app/config.h"
+#include "app/duree.h"
+#include "app/extrait.h"
+#include "app/liens.h"
+#include "core/analyseur.h"
+#include "core/branding.h"
+#include "core/moteur.h"
+#include "core/storage.h"
+#include "i18n/langues.h"
+#include "i18n/traduction.h"
+#include "platform/base.h"
+
+namespace qova::app {
+namespace {
+
+using platform::Plateforme;
+
+void dire_base_illisible(const core::BaseIllisible& e, std::ostream& err) {
+    err << "Le fichier de données de QOVA Zozo n'est pas lisible :\n"
+        << "  " << e.chemin.string() << "\n"
+        << "Il est peut-être abîmé (coupure de courant, disque plein, copie interrompue).\n"
+        << "Rien n'a été supprimé. Pour repartir sur une base neuve en gardant l'ancienne,\n"
+        << "renommez ce fichier puis relancez QOVA Zozo.\n";
+}
+
+std::string joindre(const std::vector<std::string>& mots) {
+    std::string texte;
+    for (const auto& mot : mots) texte += (texte.empty() ? "" : " ") + mot;
+    return texte;
+}
+
+std::string heure_locale_fichier(std::time_t t) {
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char tampon[32];
+    std::strftime(tampon, sizeof tampon, "%Y%m%d-%H%M%S", &local);
+    return tampon;
+}
+
+// Commands that never open the database.
+
+int version(std::ostream& out) {
+    out << core::PRODUCT_NAME << ' ' << core::VERSION << '\n';
+    return 0;
+}
+
+int liens(Plateforme& plate, std::ostream& out) {
+    const auto config = Config::charger(plate.config_dir() / "config.json");
+    const auto langue = config.get({"langue"}, "");
+    const std::string voulue = langue.is_string() ? langue.get<std::string>() : "";
+    const std::string code =
+        i18n::definir_langue(voulue.empty() ? i18n::detecter_langue_systeme() : voulue);
+    out << core::PUBLISHER_NAME << ": " << core::PUBLISHER_URL << '\n';
+    out << core::PRODUCT_NAME << " (" << code << "): " << url_produit(code) << '\n';
+    return 0;
+}
+
+int chemins(Plateforme& plate, std::ostream& out) {
+    out << "config   : " << (plate.config_dir() / "config.json").string() << '\n';
+    out << "données  : " << (plate.data_dir() / "pinlet.sqlite3").string() << '\n';
+    out << "journal  : " << (plate.log_dir() / "qova-voro.log").string() << '\n';
+    return 0;
+}
+
+int autostart(const Demande& d, Plateforme& plate, std::ostream& out) {
+    if (d.etat == "on") plate.activer_demarrage_auto(true, platform::commande_lancement());
+    if (d.etat == "off") plate.activer_demarrage_auto(false, platform::commande_lancement());
+    out << "démarrage automatique : " << (plate.demarrage_auto_actif() ? "activé" : "désactivé")
+        << '\n';
+    return 0;
+}
+
+// Commands on the reminder store.
+
+struct Contexte {
+    Plateforme& plate;
+    core::Storage& storage;
+    core::MoteurRappels& moteur;
+    std::ostream& out;
+};
+
+int note(const Demande& d, Contexte& c) {
+    const auto maintenant = core::maintenant_utc();
+    const auto analyse = core::analyser(joindre(d.mots), maintenant);
+    std::optional<core::Instant> due = analyse.due_at;
+    if (d.dans) due = maintenant + _duree(*d.dans);
+    const auto r = c.moteur.creer(analyse.body, "", due, d.niveau);
+    c.out << r.id << "  " << r.kind << "  " << r.status << "  " << r.due_at.value_or("sans heure")
+          << "  " << r.body << '\n';
+    return 0;
+}
+
+int liste(Contexte& c) {
+    for (const auto& r : c.storage.lister()) {
+        c.out << fmt::format("{:<32} {:<8} {:<9} {:<9} {:<20} {}\n", r.id, r.kind, r.status,
+                             r.source, r.due_at.value_or("-"), premiers_caracteres(r.body, 60));
+    }
+    return 0;
+}
+
+int terminer(const Demande& d, Contexte& c) {
+    try {
+        const auto r = c.moteur.terminer(d.id);
+        c.out << r.id << " → " << r.status << '\n';
+        return 0;
+    } catch (const core::RappelInconnu&) {
+        c.out << "rappel inconnu : " << d.id << '\n';
+        return 1;
+    }
+}
+
+int supprimer(const Demande& d, Contexte& c) {
+    try {
+        const auto r = c.moteur.supprimer(d.id);
+        c.out << r.id << " supprimé — " << premiers_caracteres(r.body, 60) << '\n';
+        return 0;
+    } catch (const core::RappelInconnu&) {
+        c.out << "rappel inconnu : " << d.id << '\n';
+        return 1;
+    }
+}
+
+int exporter(const Demande& d, Contexte& c) {
+    c.out << "exporté : " << c.storage.exporter_fichier(d.chemin).string() << '\n';
+    return 0;
+}
+
+nlohmann::ordered_json lire_json(const std::string& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    if (!in) throw std::runtime_error("fichier introuvable ou illisible : " + chemin);
+    std::ostringstream contenu;
+    contenu << in.rdbuf();
+    try {
+        return nlohmann::ordered_json::parse(contenu.str());
+    } catch (const nlohmann::json::exception&) {
+        throw std::runtime_error("fichier JSON invalide : " + chemin);
+    }
+}
+
+int importer(const Demande& d, Contexte& c) {
+    const int n = c.storage.importer(lire_json(d.chemin));
+    c.out << "importés : " << n << '\n';
+    return 0;
+}
+
+int sauvegarde(Contexte& c) {
+    const auto nom = "pinlet-" + heure_locale_fichier(std::time(nullptr)) + ".sqlite3";
+    const auto chemin = c.storage.sauvegarder(c.plate.data_dir() / "backups" / nom);
+    c.out << "sauvegarde : " << chemin.string() << '\n';
+    return 0;
+}
+
+int envoyer(const Demande& d, Contexte& c) {
+    envoyer_commande(c.plate.state_dir(), d.commande);
+    c.out << "demande envoyée\n";
+    return 0;
+}
+
+int sur_la_base(const Demande& d, Plateforme& plate, std::ostream& out) {
+    core::Storage storage(plate.data_dir() / "pinlet.sqlite3");
+    core::MoteurRappels moteur(storage);
+    Contexte c{plate, storage, moteur, out};
+    const auto& cmd = d.commande;
+    if (cmd == "note") return note(d, c);
+    if (cmd == "liste") return liste(c);
+    if (cmd == "terminer") return terminer(d, c);
+    if (cmd == "supprimer") return supprimer(d, c);
+    if (cmd == "export") return exporter(d, c);
+    if (cmd == "import") return importer(d, c);
+    if (cmd == "sauvegarde") return sauvegarde(c);
+    return envoyer(d, c);  // afficher, masquer
+}
+
+int dispatcher(const Demande& d, std::unique_ptr<Plateforme> plate, std::ostream& out) {
+    const auto& cmd = d.commande;
+    if (cmd == "run") return Application(std::move(plate)).run();
+    if (cmd == "version") return version(out);
+    if (cmd == "liens") return liens(*plate, out);
+    if (cmd == "chemins") return chemins(*plate, out);
+    if (cmd == "autostart") return autostart(d, *plate, out);
+    return sur_la_base(d, *plate, out);
+}
+
+}  // namespace
+
+int executer_commande(const Demande& demande, std::unique_ptr<Plateforme> plate, std::ostream& out,
+                      std::ostream& err) {
+    try {
+        return dispatcher(demande, std::move(plate), out);
+    } catch (const core::BaseIllisible& e) {
+        dire_base_illisible(e, err);
+        return 4;
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace qova::app

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+
+#include <spdlog/details/file_helper.h>
+#include <spdlog/sinks/base_sink.h>
+
+namespace qova::app {
+
+// A log file that never grows past `taille_max`: before a line would make it reach that size,
+// "x.log.2" is dropped, "x.log.1" becomes "x.log.2", "x.log" becomes "x.log.1", and the line
+// starts a new "x.log". Backups keep the log's full name with a number after it.
+class SortieRotative final : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    // Opens (appending to) or creates the file; throws spdlog::spdlog_ex when it cannot.
+    SortieRotative(std::filesystem::path fichier, std::size_t taille_max, int anciens);
+
+    const std::filesystem::path& fichier() const { return fichier_; }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override;
+    void flush_() override;
+
+  private:
+    void tourner();
+    std::filesystem::path ancien(int numero) const;
+
+    std::filesystem::path fichier_;
+    std::size_t taille_max_;
+    int anciens_;
+    spdlog::details::file_helper sortie_;
+    std::size_t taille_ = 0;
+};
+
+}  // namespace qova::app

@@ -1,0 +1,144 @@
+#include "app/verrou_instance.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "app/fichier_texte.h"
+#include "platform/journal.h"
+
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace qova::app {
+namespace fs = std::filesystem;
+namespace {
+
+long ce_processus() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+std::string_view sans_blancs(std::string_view texte) {
+    constexpr std::string_view blancs = " \t\n\r\v\f";
+    auto debut = texte.find_first_not_of(blancs);
+    if (debut == std::string_view::npos) return {};
+    return texte.substr(debut, texte.find_last_not_of(blancs) - debut + 1);
+}
+
+#ifndef _WIN32
+// Exists and may be signalled: signal 0 tests that and delivers nothing.
+bool processus_vivant(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+#endif
+
+}  // namespace
+
+VerrouInstance::VerrouInstance(const fs::path& state_dir) : fichier_(state_dir / FICHIER_PID) {}
+
+VerrouInstance::~VerrouInstance() {
+    liberer();
+}
+
+std::optional<long> VerrouInstance::pid_du_fichier() const {
+    auto texte = lire_tout(fichier_, 64);
+    if (!texte) return std::nullopt;
+    std::string_view nombre = sans_blancs(*texte);
+    if (!nombre.empty() && nombre.front() == '+') nombre.remove_prefix(1);
+    long pid = 0;
+    auto [fin, erreur] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), pid);
+    if (erreur != std::errc() || fin != nombre.data() + nombre.size() || nombre.empty())
+        return std::nullopt;
+    return pid;
+}
+
+bool VerrouInstance::_est_qova_voro(long pid) const {
+    if (pid == ce_processus()) return true;
+    auto octets = lire_tout(fs::path("/proc") / std::to_string(pid) / "cmdline");
+    if (!octets) return true;  // when it cannot be told, give way to the running one
+    std::string ligne = *octets;
+    std::replace(ligne.begin(), ligne.end(), '\0', ' ');
+    // Lower-casing ASCII is enough: both names are ASCII, other bytes never match them.
+    std::transform(ligne.begin(), ligne.end(), ligne.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (sans_blancs(ligne).empty()) return false;
+    return ligne.find("qova-memo") != std::string::npos ||
+           ligne.find("pinlet") != std::string::npos;
+}
+
+#ifdef _WIN32
+
+std::optional<long> VerrouInstance::instance_active() {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"QOVA-TECH.QOVA-Zozo.Instance");
+    DWORD erreur = GetLastError();
+    if (!mutex) {
+        platform::journal("pinlet")->warn("mutex d'instance indisponible (erreur {}) : on continue",
+                                          erreur);
+        return std::nullopt;
+    }
+    if (erreur == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        auto pid = pid_du_fichier();
+        return pid && *pid != 0 ? *pid : -1L;
+    }
+    if (mutex_) CloseHandle(static_cast<HANDLE>(mutex_));
+    mutex_ = mutex;
+    return std::nullopt;
+}
+
+#else
+
+std::optional<long> VerrouInstance::instance_active() {
+    auto pid = pid_du_fichier();
+    // 0 and negative numbers name process groups to kill(): never an instance.
+    if (!pid || *pid <= 0 || !processus_vivant(*pid)) return std::nullopt;
+    if (!_est_qova_voro(*pid)) {
+        platform::journal("pinlet")->info(
+            "fichier pid périmé (le pid {} appartient à un autre programme) : ignoré", *pid);
+        return std::nullopt;
+    }
+    return pid;
+}
+
+#endif
+
+void VerrouInstance::prendre() {
+    const std::string nombre = std::to_string(ce_processus());
+    std::FILE* f = std::fopen(fichier_.string().c_str(), "wb");
+    if (!f) throw std::system_error(errno, std::generic_category(), fichier_.string());
+    bool ok = std::fwrite(nombre.data(), 1, nombre.size(), f) == nombre.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) throw std::system_error(EIO, std::generic_category(), fichier_.string());
+}
+
+void VerrouInstance::liberer() noexcept {
+    try {
+        if (pid_du_fichier() == ce_processus()) {
+            std::error_code ignore;
+            fs::remove(fichier_, ignore);
+        }
+    } catch (...) {
+        // Also called from the last-resort signal path: releasing must never fail.
+    }
+#ifdef _WIN32
+    if (HANDLE mutex = static_cast<HANDLE>(mutex_)) {
+        mutex_ = nullptr;
+        CloseHandle(mutex);
+    }
+#endif
+}
+
+}  // namespace qova::app

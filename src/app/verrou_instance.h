@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace qova::app {
+
+// One running application per user. A second start finds the first through the pid file (on
+// Windows, through a named mutex) and only asks it to show itself.
+class VerrouInstance {
+  public:
+    static constexpr const char* NOM_MUTEX = "QOVA-TECH.QOVA-Zozo.Instance";
+    static constexpr const char* FICHIER_PID = "pinlet.pid";
+
+    explicit VerrouInstance(const std::filesystem::path& state_dir);
+    // Releases what this object holds, as `liberer` does.
+    ~VerrouInstance();
+    VerrouInstance(const VerrouInstance&) = delete;
+    VerrouInstance& operator=(const VerrouInstance&) = delete;
+
+    // The process number of another running instance (-1 on Windows when its number is not
+    // known), or nullopt. A stale pid file (no such process, or another program) counts as
+    // none. On Windows this also takes the named mutex when nobody holds it.
+    std::optional<long> instance_active();
+
+    // Whether process `pid` is this application: this very process, a process whose command
+    // line names qova-memo or pinlet (any case), or one whose command line cannot be read.
+    bool _est_qova_voro(long pid) const;
+
+    // Writes this process's number into the pid file. Failures throw std::system_error.
+    void prendre();
+
+    // Removes the pid file if it holds this process's number, then lets the mutex go.
+    // Never fails.
+    void liberer() noexcept;
+
+    const std::filesystem::path& fichier() const { return fichier_; }
+
+  private:
+    std::optional<long> pid_du_fichier() const;
+
+    std::filesystem::path fichier_;
+    void* mutex_ = nullptr;  // the Windows mutex handle while this instance holds the name
+};
+
+}  // namespace qova::app

@@ -1,0 +1,52 @@
+#include "core/etat.h"
+
+#include <algorithm>
+
+namespace qova::core {
+
+bool EtatPinlet::rappels(const std::vector<Rappel>& visibles) {
+    const std::optional<std::string> courant = courant_id();
+
+    ids_.clear();
+    std::set<Cle> cles;
+    for (const Rappel& r : visibles) {
+        ids_.push_back(r.id);
+        cles.emplace(r.id, r.remote_version);
+    }
+    const bool nouveau = std::any_of(cles.begin(), cles.end(),
+                                     [this](const Cle& cle) { return !vus_.contains(cle); });
+    // Replaced, not accumulated: a reminder that leaves the list and comes back is new again.
+    vus_ = std::move(cles);
+
+    const auto trouve = courant ? std::find(ids_.begin(), ids_.end(), *courant) : ids_.end();
+    index_ = trouve == ids_.end() ? 0 : static_cast<int>(trouve - ids_.begin());
+
+    if (ids_.empty()) {
+        if (etat_ == ALERTE) etat_ = NORMAL;
+        return false;
+    }
+    if (etat_ == MASQUE && !nouveau) return false;
+    etat_ = ALERTE;
+    return nouveau;
+}
+
+void EtatPinlet::masquer() { etat_ = MASQUE; }
+
+void EtatPinlet::montrer() { etat_ = ids_.empty() ? NORMAL : ALERTE; }
+
+int EtatPinlet::suivant() {
+    if (!ids_.empty()) index_ = (index_ + 1) % total();
+    return index_;
+}
+
+int EtatPinlet::precedent() {
+    if (!ids_.empty()) index_ = (index_ - 1 + total()) % total();
+    return index_;
+}
+
+std::optional<std::string> EtatPinlet::courant_id() const {
+    if (index_ < 0 || index_ >= total()) return std::nullopt;
+    return ids_[index_];
+}
+
+}  // namespace qova::core

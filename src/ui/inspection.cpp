@@ -1,0 +1,42 @@
+#include "ui/inspection.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "ui/tk/interpreteur.h"
+
+namespace qova::ui {
+namespace {
+
+// A fixed script: the widget texts it reads are only written to the file, never evaluated.
+constexpr const char* PROCEDURE = R"tcl(
+    set lignes {}
+    set a_voir [list .]
+    while {[llength $a_voir]} {
+        set w [lindex $a_voir 0]
+        set a_voir [lrange $a_voir 1 end]
+        lappend a_voir {*}[winfo children $w]
+        set texte ""
+        catch {set texte [$w cget -text]}
+        lappend lignes [join [list $w [winfo class $w] [winfo viewable $w] \
+            [winfo rootx $w] [winfo rooty $w] [winfo width $w] [winfo height $w] \
+            [string map [list \n " " \t " "] $texte]] \t]
+    }
+    set f [open $chemin.tmp w]
+    fconfigure $f -encoding utf-8
+    puts $f [join $lignes \n]
+    close $f
+    file rename -force $chemin.tmp $chemin
+)tcl";
+
+}  // namespace
+
+void inspecter_si_demande(tk::Interpreteur& interp) {
+    const char* chemin = std::getenv("QOVA_INSPECTION");
+    if (!chemin || !*chemin) return;
+    if (interp.eval({"info", "procs", "::qova_inspecter"}).empty())
+        interp.eval({"proc", "::qova_inspecter", "chemin", PROCEDURE});
+    interp.eval({"::qova_inspecter", std::string(chemin)});
+}
+
+}  // namespace qova::ui

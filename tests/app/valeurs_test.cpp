@@ -1,0 +1,51 @@
+#include "app/valeurs.h"
+
+#include <gtest/gtest.h>
+
+#include "app/extrait.h"
+
+namespace qova::app {
+namespace {
+
+TEST(LireEntier, NumbersAndIntegerTextsReadOtherValuesFallBack) {
+    struct Cas {
+        Config::Arbre valeur;
+        int attendu;
+    };
+    const Cas cas[] = {
+        {12, 12},
+        {-3, -3},
+        {7.9, 7},
+        {"15", 15},
+        {" 20 ", 20},
+        {"12 min", -1},
+        {"", -1},
+        {"abc", -1},
+        {nullptr, -1},
+        {true, -1},
+        {Config::Arbre::array(), -1},
+        {1e300, -1},
+        {"99999999999", -1},
+        {static_cast<long long>(1) << 40, -1},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(lire_entier(c.valeur, -1), c.attendu) << c.valeur.dump();
+}
+
+TEST(LireTexte, OnlyTextsAreTexts) {
+    EXPECT_EQ(lire_texte("fr", "x"), "fr");
+    EXPECT_EQ(lire_texte("", "x"), "");
+    EXPECT_EQ(lire_texte(3, "x"), "x");
+    EXPECT_EQ(lire_texte(nullptr, "x"), "x");
+}
+
+TEST(PremiersCaracteres, CutsAtCharactersNeverInsideOne) {
+    EXPECT_EQ(premiers_caracteres("abc", 5), "abc");
+    EXPECT_EQ(premiers_caracteres("abc", 0), "");
+    EXPECT_EQ(premiers_caracteres("déjà vu", 4), "déjà");
+    EXPECT_EQ(premiers_caracteres("🕒🗑✎", 2), "🕒🗑");
+    // A combining accent counts as a character of its own.
+    EXPECT_EQ(premiers_caracteres("e\u0301t\u00e9", 2), "e\u0301");
+}
+
+}  // namespace
+}  // namespace qova::app

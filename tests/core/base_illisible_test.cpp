@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <nlohmann/json.hpp>
+
+#include "core/storage.h"
+#include "support/temp_home.h"
+
+namespace qova::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Opening must fail with BaseIllisible naming the file, and leave every byte as it was.
+void illisible_et_intact(const fs::path& chemin, const std::string& cas) {
+    const std::string avant = test::lire_fichier(chemin);
+    try {
+        Storage store(chemin);
+        ADD_FAILURE() << cas << " : ouverte sans erreur";
+    } catch (const BaseIllisible& e) {
+        EXPECT_EQ(e.chemin, chemin) << cas;
+        EXPECT_EQ(std::string(e.what()), "base de données illisible : " + chemin.string()) << cas;
+        EXPECT_FALSE(e.cause.empty()) << cas;
+    }
+    EXPECT_TRUE(test::lire_fichier(chemin) == avant) << cas << " : fichier modifié";
+}
+
+// A real store of several pages, every change checkpointed into the file.
+std::string base_valide(const fs::path& chemin) {
+    {
+        Storage store(chemin);
+        nlohmann::ordered_json rappels = nlohmann::ordered_json::array();
+        for (int i = 0; i < 300; ++i)
+            rappels.push_back(
+                {{"body", "rappel numéro " + std::to_string(i) + std::string(200, '.')}});
+        store.importer({{"format", 1}, {"rappels", rappels}});
+    }
+    return test::lire_fichier(chemin);
+}
+
+class BaseIllisibleTest : public ::testing::Test {
+  protected:
+    test::TempHome home;
+    fs::path chemin = home.data() / "pinlet.sqlite3";
+};
+
+TEST_F(BaseIllisibleTest, FichiersQuiNeSontPasUneBase) {
+    const struct {
+        const char* cas;
+        std::string contenu;
+    } cas[] = {
+        {"texte", "Liste de courses\npain\nlait\n"},
+        {"zéros", std::string(8192, '\0')},
+        {"un zéro", std::string(1, '\0')},
+        {"en-tête seul", std::string("SQLite format 3\0", 16)},
+        {"JSON", "{\"format\": 1, \"rappels\": []}"},
+    };
+    for (const auto& c : cas) {
+        test::ecrire_fichier(chemin, c.contenu);
+        illisible_et_intact(chemin, c.cas);
+    }
+}
+
+TEST_F(BaseIllisibleTest, BaseTronquee) {
+    fs::path modele = home.root() / "modele.sqlite3";
+    const std::string entier = base_valide(modele);
+    ASSERT_GT(entier.size(), 16384u);
+    for (size_t taille : {size_t{10}, size_t{100}, size_t{4096}, size_t{4097}, entier.size() / 2,
+                          entier.size() - 4096}) {
+        test::ecrire_fichier(chemin, entier.substr(0, taille));
+        illisible_et_intact(chemin, "tronquée à " + std::to_string(taille));
+    }
+}
+
+TEST_F(BaseIllisibleTest, PageAbimeeAuMilieu) {
+    fs::path modele = home.root() / "modele.sqlite3";
+    std::string abimee = base_valide(modele);
+    for (size_t i = 3 * 4096; i < 4 * 4096; ++i) abimee[i] = '\x5a';
+    test::ecrire_fichier(chemin, abimee);
+    illisible_et_intact(chemin, "page 4 écrasée");
+}
+
+TEST_F(BaseIllisibleTest, BaseDUnAutreProgrammeEnJournalClassique) {
+    fs::create_directories(chemin.parent_path());
+    {
+        SQLite::Database autre(chemin, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        autre.exec("CREATE TABLE reminders (quand TEXT, quoi TEXT)");
+        autre.exec("INSERT INTO reminders VALUES ('demain', 'pain')");
+    }
+    illisible_et_intact(chemin, "table reminders étrangère");
+}
+
+TEST_F(BaseIllisibleTest, DossierALaPlaceDuFichier) {
+    fs::create_directories(chemin);
+    EXPECT_THROW(Storage store(chemin), BaseIllisible);
+    EXPECT_TRUE(fs::is_directory(chemin));
+}
+
+TEST_F(BaseIllisibleTest, VerrouilleeAuDelaDuDelai) {
+    base_valide(chemin);
+    SQLite::Database verrou(chemin, SQLite::OPEN_READWRITE);
+    verrou.exec("PRAGMA locking_mode=EXCLUSIVE");
+    verrou.exec("BEGIN EXCLUSIVE");
+    auto debut = std::chrono::steady_clock::now();
+    illisible_et_intact(chemin, "verrouillée");
+    EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(4900));
+    verrou.exec("ROLLBACK");
+}
+
+}  // namespace
+}  // namespace qova::core

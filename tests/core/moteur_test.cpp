@@ -1,0 +1,372 @@
+#include "core/moteur.h"
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include "support/temp_home.h"
+
+namespace qova::core {
+namespace {
+
+using namespace std::chrono;
+namespace fs = std::filesystem;
+
+const Instant T0 = Instant{sys_days{year{2026} / 9 / 8}} + hours{10};
+
+// An engine on an in-memory store with a clock the test moves.
+class Moteur : public ::testing::Test {
+  protected:
+    Storage store{":memory:"};
+    Instant maintenant = T0;
+    MoteurRappels moteur{store, [this] { return maintenant; }};
+
+    // A reminder mirrored from the companion service, written as the sync backend would.
+    Rappel miroir(const char* id, std::optional<std::int64_t> version = 7,
+                  const char* status = "active", std::optional<std::string> due = std::nullopt) {
+        return store.upsert(Rappel({.body = "alerte",
+                                    .status = status,
+                                    .due_at = due,
+                                    .source = "qova_core",
+                                    .remote_id = id,
+                                    .remote_version = version,
+                                    .id = std::string("qova_core:") + id}));
+    }
+
+    Rappel local(const char* id, const char* status, std::optional<std::string> due,
+                 const char* severity = "normal", const char* cree = "2026-09-01T00:00:00Z",
+                 std::optional<std::string> hidden = std::nullopt) {
+        return store.upsert(Rappel({.body = id,
+                                    .severity = severity,
+                                    .status = status,
+                                    .due_at = due,
+                                    .hidden_until = hidden,
+                                    .id = id,
+                                    .created_at = cree}));
+    }
+
+    static std::vector<std::string> ids(const std::vector<Rappel>& rappels) {
+        std::vector<std::string> out;
+        for (const auto& r : rappels) out.push_back(r.id);
+        return out;
+    }
+};
+
+std::string message_de(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(aucune erreur)";
+}
+
+TEST_F(Moteur, CreerSelonLEcheance) {
+    const struct {
+        Echeance due;
+        const char* kind;
+        const char* status;
+        std::optional<std::string> due_at;
+    } cas[] = {
+        {std::nullopt, "voro", "scheduled", std::nullopt},
+        {"demain", "voro", "scheduled", std::nullopt},
+        {"", "voro", "scheduled", std::nullopt},
+        {T0, "reminder", "active", "2026-09-08T10:00:00Z"},
+        {T0 + milliseconds{999}, "reminder", "scheduled", "2026-09-08T10:00:00Z"},
+        {T0 + seconds{1}, "reminder", "scheduled", "2026-09-08T10:00:01Z"},
+        {T0 - hours{1}, "reminder", "active", "2026-09-08T09:00:00Z"},
+        {"2026-09-08T12:30:00+02:00", "reminder", "scheduled", "2026-09-08T10:30:00Z"},
+        {"2026-09-08 09:59:59", "reminder", "active", "2026-09-08T09:59:59Z"},
+    };
+    for (const auto& c : cas) {
+        Rappel r = moteur.creer("  Appeler Jean ", "", c.due, "important");
+        EXPECT_EQ(r.kind, c.kind) << c.due_at.value_or("-");
+        EXPECT_EQ(r.status, c.status) << c.due_at.value_or("-");
+        EXPECT_EQ(r.due_at, c.due_at);
+        EXPECT_EQ(r.body, "Appeler Jean");
+        EXPECT_EQ(r.severity, "important");
+        EXPECT_EQ(r.created_at, "2026-09-08T10:00:00Z");
+        EXPECT_EQ(store.get(r.id), r);
+    }
+    EXPECT_EQ(message_de([&] { moteur.creer("   "); }), "Un rappel doit avoir un texte");
+    EXPECT_EQ(message_de([&] { moteur.creer("x", "", T0, "grave"); }), "Niveau inconnu");
+    EXPECT_EQ(store.lister().size(), std::size(cas));
+}
+
+TEST_F(Moteur, TickActiveLeRappelEchuALaSeconde) {
+    Rappel r = moteur.creer("x", "", T0 + seconds{1});
+    EXPECT_EQ(r.status, "scheduled");
+    EXPECT_EQ(moteur.tick(), std::vector<Rappel>{});
+    maintenant += seconds{1};
+    auto sonnent = moteur.tick();
+    ASSERT_EQ(ids(sonnent), std::vector<std::string>{r.id});
+    EXPECT_EQ(store.get(r.id)->status, "active");
+}
+
+TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
+    const struct {
+        const char* id;
+        const char* status;
+        std::optional<std::string> due;
+        const char* kind;
+        const char* source;
+        const char* apres;
+    } cas[] = {
+        {"echu", "scheduled", "2026-09-08T09:00:00Z", "reminder", "local", "active"},
+        {"pile", "snoozed", "2026-09-08T10:00:00Z", "reminder", "local", "active"},
+        {"sans-heure", "scheduled", std::nullopt, "reminder", "local", "active"},
+        {"illisible", "scheduled", "bientôt", "reminder", "local", "active"},
+        {"mois-13", "scheduled", "2026-13-01T00:00:00Z", "reminder", "local", "active"},
+        {"decale", "scheduled", "2026-09-08T11:30:00+02:00", "reminder", "local", "active"},
+        {"futur", "scheduled", "2026-09-08T10:00:01Z", "reminder", "local", "scheduled"},
+        {"futur-espace", "snoozed", "2026-09-08 10:00:01", "reminder", "local", "snoozed"},
+        {"memo", "scheduled", std::nullopt, "voro", "local", "scheduled"},
+        {"miroir", "scheduled", "2026-09-08T09:00:00Z", "reminder", "qova_core", "scheduled"},
+        {"fini", "done", "2026-09-08T09:00:00Z", "reminder", "local", "done"},
+    };
+    for (const auto& c : cas) {
+        store.upsert(Rappel({.body = c.id,
+                             .status = c.status,
+                             .due_at = c.due,
+                             .source = c.source,
+                             .remote_id = std::string(c.source) == "local"
+                                              ? std::nullopt
+                                              : std::optional<std::string>(c.id),
+                             .hidden_until = "2026-09-09T00:00:00Z",
+                             .kind = c.kind,
+                             .id = c.id}));
+    }
+    moteur.tick();
+    for (const auto& c : cas) {
+        Rappel r = *store.get(c.id);
+        EXPECT_EQ(r.status, c.apres) << c.id;
+        EXPECT_EQ(r.kind, c.kind) << c.id;
+        if (std::string(c.apres) == "active" && std::string(c.status) != "active")
+            EXPECT_EQ(r.hidden_until, std::nullopt) << c.id;
+        else
+            EXPECT_EQ(r.hidden_until, "2026-09-09T00:00:00Z") << c.id;
+    }
+    EXPECT_TRUE(store.pending_actions().empty());
+}
+
+TEST_F(Moteur, VisiblesOrdonnesParGraviteEcheanceCreationPuisId) {
+    local("normal-tard", "active", "2026-09-08T09:30:00Z");
+    local("important-vieux", "active", "2026-09-01T00:00:00Z", "important");
+    local("urgent-recent", "active", "2026-09-08T09:59:00Z", "urgent");
+    local("normal-tot", "active", "2026-09-08T09:00:00Z");
+    local("normal-sans-heure", "active", std::nullopt, "normal", "2026-09-08T09:15:00Z");
+    local("b-egal", "active", "2026-09-08T09:45:00Z");
+    local("a-egal", "active", "2026-09-08T09:45:00Z");
+    local("cache", "active", std::nullopt, "urgent", "2026-09-01T00:00:00Z",
+          "2026-09-08T10:00:01Z");
+    local("attend", "scheduled", "2026-09-08T11:00:00Z", "urgent");
+    EXPECT_EQ(ids(moteur.visibles()),
+              (std::vector<std::string>{"urgent-recent", "important-vieux", "normal-tot",
+                                        "normal-sans-heure", "normal-tard", "a-egal", "b-egal"}));
+}
+
+TEST_F(Moteur, AVenirEtNotes) {
+    local("d11", "scheduled", "2026-09-08T11:00:00Z");
+    local("d10h30", "snoozed", "2026-09-08T10:30:00Z");
+    local("sonne", "active", "2026-09-08T09:00:00Z");
+    Rappel m = miroir("m", 1, "scheduled", "2026-09-08T12:00:00Z");
+    store.upsert(Rappel(
+        {.body = "note-2", .kind = "voro", .id = "note-2", .created_at = "2026-09-08T08:00:00Z"}));
+    store.upsert(Rappel(
+        {.body = "note-1", .kind = "voro", .id = "note-1", .created_at = "2026-09-07T08:00:00Z"}));
+    store.upsert(Rappel({.body = "note-finie", .status = "done", .kind = "voro", .id = "nf"}));
+    store.upsert(
+        Rappel({.body = "note-reportee", .status = "snoozed", .kind = "voro", .id = "nr"}));
+    EXPECT_EQ(ids(moteur.a_venir()), (std::vector<std::string>{"d10h30", "d11", m.id}));
+    EXPECT_EQ(ids(moteur.notes()), (std::vector<std::string>{"note-1", "note-2"}));
+}
+
+TEST_F(Moteur, ModifierLeTexteEtLEcheance) {
+    Rappel r = moteur.creer("avant", "Titre", T0 - minutes{5}, "urgent");
+    moteur.fermer(r.id, 30);
+
+    Rappel m = moteur.modifier(r.id, "   ");
+    EXPECT_EQ(m.body, "avant");
+    m = moteur.modifier(r.id, " après ");
+    EXPECT_EQ(m.body, "après");
+    EXPECT_EQ(m.status, "active");
+    EXPECT_TRUE(m.hidden_until.has_value());
+
+    m = moteur.modifier(r.id, std::nullopt, T0 + hours{1});
+    EXPECT_EQ(std::tie(m.kind, m.status), std::tie("reminder", "scheduled"));
+    EXPECT_EQ(m.due_at, "2026-09-08T11:00:00Z");
+    EXPECT_EQ(m.hidden_until, std::nullopt);
+
+    m = moteur.modifier(r.id, std::nullopt, "2026-09-08T10:00:00Z");
+    EXPECT_EQ(m.status, "active");
+    EXPECT_EQ(ids(moteur.visibles()), std::vector<std::string>{r.id});
+
+    m = moteur.modifier(r.id, std::nullopt, {}, true);
+    EXPECT_EQ(std::tie(m.kind, m.status), std::tie("voro", "scheduled"));
+    EXPECT_EQ(m.due_at, std::nullopt);
+    EXPECT_TRUE(moteur.visibles().empty());
+    EXPECT_EQ(m.title, "Titre");
+    EXPECT_EQ(m.severity, "urgent");
+    EXPECT_EQ(store.get(r.id), m);
+}
+
+TEST_F(Moteur, ModifierNeToucheQuAuRappelDemande) {
+    Rappel a = moteur.creer("a", "", T0 + hours{1});
+    Rappel b = moteur.creer("b", "", T0 + hours{2});
+    moteur.modifier(a.id, "A", T0 - hours{1});
+    EXPECT_EQ(store.get(b.id), b);
+}
+
+TEST_F(Moteur, ModifierRefuseSansRienChanger) {
+    Rappel m = miroir("m");
+    Rappel l = moteur.creer("local", "", T0 + hours{1});
+    EXPECT_EQ(message_de([&] { moteur.modifier(m.id, "autre"); }),
+              "Un rappel synchronisé se modifie à sa source");
+    EXPECT_THROW(moteur.modifier(m.id, "autre"), ModificationInterdite);
+    EXPECT_EQ(message_de([&] { moteur.modifier(l.id, "autre", "lundi"); }), "Échéance illisible");
+    EXPECT_EQ(store.get(m.id), m);
+    EXPECT_EQ(store.get(l.id), l);
+    EXPECT_TRUE(store.pending_actions().empty());
+}
+
+TEST_F(Moteur, IdInconnu) {
+    const std::vector<std::function<void()>> operations{
+        [&] { moteur.modifier("absent", "x"); },  [&] { moteur.terminer("absent"); },
+        [&] { moteur.supprimer("absent"); },      [&] { moteur.reporter("absent", 600); },
+        [&] { moteur.reporter_a("absent", T0); }, [&] { moteur.fermer("absent"); },
+    };
+    for (const auto& operation : operations) {
+        EXPECT_EQ(message_de(operation), "Rappel inconnu : absent");
+        EXPECT_THROW(operation(), RappelInconnu);
+    }
+    EXPECT_TRUE(store.lister().empty());
+    EXPECT_TRUE(store.pending_actions().empty());
+}
+
+TEST_F(Moteur, ReporterDUneDureeAutorisee) {
+    EXPECT_EQ(message_de([&] { moteur.reporter("absent", 120); }),
+              "Report autorisé : 5, 10, 30 ou 60 minutes");
+    Rappel note = moteur.creer("note");
+    for (int refusee : {0, -300, 120, 301, 7200})
+        EXPECT_THROW(moteur.reporter(note.id, refusee), std::invalid_argument) << refusee;
+    EXPECT_EQ(store.get(note.id), note);
+
+    Rappel r = moteur.reporter(note.id, 600);
+    EXPECT_EQ(std::tie(r.kind, r.status), std::tie("reminder", "snoozed"));
+    EXPECT_EQ(r.due_at, "2026-09-08T10:10:00Z");
+    EXPECT_TRUE(store.pending_actions().empty());
+
+    Rappel m = miroir("m", 4);
+    moteur.fermer(m.id, 5);
+    Rappel rm = moteur.reporter(m.id, 3600);
+    EXPECT_EQ(rm.due_at, "2026-09-08T11:00:00Z");
+    EXPECT_EQ(rm.hidden_until, std::nullopt);
+    auto actions = store.pending_actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].action, "snooze");
+    EXPECT_EQ(actions[0].seconds, 3600);
+    EXPECT_EQ(actions[0].expected_version, 4);
+    EXPECT_EQ(actions[0].reminder_id, m.id);
+}
+
+TEST_F(Moteur, ReporterAUnMoment) {
+    const struct {
+        Instant moment;
+        const char* status;
+        std::int64_t secondes;
+    } cas[] = {
+        {T0 + minutes{30}, "snoozed", 1800},   {T0 + milliseconds{1999}, "snoozed", 1},
+        {T0 + milliseconds{999}, "active", 0}, {T0, "active", 0},
+        {T0 - hours{1}, "active", 0},
+    };
+    for (const auto& c : cas) {
+        Rappel m = miroir("m", 2, "active");
+        Rappel r = moteur.reporter_a(m.id, c.moment);
+        EXPECT_EQ(std::tie(r.kind, r.status), std::tie("reminder", c.status)) << iso(c.moment);
+        EXPECT_EQ(r.due_at, iso(c.moment));
+        auto actions = store.pending_actions();
+        ASSERT_EQ(actions.size(), 1u);
+        EXPECT_EQ(actions[0].action, "snooze");
+        EXPECT_EQ(actions[0].seconds, c.secondes) << iso(c.moment);
+        store.complete_action(actions[0].action_id);
+    }
+}
+
+TEST_F(Moteur, TerminerQueueUnAccuseSeulementPourUnMiroir) {
+    Rappel l = moteur.creer("local", "", T0);
+    moteur.fermer(l.id, 10);
+    Rappel fini = moteur.terminer(l.id);
+    EXPECT_EQ(std::tie(fini.status, fini.kind), std::tie("done", "reminder"));
+    EXPECT_EQ(fini.hidden_until, std::nullopt);
+    EXPECT_TRUE(store.pending_actions().empty());
+
+    Rappel m = miroir("m", 7);
+    moteur.terminer(m.id);
+    auto actions = store.pending_actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].action, "acknowledge");
+    EXPECT_EQ(actions[0].expected_version, 7);
+    EXPECT_EQ(actions[0].seconds, std::nullopt);
+    EXPECT_EQ(actions[0].reminder_id, m.id);
+    EXPECT_EQ(actions[0].action_id.size(), 36u);
+    EXPECT_EQ(actions[0].action_id[14], '4');
+    EXPECT_EQ(store.get(m.id)->status, "done");
+}
+
+TEST_F(Moteur, SupprimerQueueAvantDEffacer) {
+    Rappel m = miroir("m", std::nullopt);
+    Rappel l = moteur.creer("local");
+    EXPECT_EQ(moteur.supprimer(m.id), m);
+    EXPECT_EQ(moteur.supprimer(l.id).body, "local");
+    EXPECT_TRUE(store.lister().empty());
+    auto actions = store.pending_actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].action, "delete");
+    EXPECT_EQ(actions[0].reminder_id, m.id);
+    EXPECT_EQ(actions[0].expected_version, std::nullopt);
+}
+
+TEST_F(Moteur, FermerPuisAfficherTout) {
+    Rappel r = moteur.creer("x", "", T0);
+    Rappel autre = moteur.creer("y", "", T0);
+    Rappel ferme = moteur.fermer(r.id, 0);
+    EXPECT_EQ(ferme.hidden_until, "2026-09-08T10:01:00Z");
+    EXPECT_EQ(ferme.status, "active");
+    EXPECT_EQ(moteur.fermer(autre.id, 45).hidden_until, "2026-09-08T10:45:00Z");
+    EXPECT_TRUE(moteur.visibles().empty());
+    maintenant += seconds{59};
+    EXPECT_TRUE(moteur.tick().empty());
+    maintenant += seconds{1};
+    EXPECT_EQ(ids(moteur.visibles()), std::vector<std::string>{r.id});
+    EXPECT_EQ(moteur.afficher_tout(), 2);
+    EXPECT_EQ(moteur.visibles().size(), 2u);
+    EXPECT_EQ(moteur.afficher_tout(), 0);
+    EXPECT_TRUE(store.pending_actions().empty());
+}
+
+TEST(MoteurFichier, UneActionQueueeResteQuandLEcritureEchoue) {
+    test::TempHome home;
+    fs::path chemin = home.data() / "pinlet.sqlite3";
+    Storage store(chemin);
+    MoteurRappels moteur(store, [] { return T0; });
+    store.upsert(Rappel({.body = "alerte",
+                         .source = "qova_core",
+                         .remote_id = "m",
+                         .remote_version = 3,
+                         .id = "m"}));
+    {
+        SQLite::Database db(chemin, SQLite::OPEN_READWRITE);
+        db.exec(
+            "CREATE TRIGGER refus BEFORE UPDATE ON reminders WHEN NEW.status = 'done' "
+            "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    }
+    EXPECT_EQ(message_de([&] { moteur.terminer("m"); }), "disque plein");
+    EXPECT_EQ(store.get("m")->status, "scheduled");
+    auto actions = store.pending_actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].action, "acknowledge");
+    EXPECT_EQ(actions[0].expected_version, 3);
+}
+
+}  // namespace
+}  // namespace qova::core

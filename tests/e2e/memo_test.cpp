@@ -1,0 +1,282 @@
+// The real program under the test X server: started with `run`, driven by the command line
+// from other processes and by real clicks (xdotool).
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/process.h"
+#include "support/temp_home.h"
+
+namespace qova::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// One widget as the program's test inspection describes it.
+struct Widget {
+    std::string chemin, classe;
+    bool visible = false;
+    int x = 0, y = 0, largeur = 0, hauteur = 0;
+    std::string texte;
+};
+
+std::vector<std::string> champs(const std::string& ligne) {
+    std::vector<std::string> out;
+    std::stringstream flux(ligne);
+    for (std::string champ; std::getline(flux, champ, '\t');) out.push_back(champ);
+    return out;
+}
+
+bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai) {
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    while (std::chrono::steady_clock::now() < fin) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+std::string texte_fr(const std::string& cle) {
+    std::ifstream f(fs::path(QOVA_SOURCE_DIR) / "share" / "i18n" / "fr.json");
+    return nlohmann::json::parse(f).at(cle).get<std::string>();
+}
+
+class Memo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/test-env.sh";
+        env_ = home_.env();
+        env_["QOVA_INSPECTION"] = inspection().string();
+        if (HasFatalFailure()) return;
+        demarrer_avec(R"({"langue": "fr", "onboarding_fait": true})");
+    }
+
+    void TearDown() override { arreter(); }
+
+    void demarrer_avec(const std::string& config) {
+        fs::create_directories(fichier_config().parent_path());
+        ecrire_fichier(fichier_config(), config);
+        pid_ = demarrer();
+        ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 15s))
+            << lire_fichier(home_.root() / "sortie.txt");
+    }
+
+    // Ends the running instance the way a session logout does; its exit status.
+    int arreter() {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, SIGTERM);
+        int status = attendre(pid_, 10s);
+        if (status < 0) {
+            ::kill(pid_, SIGKILL);
+            attendre(pid_, 5s);
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    fs::path fichier_config() const { return home_.config() / "qova-memo" / "config.json"; }
+    fs::path fichier_pid() const { return home_.state() / "qova-memo" / "pinlet.pid"; }
+    fs::path journal() const { return home_.state() / "qova-memo" / "logs" / "qova-voro.log"; }
+
+    int demarrer() {
+        return lancer({QOVA_BINARY, "run"}, env_, (home_.root() / "sortie.txt").string());
+    }
+
+    Resultat cli(const std::vector<std::string>& arguments) { return qova(arguments, env_); }
+
+    fs::path inspection() const { return home_.root() / "widgets.tsv"; }
+
+    std::vector<Widget> widgets() {
+        std::vector<Widget> out;
+        std::stringstream flux(lire_fichier(inspection()));
+        for (std::string ligne; std::getline(flux, ligne);) {
+            auto c = champs(ligne);
+            if (c.size() < 7) continue;
+            c.resize(8);
+            out.push_back({c[0], c[1], c[2] == "1", std::stoi(c[3]), std::stoi(c[4]),
+                           std::stoi(c[5]), std::stoi(c[6]), c[7]});
+        }
+        return out;
+    }
+
+    std::optional<Widget> widget_visible(const std::string& texte) {
+        for (const Widget& w : widgets())
+            if (w.visible && w.texte == texte) return w;
+        return std::nullopt;
+    }
+
+    bool fenetre_visible() {
+        return !executer({"xdotool", "search", "--onlyvisible", "--name", "^QOVA Zozo$"}, {}, {},
+                         5s)
+                    .out.empty();
+    }
+
+    // The id of the only reminder whose line in `liste` holds `corps`, and that line.
+    std::string ligne_de(const std::string& corps) {
+        std::stringstream flux(cli({"liste"}).out);
+        for (std::string ligne; std::getline(flux, ligne);)
+            if (ligne.find(corps) != std::string::npos) return ligne;
+        return {};
+    }
+
+    // Window ids from the top of the stacking order down (no window manager runs).
+    std::vector<std::string> empilement() {
+        std::vector<std::string> ids;
+        std::stringstream flux(executer({"xwininfo", "-root", "-children"}).out);
+        for (std::string ligne; std::getline(flux, ligne);) {
+            const auto debut = ligne.find("0x");
+            if (debut != std::string::npos)
+                ids.push_back(ligne.substr(debut, ligne.find(' ', debut) - debut));
+        }
+        return ids;
+    }
+
+    int rang(const std::string& nom) {
+        const auto r = executer({"xdotool", "search", "--onlyvisible", "--name", nom});
+        std::stringstream flux(r.out);
+        long id = 0;
+        if (!(flux >> id)) return -1;
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", id);
+        const auto ids = empilement();
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == hex) return static_cast<int>(i);
+        return -1;
+    }
+
+    TempHome home_;
+    std::map<std::string, std::string> env_;
+    int pid_ = -1;
+};
+
+TEST_F(Memo, ARingingReminderShowsACardAndADoneClickFinishesIt) {
+    const std::string termine = texte_fr("alerte.termine");
+    ASSERT_EQ(cli({"note", "appeler", "Jean", "--dans", "2s"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] { return widget_visible("appeler Jean").has_value(); }, 5s));
+    auto bouton = widget_visible(termine);
+    ASSERT_TRUE(bouton) << "no done button on the card";
+
+    const int x = bouton->x + bouton->largeur / 2, y = bouton->y + bouton->hauteur / 2;
+    ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                        "click", "1"})
+                  .status,
+              0);
+    EXPECT_TRUE(attendre_que(
+        [&] { return ligne_de("appeler Jean").find(" done ") != std::string::npos; }, 5s))
+        << ligne_de("appeler Jean");
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(termine); }, 3s));
+}
+
+TEST_F(Memo, HiddenByTheCommandLineAndBroughtBackOnTopByANewReminder) {
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    // Another program's window covers the screen meanwhile.
+    const int autre =
+        lancer({"xmessage", "-name", "qova-autre", "-geometry", "1280x1024+0+0", "autre"});
+    ASSERT_TRUE(attendre_que([&] { return rang("^qova-autre$") >= 0; }, 5s));
+    // Still hidden a while later: only something new wakes it.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(fenetre_visible());
+
+    ASSERT_EQ(cli({"note", "arroser", "--dans", "1s"}).status, 0);
+    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
+    EXPECT_TRUE(attendre_que([&] { return widget_visible("arroser").has_value(); }, 3s));
+    const int memo = rang("^QOVA Zozo$");
+    EXPECT_GE(memo, 0);
+    EXPECT_LT(memo, rang("^qova-autre$")) << "the memo is not above the other window";
+    ::kill(autre, SIGTERM);
+    attendre(autre, 5s);
+}
+
+TEST_F(Memo, ASecondStartGivesWayAndTheFirstShowsItself) {
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+
+    const int second = demarrer();
+    EXPECT_EQ(attendre(second, 20s), 0);
+    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
+    EXPECT_NE(lire_fichier(journal()).find("instance déjà active : demande d'affichage envoyée"),
+              std::string::npos);
+}
+
+TEST_F(Memo, SigtermEndsThroughTheOrderlyShutdown) {
+    const fs::path pid_fichier = fichier_pid();
+    ASSERT_TRUE(fs::exists(pid_fichier));
+    EXPECT_EQ(arreter(), 0);
+
+    const std::string log = lire_fichier(journal());
+    const auto signal = log.find("signal 15 reçu : fermeture propre");
+    const auto arret = log.find("arrêt en cours");
+    const auto fin = log.rfind("INFO pinlet: fermeture propre");
+    ASSERT_NE(signal, std::string::npos) << log;
+    ASSERT_NE(arret, std::string::npos);
+    ASSERT_NE(fin, std::string::npos);
+    EXPECT_LT(signal, arret);
+    EXPECT_LT(arret, fin);
+    EXPECT_FALSE(fs::exists(pid_fichier));
+}
+
+TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
+    const fs::path base = home_.data() / "qova-memo" / "pinlet.sqlite3";
+    for (const char* suffixe : {"-wal", "-shm"}) fs::remove(base.string() + suffixe);
+    ecrire_fichier(base, std::string(4096, 'x'));
+    const std::string message = texte_fr("erreur.tick");
+    const std::string debut = message.substr(0, message.find('{'));
+    ASSERT_TRUE(attendre_que(
+        [&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.texte.rfind(debut, 0) == 0) return true;
+            return false;
+        },
+        5s));
+    std::this_thread::sleep_for(3s);
+    const std::string log = lire_fichier(journal());
+    const auto premier = log.find("ERROR pinlet: tick\n");
+    EXPECT_NE(premier, std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR pinlet: tick\n", premier + 1), std::string::npos) << log;
+    // Still running and still answering its command file.
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    EXPECT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+}
+
+TEST_F(Memo, TheFormerDefaultSizeIsUpgradedOnceAndOtherSizesKept) {
+    ASSERT_EQ(arreter(), 0);
+    const std::string ligne = "taille de fenêtre portée à 330x470 pour la nouvelle mise en page";
+    const auto compte = [&] {
+        const std::string log = lire_fichier(journal());
+        int n = 0;
+        for (auto i = log.find(ligne); i != std::string::npos; i = log.find(ligne, i + 1)) ++n;
+        return n;
+    };
+    demarrer_avec(R"({"ui": {"largeur": 260, "hauteur": 200}, "onboarding_fait": true})");
+    ASSERT_EQ(arreter(), 0);
+    auto config = nlohmann::json::parse(lire_fichier(fichier_config()));
+    EXPECT_EQ(config["ui"]["largeur"], 330);
+    EXPECT_EQ(config["ui"]["hauteur"], 470);
+    EXPECT_EQ(compte(), 1);
+
+    pid_ = demarrer();
+    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 15s));
+    ASSERT_EQ(arreter(), 0);
+    EXPECT_EQ(compte(), 1);
+
+    demarrer_avec(R"({"ui": {"largeur": 261, "hauteur": 200}, "onboarding_fait": true})");
+    ASSERT_EQ(arreter(), 0);
+    config = nlohmann::json::parse(lire_fichier(fichier_config()));
+    EXPECT_EQ(config["ui"]["largeur"], 261);
+    EXPECT_EQ(config["ui"]["hauteur"], 200);
+    EXPECT_EQ(compte(), 1);
+}
+
+}  // namespace
+}  // namespace qova::test

@@ -1,0 +1,113 @@
+// The desktop channel over a real store and engine, with a window that records what it is
+// asked to do.
+#include "ui/canal_bureau.h"
+
+#include <gtest/gtest.h>
+
+#include "core/moteur.h"
+#include "core/storage.h"
+#include "support/temp_home.h"
+
+namespace qova::ui {
+namespace {
+
+using core::Rappel;
+
+struct FenetreEnregistree : FenetreBureau {
+    struct Affichage {
+        std::vector<std::string> sonnent, a_venir, notes;
+    };
+    std::vector<Affichage> affichages;
+    std::vector<std::string> appels;
+
+    static std::vector<std::string> ids(const std::vector<Rappel>& rappels) {
+        std::vector<std::string> out;
+        for (const Rappel& r : rappels) out.push_back(r.id);
+        return out;
+    }
+    void afficher(const std::vector<Rappel>& sonnent, const std::vector<Rappel>& a_venir,
+                  const std::vector<Rappel>& notes) override {
+        affichages.push_back({ids(sonnent), ids(a_venir), ids(notes)});
+        appels.push_back("afficher");
+    }
+    void raise_for_alert() override { appels.push_back("raise_for_alert"); }
+    void show() override { appels.push_back("show"); }
+    void hide() override { appels.push_back("hide"); }
+
+    // The window operation that followed the last `afficher`.
+    std::string dernier_geste() {
+        EXPECT_GE(appels.size(), 2u);
+        EXPECT_EQ(appels[appels.size() - 2], "afficher");
+        return appels.back();
+    }
+};
+
+class CanalBureauTest : public ::testing::Test {
+  protected:
+    test::TempHome home_;
+    core::Storage storage_{home_.data() / "pinlet.sqlite3"};
+    core::MoteurRappels moteur_{storage_};
+    core::EtatPinlet etat_;
+    FenetreEnregistree fenetre_;
+};
+
+TEST_F(CanalBureauTest, HandsTheThreeListsToTheWindowThenWakesShowsOrHides) {
+    CanalBureau canal(fenetre_, etat_, &moteur_);
+    EXPECT_EQ(canal.nom(), "desktop");
+    const Rappel note = moteur_.creer("acheter du pain");
+    const Rappel plus_tard =
+        moteur_.creer("appeler Jean", "", core::maintenant_utc() + std::chrono::hours(2));
+    const Rappel sonne =
+        moteur_.creer("arroser", "", core::maintenant_utc() - std::chrono::minutes(1));
+
+    canal.notifier(moteur_.visibles());
+    ASSERT_EQ(fenetre_.affichages.size(), 1u);
+    EXPECT_EQ(fenetre_.affichages[0].sonnent, std::vector<std::string>{sonne.id});
+    EXPECT_EQ(fenetre_.affichages[0].a_venir, std::vector<std::string>{plus_tard.id});
+    EXPECT_EQ(fenetre_.affichages[0].notes, std::vector<std::string>{note.id});
+    EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
+
+    canal.notifier(moteur_.visibles());
+    EXPECT_EQ(fenetre_.dernier_geste(), "show");
+
+    etat_.masquer();
+    canal.notifier(moteur_.visibles());
+    EXPECT_EQ(fenetre_.dernier_geste(), "hide");
+    canal.notifier({});
+    EXPECT_EQ(fenetre_.dernier_geste(), "hide");
+
+    // Snoozed and ringing again: new to the state machine, so it wakes the hidden window.
+    canal.notifier(moteur_.visibles());
+    EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
+    EXPECT_EQ(etat_.etat(), "alerte");
+}
+
+TEST_F(CanalBureauTest, AThirdRingingReminderWakesAHiddenWindow) {
+    CanalBureau canal(fenetre_, etat_, &moteur_);
+    const auto passe = core::maintenant_utc() - std::chrono::minutes(5);
+    moteur_.creer("un", "", passe);
+    moteur_.creer("deux", "", passe);
+    canal.notifier(moteur_.visibles());
+    etat_.masquer();
+    canal.notifier(moteur_.visibles());
+    EXPECT_EQ(fenetre_.dernier_geste(), "hide");
+
+    moteur_.creer("trois", "", passe);
+    canal.notifier(moteur_.visibles());
+    EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
+    EXPECT_EQ(fenetre_.affichages.back().sonnent.size(), 3u);
+}
+
+TEST_F(CanalBureauTest, WithoutAnEngineTheOtherListsAreEmpty) {
+    moteur_.creer("une note");
+    moteur_.creer("plus tard", "", core::maintenant_utc() + std::chrono::hours(1));
+    CanalBureau canal(fenetre_, etat_, nullptr);
+    canal.notifier({});
+    ASSERT_EQ(fenetre_.affichages.size(), 1u);
+    EXPECT_TRUE(fenetre_.affichages[0].a_venir.empty());
+    EXPECT_TRUE(fenetre_.affichages[0].notes.empty());
+    EXPECT_EQ(fenetre_.dernier_geste(), "show");
+}
+
+}  // namespace
+}  // namespace qova::ui
