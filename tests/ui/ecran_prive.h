@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,9 +26,9 @@ class EcranPrive {
   public:
     // The server of that size (and manager), started at first use.
     static const EcranPrive& partage(const std::string& taille, bool gestionnaire = false) {
-        static std::map<std::pair<std::string, bool>, EcranPrive*> ecrans;
+        static std::map<std::pair<std::string, bool>, std::unique_ptr<EcranPrive>> ecrans;
         auto& e = ecrans[{taille, gestionnaire}];
-        if (!e) e = new EcranPrive(taille, gestionnaire);
+        if (!e) e.reset(new EcranPrive(taille, gestionnaire));
         return *e;
     }
 
