@@ -102,8 +102,21 @@ int Application::run() {
     }
     verrou->prendre();
     // Installed as soon as the pid file exists, so that no signal leaves it behind.
-    installer_arret_propre(plate->state_dir() / "pinlet.pid");
+    installer_arret_propre(verrou->fichier());
+    try {
+        _demarrer();
+        // A signal may have been handled while the window was being built.
+        if (!_arret_demande) root->boucle();
+    } catch (...) {
+        // No display, or a window that cannot be built: the lock still goes.
+        _liberer();
+        throw;
+    }
+    _arreter();
+    return 0;
+}
 
+void Application::_demarrer() {
     const std::string langue = lire_texte(config.get({"langue"}, ""), "");
     const bool tray = config.get({"tray", "enabled"}, true) == true;
     // No AI provider, dictation engine or sync backend exists yet: their empty forms.
@@ -121,10 +134,6 @@ int Application::run() {
     root->apres(200, [this] { _tick(); });
     root->apres(200, [this] { _pomper_commandes(); });
     log()->info("prêt");
-    // A signal may have been handled while the window was being built.
-    if (!_arret_demande) root->boucle();
-    _arreter();
-    return 0;
 }
 
 void Application::_creer_fenetre() {
@@ -153,11 +162,15 @@ void Application::_creer_fenetre() {
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    _liberer();
+    log()->info("fermeture propre");
+    platform::journal("pinlet")->flush();
+}
+
+void Application::_liberer() {
     relier_arret(nullptr);
     verrou->liberer();
     oublier_arret_propre();
-    log()->info("fermeture propre");
-    platform::journal("pinlet")->flush();
 }
 
 void Application::recharger() {

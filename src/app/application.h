@@ -12,16 +12,13 @@
 #include "core/etat.h"
 #include "core/rappel.h"
 #include "core/temps.h"
+#include "platform/base.h"
 #include "ui/tk/interpreteur.h"
 
 namespace qova::core {
 class Storage;
 class MoteurRappels;
 }  // namespace qova::core
-
-namespace qova::platform {
-class Plateforme;
-}
 
 namespace qova::ui {
 class CanalNotification;
@@ -62,8 +59,10 @@ class Application {
   private:
     void _appliquer_langue();
     Config::Arbre _taille_fenetre();
+    void _demarrer();
     void _creer_fenetre();
     void _arreter();
+    void _liberer();
 
     // Timers and command words (tick.cpp).
     void _tick();

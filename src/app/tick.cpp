@@ -5,8 +5,10 @@
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/extrait.h"
+#include "app/liens.h"
 #include "app/panne_tick.h"
 #include "app/trace.h"
+#include "core/branding.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
@@ -84,11 +86,12 @@ void Application::_executer(const std::string& mot) {
         fenetre->focus_saisie();
     } else if (mot == "parametres" || mot == "apropos") {
         _parametres();
+    } else if (mot == "site") {
+        ouvrir(std::string(core::PUBLISHER_URL));
     } else if (mot == "quitter") {
         _quitter();
     }
-    // "site" and "sync" wait for the product pages and the sync backends; other words are
-    // ignored.
+    // "sync" has nothing to start while no sync backend exists; other words are ignored.
 }
 
 void Application::_rafraichir(const std::optional<std::vector<core::Rappel>>& visibles) {

@@ -21,6 +21,19 @@ constexpr const char* PROCEDURE = R"tcl(
         lappend lignes [join [list $w [winfo class $w] [winfo viewable $w] \
             [winfo rootx $w] [winfo rooty $w] [winfo width $w] [winfo height $w] \
             [string map [list \n " " \t " "] $texte]] \t]
+        # Menu entries are no widgets: one line each, placed inside their menu.
+        if {[winfo class $w] eq "Menu" && [$w index end] ne "none"} {
+            set fin [$w index end]
+            for {set i 0} {$i <= $fin} {incr i} {
+                set haut [$w yposition $i]
+                set bas [expr {$i < $fin ? [$w yposition [expr {$i + 1}]] : [winfo height $w]}]
+                set etiquette ""
+                catch {set etiquette [$w entrycget $i -label]}
+                lappend lignes [join [list $w#$i [$w type $i] [winfo viewable $w] \
+                    [winfo rootx $w] [expr {[winfo rooty $w] + $haut}] [winfo width $w] \
+                    [expr {$bas - $haut}] [string map [list \n " " \t " "] $etiquette]] \t]
+            }
+        }
     }
     set f [open $chemin.tmp w]
     fconfigure $f -encoding utf-8

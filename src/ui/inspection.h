@@ -8,8 +8,9 @@ namespace qova::ui {
 
 // Test-only inspection, off unless the environment variable QOVA_INSPECTION names a file:
 // each call then rewrites that file with one line per widget (path, class, viewable, screen
-// x and y, width, height, text; tab-separated), so that end-to-end tests can click real
-// buttons with xdotool. The file is replaced atomically.
+// x and y, width, height, text; tab-separated), and one line per menu entry ("menu#index",
+// its type, its label), so that end-to-end tests can click real buttons and menu entries with
+// xdotool. The file is replaced atomically.
 void inspecter_si_demande(tk::Interpreteur& interp);
 
 }  // namespace qova::ui

@@ -153,8 +153,10 @@ void PinletPrincipal::_valider_heure(const std::string& id, const tk::Widget& di
         erreur.configurer({{"-text", i18n::t("report.heure_invalide")}});
         return;
     }
+    // Destroying the dialog frees the binding that holds `id`: keep a copy first.
+    const std::string rappel_id = id;
     dialogue.detruire();
-    if (rappels_.on_reporter_a) rappels_.on_reporter_a(id, *moment);
+    if (rappels_.on_reporter_a) rappels_.on_reporter_a(rappel_id, *moment);
 }
 
 // The keyboard stays with whatever application the user is typing in.

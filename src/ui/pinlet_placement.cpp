@@ -22,6 +22,11 @@ void PinletPrincipal::startup() {
 void PinletPrincipal::show() {
     tk_.eval({"wm", "deiconify", fenetre_.chemin()});
     tk_.eval({"raise", fenetre_.chemin()});
+    // The refresh shows the window every second: its own pop-ups (the snooze menu, the time
+    // dialog) must stay above it, or the user could not pick from them.
+    for (const auto& enfant : tk::elements(tk_, tk_.eval({"winfo", "children", fenetre_.chemin()})))
+        if (tk_.eval({"winfo", "toplevel", enfant}) == enfant && tk_.eval({"winfo", "ismapped", enfant}) == "1")
+            tk_.eval({"raise", enfant});
 }
 
 void PinletPrincipal::hide() {

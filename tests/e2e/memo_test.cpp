@@ -2,6 +2,7 @@
 // from other processes and by real clicks (xdotool).
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +116,39 @@ class Memo : public ::testing::Test {
         return std::nullopt;
     }
 
+    void cliquer(const Widget& w) {
+        const int x = w.x + w.largeur / 2, y = w.y + w.hauteur / 2;
+        ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                            "click", "1"})
+                      .status,
+                  0);
+    }
+
+    // Waits for a visible widget showing `texte` whose path is not among `deja`.
+    std::optional<Widget> attendre_widget(const std::string& texte,
+                                          const std::vector<std::string>& deja = {}) {
+        std::optional<Widget> trouve;
+        attendre_que(
+            [&] {
+                for (const Widget& w : widgets())
+                    if (w.visible && w.texte == texte &&
+                        std::find(deja.begin(), deja.end(), w.chemin) == deja.end()) {
+                        trouve = w;
+                        return true;
+                    }
+                return false;
+            },
+            5s);
+        return trouve;
+    }
+
+    // Makes a reminder ring now and waits for its card.
+    void faire_sonner(const std::string& corps) {
+        ASSERT_EQ(cli({"note", corps, "--dans", "0s"}).status, 0);
+        ASSERT_TRUE(attendre_widget(corps));
+        ASSERT_TRUE(attendre_widget(texte_fr("alerte.reporter")));
+    }
+
     bool fenetre_visible() {
         return !executer({"xdotool", "search", "--onlyvisible", "--name", "^QOVA Zozo$"}, {}, {},
                          5s)
@@ -162,9 +196,12 @@ class Memo : public ::testing::Test {
 TEST_F(Memo, ARingingReminderShowsACardAndADoneClickFinishesIt) {
     const std::string termine = texte_fr("alerte.termine");
     ASSERT_EQ(cli({"note", "appeler", "Jean", "--dans", "2s"}).status, 0);
-    ASSERT_TRUE(attendre_que([&] { return widget_visible("appeler Jean").has_value(); }, 5s));
+    // Listed as upcoming first, then as a card with its done button once it rings.
+    ASSERT_TRUE(attendre_que([&] { return widget_visible(termine).has_value(); }, 5s))
+        << "no done button";
     auto bouton = widget_visible(termine);
-    ASSERT_TRUE(bouton) << "no done button on the card";
+    ASSERT_TRUE(bouton);
+    EXPECT_TRUE(widget_visible("appeler Jean"));
 
     const int x = bouton->x + bouton->largeur / 2, y = bouton->y + bouton->hauteur / 2;
     ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
@@ -244,8 +281,9 @@ TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
     const auto premier = log.find("ERROR pinlet: tick\n");
     EXPECT_NE(premier, std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR pinlet: tick\n", premier + 1), std::string::npos) << log;
-    // Still running and still answering its command file.
-    ASSERT_EQ(cli({"masquer"}).status, 0);
+    // Still running and still answering its command file (the command line itself refuses
+    // to work on an unreadable database, so the word is written directly).
+    std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "masquer\n";
     EXPECT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
 }
 
@@ -276,6 +314,73 @@ TEST_F(Memo, TheFormerDefaultSizeIsUpgradedOnceAndOtherSizesKept) {
     EXPECT_EQ(config["ui"]["largeur"], 261);
     EXPECT_EQ(config["ui"]["hauteur"], 200);
     EXPECT_EQ(compte(), 1);
+}
+
+TEST_F(Memo, SnoozedFromTheMenuAndToAChosenTime) {
+    faire_sonner("appeler Jean");
+    auto reporter = attendre_widget(texte_fr("alerte.reporter"));
+    ASSERT_TRUE(reporter);
+    cliquer(*reporter);
+    auto dix = attendre_widget(texte_fr("report.10"));
+    ASSERT_TRUE(dix) << "no snooze menu";
+    cliquer(*dix);
+    ASSERT_TRUE(attendre_que(
+        [&] { return ligne_de("appeler Jean").find(" snoozed ") != std::string::npos; }, 5s))
+        << ligne_de("appeler Jean");
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("alerte.reporter")); }, 3s));
+
+    faire_sonner("arroser");
+    std::vector<std::string> deja;
+    for (const Widget& w : widgets())
+        if (w.texte == texte_fr("report.ok")) deja.push_back(w.chemin);
+    reporter = attendre_widget(texte_fr("alerte.reporter"));
+    ASSERT_TRUE(reporter);
+    cliquer(*reporter);
+    auto choisir = attendre_widget(texte_fr("report.choisir"));
+    ASSERT_TRUE(choisir);
+    cliquer(*choisir);
+    // The time dialog opens on one hour from now; its OK confirms that time.
+    auto ok = attendre_widget(texte_fr("report.ok"), deja);
+    ASSERT_TRUE(ok) << "no time dialog";
+    cliquer(*ok);
+    EXPECT_TRUE(attendre_que(
+        [&] { return ligne_de("arroser").find(" snoozed ") != std::string::npos; }, 5s))
+        << ligne_de("arroser");
+}
+
+TEST_F(Memo, DeletingFromACardTakesTwoClicks) {
+    faire_sonner("vider la corbeille");
+    auto poubelle = attendre_widget("🗑");
+    ASSERT_TRUE(poubelle);
+    cliquer(*poubelle);
+    auto confirmer = attendre_widget(texte_fr("liste.supprimer_confirmer"));
+    ASSERT_TRUE(confirmer) << "the first click did not arm the delete button";
+    EXPECT_NE(ligne_de("vider la corbeille"), "");
+    cliquer(*confirmer);
+    EXPECT_TRUE(attendre_que([&] { return ligne_de("vider la corbeille").empty(); }, 5s));
+}
+
+TEST_F(Memo, TheQuitWordSavesThePlaceAndEndsCleanly) {
+    const fs::path positions = home_.state() / "qova-memo" / "positions.json";
+    fs::remove(positions);
+    std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "quitter\n";
+    EXPECT_EQ(attendre(pid_, 10s), 0);
+    pid_ = -1;
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("quitter (demandé par l'utilisateur)"), std::string::npos) << log;
+    EXPECT_NE(log.rfind("fermeture propre"), std::string::npos);
+    EXPECT_NE(lire_fichier(positions).find("\"principal\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(fichier_pid()));
+}
+
+TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
+    TempHome home;
+    auto env = home.env();
+    env["DISPLAY"] = "";  // removed
+    const Resultat r = qova({"run"}, env);
+    EXPECT_NE(r.status, 0);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
 }
 
 }  // namespace

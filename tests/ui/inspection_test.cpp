@@ -35,6 +35,10 @@ TEST(Inspection, DescribesEachWidgetWithItsLiteralText) {
     interp.eval({"label", ".t.l", "-text", texte});
     interp.eval({"pack", ".t.l"});
     interp.eval({"frame", ".t.f"});
+    interp.eval({"menu", ".t.m", "-tearoff", 0});
+    interp.eval({".t.m", "add", "command", "-label", "Cinq\tminutes"});
+    interp.eval({".t.m", "add", "separator"});
+    interp.eval({".t.m", "add", "command", "-label", "Choisir"});
     interp.eval({"update"});
     inspecter_si_demande(interp);
     ::unsetenv("QOVA_INSPECTION");
@@ -52,6 +56,11 @@ TEST(Inspection, DescribesEachWidgetWithItsLiteralText) {
     EXPECT_GE(x, 40);
     EXPECT_GE(y, 50);
     EXPECT_NE(contenu.find(".t.f\tFrame\t0\t"), std::string::npos) << "unpacked frame not viewable";
+    // Menu entries, one line each, the tab of a label flattened like a line break.
+    EXPECT_NE(contenu.find(".t.m#0\tcommand\t0\t"), std::string::npos) << contenu;
+    EXPECT_NE(contenu.find("\tCinq minutes\n"), std::string::npos);
+    EXPECT_NE(contenu.find(".t.m#1\tseparator\t"), std::string::npos);
+    EXPECT_NE(contenu.find(".t.m#2\tcommand\t"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(piege));
     EXPECT_FALSE(std::filesystem::exists(home.root() / "widgets.tsv.tmp"));
 }

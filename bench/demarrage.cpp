@@ -1,0 +1,199 @@
+// Start and idle weight of the note window under a private Xvfb, against plain `wish` showing
+// one label as the floor: time from exec to the window being mapped, resident memory 10 s
+// after start, and CPU used over 60 s of idle. The memo starts over 100 stored reminders.
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/moteur.h"
+#include "core/storage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+pid_t lancer(std::vector<std::string> argv) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+void arreter(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// A private X server and a private HOME holding 100 reminders, for the whole run.
+struct Banc {
+    pid_t xvfb = 0;
+    fs::path home;
+    fs::path script_wish;
+
+    Banc() {
+        int tube[2];
+        if (::pipe(tube)) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> argv{"Xvfb", "-displayfd",   "3",         "-screen",
+                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        if (::posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, args.data(), environ))
+            throw std::runtime_error("cannot start Xvfb");
+        ::close(tube[1]);
+        std::string numero;
+        char c;
+        while (::read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
+        ::close(tube[0]);
+        ::setenv("DISPLAY", (":" + numero).c_str(), 1);
+
+        char modele[] = "/tmp/qova-bench-XXXXXX";
+        home = ::mkdtemp(modele);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        fs::create_directories(home / "config" / "qova-memo");
+        std::ofstream(home / "config" / "qova-memo" / "config.json")
+            << R"({"langue": "fr", "onboarding_fait": true})";
+        for (int i = 0; i < 100; ++i) {
+            std::vector<std::string> note{QOVA_BINARY, "note",
+                                          "rappel numéro " + std::to_string(i)};
+            if (i % 2 == 0) note.insert(note.end(), {"--dans", std::to_string(60 + i) + "m"});
+            int status = 0;
+            ::waitpid(lancer(note), &status, 0);
+        }
+        script_wish = home / "label.tcl";
+        std::ofstream(script_wish) << "label .l -text {QOVA Zozo}\npack .l\n";
+    }
+
+    ~Banc() {
+        arreter(xvfb);
+        std::error_code ignore;
+        fs::remove_all(home, ignore);
+    }
+};
+
+Banc& banc() {
+    static Banc b;
+    return b;
+}
+
+std::vector<std::string> programme(int quel) {
+    const Banc& b = banc();
+    if (quel == 0) return {QOVA_BINARY, "run"};
+    return {"wish", b.script_wish.string()};
+}
+
+// Starts the program and returns when its first top-level window is mapped.
+pid_t lancer_jusqua_carte(const std::vector<std::string>& argv) {
+    // The private server may still be settling right after it announced its number.
+    Display* ecran = nullptr;
+    for (int essai = 0; !ecran && essai < 50; ++essai) {
+        ecran = XOpenDisplay(nullptr);
+        if (!ecran) std::this_thread::sleep_for(100ms);
+    }
+    if (!ecran) throw std::runtime_error("no X display");
+    XSelectInput(ecran, DefaultRootWindow(ecran), SubstructureNotifyMask);
+    XSync(ecran, False);
+    const pid_t pid = lancer(argv);
+    for (XEvent e;;) {
+        XNextEvent(ecran, &e);
+        if (e.type == MapNotify) break;
+    }
+    XCloseDisplay(ecran);
+    return pid;
+}
+
+void BM_ExecJusquaFenetre(benchmark::State& state) {
+    const auto argv = programme(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto debut = std::chrono::steady_clock::now();
+        const pid_t pid = lancer_jusqua_carte(argv);
+        const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+        state.SetIterationTime(duree.count());
+        arreter(pid);
+    }
+    state.SetLabel(state.range(0) == 0 ? "qova-memo" : "wish");
+}
+BENCHMARK(BM_ExecJusquaFenetre)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+long rss_ko(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    for (std::string ligne; std::getline(f, ligne);)
+        if (ligne.rfind("VmRSS:", 0) == 0) return std::stol(ligne.substr(6));
+    return 0;
+}
+
+long tics_cpu(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string texte((std::istreambuf_iterator<char>(f)), {});
+    std::istringstream champs(texte.substr(texte.rfind(')') + 2));
+    std::string champ;
+    long utime = 0, stime = 0;
+    for (int i = 3; champs >> champ; ++i) {
+        if (i == 14) utime = std::stol(champ);
+        if (i == 15) {
+            stime = std::stol(champ);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+// Resident memory 10 s after start, then CPU over the next 60 s of idle.
+void BM_Repos(benchmark::State& state) {
+    const auto argv = programme(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const pid_t pid = lancer_jusqua_carte(argv);
+        std::this_thread::sleep_for(10s);
+        state.counters["rss_Mo"] = rss_ko(pid) / 1024.0;
+        const long avant = tics_cpu(pid);
+        std::this_thread::sleep_for(60s);
+        const double secondes = static_cast<double>(tics_cpu(pid) - avant) / ::sysconf(_SC_CLK_TCK);
+        state.counters["cpu_pct"] = 100.0 * secondes / 60.0;
+        arreter(pid);
+    }
+    state.SetLabel(state.range(0) == 0 ? "qova-memo" : "wish");
+}
+BENCHMARK(BM_Repos)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
