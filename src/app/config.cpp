@@ -1,6 +1,7 @@
 #include "app/config.h"
 
 #include "app/fichier_texte.h"
+#include "platform/fichiers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -113,7 +114,8 @@ void Config::sauver() const {
     temporaire.replace_extension(".tmp");
     // Text put in by a writer is not validated: replace broken UTF-8 rather than fail the save.
     ecrire_entier(temporaire, donnees.dump(2, ' ', false, Arbre::error_handler_t::replace));
-    fs::rename(temporaire, chemin);
+    // Replaces the old file in one step, with retries while another program briefly holds it.
+    platform::renommer(temporaire, chemin);
 }
 
 }  // namespace qova::app

@@ -8,6 +8,7 @@
 
 #include "core/corps.h"
 #include "core/motifs_temps.h"
+#include "core/texte.h"
 #include "core/texte_temps.h"
 #include "core/utf8.h"
 
@@ -19,9 +20,10 @@ using namespace std::chrono;
 // The latest instant a timestamp text (four-digit year) can hold.
 const Instant DERNIER_INSTANT = Instant{sys_days{year{10000} / January / 1}} - microseconds{1};
 
-// UTC offset in force at `now`. The analyser uses this one offset both ways, even for a target
-// day across a daylight-saving change: an hour said near such a change may be off by the
-// change, which the callers accept.
+// UTC offset in force at `now`. The analyser uses this one offset both ways, to read now as a
+// local time and to turn the local target back into UTC, even when the target day lies across a
+// daylight-saving change: «demain à 15h» said the day before the change is due one hour off the
+// wall clock of that day. One offset keeps the arithmetic free of missing or doubled hours.
 seconds decalage_a(Instant now, const date::time_zone* tz) {
     if (tz != nullptr) return tz->get_info(floor<seconds>(now)).offset;
     // The C library's local zone honours TZ; tzset() picks up a TZ changed since the last call.
@@ -41,7 +43,7 @@ bool lettre_vaut(std::string_view s, char attendu) {
     return !s.empty() && std::tolower(static_cast<unsigned char>(s[0])) == attendu;
 }
 
-// Step 1. A duration ends the analysis whether or not it could be placed: one whose end lies
+// A duration ends the analysis whether or not it could be placed: one whose end lies
 // beyond the last representable instant stays in the body, so that the caller sees a time word
 // left over.
 bool lire_duree(Etat& e, Instant now) {
@@ -64,7 +66,7 @@ struct Jour {
     bool aujourdhui;
 };
 
-// Step 2: at most one day rule applies, in this order.
+// The day: after-tomorrow, tomorrow, then a named weekday; at most one of them applies.
 Jour lire_jour(std::string& reste, TempsLocal local) {
     const MotifsTemps& m = motifs_temps();
     if (m.apres_demain.chercher(reste)) {
@@ -91,14 +93,13 @@ struct HeureLue {
 HeureLue heure_avec_suffixe(const Correspondance& c, std::string_view heure,
                             std::string_view minute, std::string_view suffixe) {
     std::uint64_t h = valeur_decimale(heure).value_or(0);
-    const std::uint64_t mn = minute.empty() ? 0 : valeur_decimale(minute).value_or(0);
-    const bool apres_midi = lettre_vaut(suffixe, 'p');
-    if (apres_midi && h < 12) h += 12;
+    const std::uint64_t mn = valeur_decimale(minute).value_or(0);
+    if (lettre_vaut(suffixe, 'p') && h < 12) h += 12;
     if (lettre_vaut(suffixe, 'a') && h == 12) h = 0;
     return {h, mn, c.debut(), c.fin()};
 }
 
-// Step 3: the first of the four clock-time rules that yields an hour.
+// The clock time: the first of these rules that yields an hour.
 std::optional<HeureLue> lire_heure(std::string_view reste) {
     const MotifsTemps& m = motifs_temps();
     if (const auto c = m.heure.chercher(reste)) {
@@ -119,7 +120,8 @@ std::optional<HeureLue> lire_heure(std::string_view reste) {
     return std::nullopt;
 }
 
-// Steps 2 to 5: the local date-time due, cutting what was understood out of `e.reste`.
+// The local date-time due, cutting what was understood out of `e.reste`. A time at or before
+// now today means tomorrow; a day without a time means 09:00.
 std::optional<TempsLocal> lire_moment(Etat& e, TempsLocal local) {
     const Jour jour = lire_jour(e.reste, local);
     const auto debut_du_jour = floor<days>(jour.jour);
@@ -140,7 +142,7 @@ std::optional<TempsLocal> lire_moment(Etat& e, TempsLocal local) {
 Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz) {
     const Instant maintenant = now ? *now : maintenant_utc();
     const std::string entree = utf8_repare(texte);
-    Etat e{rogner_espaces(entree), std::nullopt};
+    Etat e{sans_blancs(entree), std::nullopt};
     if (!lire_duree(e, maintenant)) {
         const seconds decalage = decalage_a(maintenant, tz);
         const TempsLocal local{maintenant.time_since_epoch() + decalage};

@@ -1,6 +1,7 @@
 #include "core/corps.h"
 
 #include "core/motifs_temps.h"
+#include "core/texte.h"
 #include "core/texte_temps.h"
 
 namespace qova::core {
@@ -14,7 +15,7 @@ std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
     if (auto c = m.preposition_finale.chercher(corps)) corps.erase(c->debut());
     if (auto c = m.preposition_initiale.chercher(corps)) corps.erase(0, c->fin());
     corps = rogner_bords(m.espaces_multiples.remplacer_tout(corps, " "));
-    return corps.empty() ? rogner_espaces(entree) : corps;
+    return corps.empty() ? sans_blancs(entree) : corps;
 }
 
 }  // namespace qova::core

@@ -32,8 +32,7 @@ MotifsTemps::MotifsTemps()
       preposition_finale(PREPOSITION_FINALE),
       preposition_initiale(PREPOSITION_INITIALE),
       espaces_multiples(ESPACES_MULTIPLES),
-      espace(R"(\s)", Motif::Ancrage::ici),
-      bord(R"([\s,.;:\-])", Motif::Ancrage::ici),
+      bord(R"([\s\x{1c}-\x{1f}\x{85},.;:\-])", Motif::Ancrage::ici),
       chiffre(R"(\d)", Motif::Ancrage::ici) {
     for (std::size_t i = 0; i < JOURS.size(); ++i) {
         jour_entier[i] =

@@ -59,9 +59,9 @@ struct MotifsTemps {
     Motif preposition_finale, preposition_initiale, espaces_multiples;
     // One alternation of JOURS each, matching a whole name.
     std::array<std::unique_ptr<Motif>, 7> jour_entier;
-    // Single characters, matched at a given place: white space, an edge character to trim
-    // (white space among them), a decimal digit of any script.
-    Motif espace, bord, chiffre;
+    // Single characters, matched at a given place: an edge character to trim (white space
+    // among them, the same as `sans_blancs` trims), a decimal digit of any script.
+    Motif bord, chiffre;
 };
 
 const MotifsTemps& motifs_temps();

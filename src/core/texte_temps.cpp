@@ -1,6 +1,7 @@
 #include "core/texte_temps.h"
 
 #include "core/motifs_temps.h"
+#include "core/texte.h"
 
 namespace qova::core {
 namespace {
@@ -19,22 +20,6 @@ std::size_t debut_du_precedent(std::string_view texte, std::size_t fin) {
 std::size_t longueur_si(const Motif& caractere, std::string_view texte, std::size_t i) {
     const auto c = caractere.chercher(texte, i);
     return c ? c->fin() - c->debut() : 0;
-}
-
-std::string rogner(std::string_view texte, const Motif& caractere) {
-    std::size_t debut = 0;
-    while (debut < texte.size()) {
-        const std::size_t n = longueur_si(caractere, texte, debut);
-        if (n == 0) break;
-        debut += n;
-    }
-    std::size_t fin = texte.size();
-    while (fin > debut) {
-        const std::size_t precedent = debut_du_precedent(texte, fin);
-        if (longueur_si(caractere, texte, precedent) != fin - precedent) break;
-        fin = precedent;
-    }
-    return std::string(texte.substr(debut, fin - debut));
 }
 
 char32_t point_de_code(std::string_view texte, std::size_t i, std::size_t& longueur) {
@@ -85,18 +70,27 @@ unsigned valeur_chiffre(char32_t cp) {
 
 }  // namespace
 
-std::string rogner_espaces(std::string_view texte) {
-    return rogner(texte, motifs_temps().espace);
-}
-
 std::string rogner_bords(std::string_view texte) {
-    return rogner(texte, motifs_temps().bord);
+    const Motif& bord = motifs_temps().bord;
+    std::size_t debut = 0;
+    while (debut < texte.size()) {
+        const std::size_t n = longueur_si(bord, texte, debut);
+        if (n == 0) break;
+        debut += n;
+    }
+    std::size_t fin = texte.size();
+    while (fin > debut) {
+        const std::size_t precedent = debut_du_precedent(texte, fin);
+        if (longueur_si(bord, texte, precedent) != fin - precedent) break;
+        fin = precedent;
+    }
+    return std::string(texte.substr(debut, fin - debut));
 }
 
 std::string couper(std::string_view texte, std::size_t debut, std::size_t fin) {
     std::string joint(texte.substr(0, debut));
     joint.append(texte.substr(fin));
-    return rogner_espaces(joint);
+    return sans_blancs(joint);
 }
 
 std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres) {

@@ -10,10 +10,8 @@ namespace qova::core {
 
 // Text primitives of the analyser. Every text given here is well-formed UTF-8 (utf8_repare).
 
-// Without white space (Unicode) at either end.
-std::string rogner_espaces(std::string_view texte);
-
-// Without white space nor any of " ,.;:-" at either end, in any number and order.
+// Without white space (as `sans_blancs` sees it) nor any of " ,.;:-" at either end, in any
+// number and order.
 std::string rogner_bords(std::string_view texte);
 
 // `texte` without the bytes [debut, fin): the two sides joined as they are, then white space

@@ -1,18 +1,8 @@
 #include "i18n/traduction.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-#ifndef QOVA_SHARE_DIR
-#define QOVA_SHARE_DIR "share"
-#endif
 
 namespace qova::i18n {
 namespace fs = std::filesystem;
@@ -33,17 +23,6 @@ Table lire_table(const fs::path& dossier, std::string_view code) {
         table.clear();  // a broken file is an empty table, not half of one
     }
     return table;
-}
-
-fs::path executable() {
-#ifdef _WIN32
-    wchar_t tampon[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, tampon, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? fs::path(std::wstring(tampon, n)) : fs::path();
-#else
-    std::error_code erreur;
-    return fs::read_symlink("/proc/self/exe", erreur);
-#endif
 }
 
 }  // namespace
@@ -109,20 +88,6 @@ std::string Traductions::t(std::string_view cle, const Valeurs& valeurs) const {
     std::string modele = texte(cle);
     auto rempli = remplir(modele, valeurs);
     return rempli ? *rempli : modele;
-}
-
-fs::path dossier_traductions() {
-    if (const char* dossier = std::getenv("QOVA_SHARE_DIR"); dossier && *dossier)
-        return fs::path(dossier) / "i18n";
-    fs::path exe = executable();
-    if (!exe.empty()) {
-        for (const char* relatif : {"../share/qova-memo/i18n", "../share/i18n"}) {
-            std::error_code erreur;
-            fs::path candidat = exe.parent_path() / relatif;
-            if (fs::is_directory(candidat, erreur)) return candidat.lexically_normal();
-        }
-    }
-    return fs::path(QOVA_SHARE_DIR) / "i18n";
 }
 
 Traductions& traductions() {

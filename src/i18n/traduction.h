@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "i18n/langues.h"
+#include "i18n/ressources.h"
 #include "i18n/valeur.h"
 
 namespace qova::i18n {
@@ -50,10 +51,6 @@ class Traductions {
     std::string courante_{LANGUE_DEFAUT};
     std::vector<Ecouteur> ecouteurs_;
 };
-
-// The localisation folder: $QOVA_SHARE_DIR/i18n when set, else the installed resources next
-// to the executable (../share/qova-memo/i18n or ../share/i18n), else the build's own.
-std::filesystem::path dossier_traductions();
 
 // The process-wide translations, over `dossier_traductions()`; the free functions use them.
 Traductions& traductions();

@@ -33,9 +33,9 @@ std::vector<std::string> Plateforme::migrer_anciens_chemins() {
         std::error_code erreur;
         if (fs::exists(nouveau, erreur) || erreur) continue;
         std::string nom = nouveau.filename().string();
-        const auto position = nom.find(APP_ID);
+        const auto position = nom.find(core::APP_ID);
         if (position == std::string::npos) continue;
-        nom.replace(position, std::string(APP_ID).size(), ANCIEN_APP_ID);
+        nom.replace(position, core::APP_ID.size(), core::ANCIEN_APP_ID);
         const fs::path ancien = nouveau.parent_path() / nom;
         if (!fs::is_directory(ancien, erreur)) continue;
         fs::rename(ancien, nouveau, erreur);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "platform/environnement.h"
 #include "platform/identite.h"
 
@@ -43,15 +45,15 @@ void supprimer_si_present(const fs::path& chemin) {
 }  // namespace
 
 fs::path PlateformeLinux::config_dir() const {
-    return base_config() / APP_ID;
+    return base_config() / core::APP_ID;
 }
 
 fs::path PlateformeLinux::data_dir() const {
-    return _env_path("XDG_DATA_HOME", dossier_personnel() / ".local" / "share") / APP_ID;
+    return _env_path("XDG_DATA_HOME", dossier_personnel() / ".local" / "share") / core::APP_ID;
 }
 
 fs::path PlateformeLinux::state_dir() const {
-    return _env_path("XDG_STATE_HOME", dossier_personnel() / ".local" / "state") / APP_ID;
+    return _env_path("XDG_STATE_HOME", dossier_personnel() / ".local" / "state") / core::APP_ID;
 }
 
 fs::path PlateformeLinux::dossier_autostart() const {
@@ -83,17 +85,19 @@ void PlateformeLinux::activer_demarrage_auto(bool actif, const std::string& comm
 }
 
 std::string contenu_autostart(const std::string& commande) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=QOVA Zozo\n"
-           "Comment=Votre mémo intelligent, toujours à portée de bureau\n"
-           "Exec=" +
-           valeur_exec(commande) +
-           "\n"
-           "Icon=qova-memo\n"
-           "Terminal=false\n"
-           "Categories=Utility;\n"
-           "X-GNOME-Autostart-enabled=true\n";
+    std::string_view slogan = core::PRODUCT_SLOGAN;
+    if (slogan.ends_with('.')) slogan.remove_suffix(1);
+    return fmt::format(
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name={}\n"
+        "Comment={}\n"
+        "Exec={}\n"
+        "Icon={}\n"
+        "Terminal=false\n"
+        "Categories=Utility;\n"
+        "X-GNOME-Autostart-enabled=true\n",
+        core::PRODUCT_NAME, slogan, valeur_exec(commande), core::APP_ID);
 }
 
 }  // namespace qova::platform

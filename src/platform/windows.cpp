@@ -74,7 +74,7 @@ fs::path racine(const char* variable) {
 }
 
 fs::path produit(const char* variable) {
-    return racine(variable) / DOSSIER_EDITEUR / DOSSIER_PRODUIT;
+    return racine(variable) / core::PUBLISHER_NAME / core::PRODUCT_NAME;
 }
 
 }  // namespace
@@ -95,9 +95,9 @@ fs::path PlateformeWindows::log_dir() const {
 std::vector<std::string> PlateformeWindows::migrer_anciens_chemins() {
     std::vector<std::string> deplaces;
     for (const char* variable : {"APPDATA", "LOCALAPPDATA"}) {
-        const fs::path editeur = racine(variable) / DOSSIER_EDITEUR;
+        const fs::path editeur = racine(variable) / core::PUBLISHER_NAME;
         const fs::path ancien = editeur / ANCIEN_DOSSIER_PRODUIT;
-        const fs::path nouveau = editeur / DOSSIER_PRODUIT;
+        const fs::path nouveau = editeur / core::PRODUCT_NAME;
         std::error_code erreur;
         if (!fs::is_directory(ancien, erreur) || fs::exists(nouveau, erreur) || erreur) continue;
         fs::rename(ancien, nouveau, erreur);

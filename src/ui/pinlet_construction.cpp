@@ -5,6 +5,7 @@
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
+#include "ui/icone.h"
 #include "ui/pinlet_principal.h"
 
 namespace qova::ui {
@@ -29,6 +30,7 @@ PinletPrincipal::PinletPrincipal(tk::Interpreteur& racine, Positions& positions,
     tk_.eval({"wm", "title", fenetre_.chemin(), std::string(core::PRODUCT_NAME)});
     mode_fenetre_ = appliquer_sans_decoration(fenetre_, reglages_.mode_fenetre);
     fenetre_.configurer({{"-bg", OMBRE}});
+    _poser_icone();
     polices_ = creer_polices(tk_, reglages_.taille_police);
 
     // The paper leaves a 4-pixel strip of shadow at the right and bottom.
@@ -64,6 +66,17 @@ PinletPrincipal::~PinletPrincipal() {
     for (auto* minuteur : {&_repeindre_apres, &_confirmation, &_suppression_apres, &_urgent_apres})
         tk_.annuler(*minuteur);
     fenetre_.detruire();
+}
+
+// A missing icon file leaves the toolkit's default icon; the window works all the same.
+void PinletPrincipal::_poser_icone() {
+    tk::Mots commande{"wm", "iconphoto", fenetre_.chemin(), "-default"};
+    for (int taille : {64, 32, 16}) {
+        auto image =
+            tk_.essayer({"image", "create", "photo", "-file", chemin_icone(taille).string()});
+        if (image) commande.emplace_back(*image);
+    }
+    if (commande.size() > 4) tk_.essayer(commande);
 }
 
 tk::Minuteur PinletPrincipal::_apres(int ms, std::function<void()> action) {

@@ -9,6 +9,23 @@
 #include "ui/quand.h"
 
 namespace qova::ui {
+namespace {
+
+// X11 windows and pixmaps stop at 32767 pixels: a label holding a whole very long body makes
+// the server refuse the drawing and ends the program. The list shows this many characters of
+// a body and an ellipsis; the body itself is untouched (editing gets all of it).
+constexpr std::size_t CARACTERES_AFFICHES = 1000;
+
+std::string apercu(const std::string& corps) {
+    std::size_t caracteres = 0;
+    for (std::size_t i = 0; i < corps.size(); ++i) {
+        if ((static_cast<unsigned char>(corps[i]) & 0xC0) == 0x80) continue;
+        if (caracteres++ == CARACTERES_AFFICHES) return corps.substr(0, i) + "…";
+    }
+    return corps;
+}
+
+}  // namespace
 
 void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
                                const std::vector<core::Rappel>& a_venir,
@@ -17,9 +34,12 @@ void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
     _a_venir = a_venir;
     _notes = notes;
     Signature signature;
-    for (const auto* liste : {&sonnent, &a_venir, &notes})
+    std::size_t rang = 0;
+    for (const auto* liste : {&sonnent, &a_venir, &notes}) {
         for (const auto& r : *liste)
-            signature.emplace_back(r.id, r.body, r.due_at, r.status, r.severity);
+            signature[rang].emplace_back(r.id, r.body, r.due_at, r.status, r.severity);
+        ++rang;
+    }
     if (_signature == signature) return;
     _signature = std::move(signature);
     _peindre();
@@ -87,13 +107,14 @@ void PinletPrincipal::_ligne(const core::Rappel& rappel, const std::string& quan
             .pack({{"-fill", "x"}});
     }
     colonne
-        .enfant("label", {{"-text", quand.empty() ? "• " + rappel.body : rappel.body},
-                          {"-font", polices_.titre},
-                          {"-fg", ENCRE},
-                          {"-bg", PAPIER},
-                          {"-anchor", "w"},
-                          {"-justify", "left"},
-                          {"-wraplength", std::max(120, _largeur() - 90)}})
+        .enfant("label",
+                {{"-text", quand.empty() ? "• " + apercu(rappel.body) : apercu(rappel.body)},
+                 {"-font", polices_.titre},
+                 {"-fg", ENCRE},
+                 {"-bg", PAPIER},
+                 {"-anchor", "w"},
+                 {"-justify", "left"},
+                 {"-wraplength", std::max(120, _largeur() - 90)}})
         .pack({{"-fill", "x"}});
     liste_.enfant("frame", {{"-bg", LIGNE}, {"-height", 1}, {"-bd", 0}, {"-highlightthickness", 0}})
         .pack({{"-fill", "x"}, {"-padx", 14}});
@@ -122,7 +143,7 @@ void PinletPrincipal::_carte(const core::Rappel& rappel) {
                                          {"-highlightcolor", bord}});
     carte.pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", 3}});
     carte
-        .enfant("label", {{"-text", rappel.body},
+        .enfant("label", {{"-text", apercu(rappel.body)},
                           {"-font", polices_.police},
                           {"-fg", ENCRE},
                           {"-bg", CARTE},

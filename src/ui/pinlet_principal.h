@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,10 +101,14 @@ class PinletPrincipal : public WindowManager {
     const std::optional<std::string>& suppression_armee() const { return _suppression_armee; }
 
   private:
-    using Signature = std::vector<
-        std::tuple<std::string, std::string, std::optional<std::string>, std::string, std::string>>;
+    // Per list, (id, body, due_at, status, severity) of each reminder in order.
+    using Signature =
+        std::array<std::vector<std::tuple<std::string, std::string, std::optional<std::string>,
+                                          std::string, std::string>>,
+                   3>;
 
     // Construction.
+    void _poser_icone();
     void _construire_bas();
     void _construire_saisie();
     void _construire_listes();

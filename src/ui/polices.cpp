@@ -1,6 +1,12 @@
 #include "ui/polices.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include <fontconfig/fontconfig.h>
+
+#include "i18n/traduction.h"
 
 #include "ui/tk/widget.h"
 
@@ -8,6 +14,7 @@ namespace qova::ui {
 namespace {
 
 std::string famille_papier(tk::Interpreteur& tk) {
+    enregistrer_polices_embarquees();
     auto familles = tk::familles_polices(tk);
     for (const char* souhaitee : _POLICES)
         if (std::find(familles.begin(), familles.end(), souhaitee) != familles.end())
@@ -16,6 +23,18 @@ std::string famille_papier(tk::Interpreteur& tk) {
 }
 
 }  // namespace
+
+void enregistrer_polices_embarquees() {
+    static std::once_flag fait;
+    std::call_once(fait, [] {
+        std::error_code erreur;
+        auto dossier = i18n::dossier_traductions().parent_path() / "fonts";
+        for (const auto& entree : std::filesystem::directory_iterator(dossier, erreur))
+            if (entree.path().extension() == ".ttf")
+                FcConfigAppFontAddFile(nullptr,
+                                       reinterpret_cast<const FcChar8*>(entree.path().c_str()));
+    });
+}
 
 std::string police_papier(tk::Interpreteur& tk, int taille) {
     return tk::creer_police(tk, {{"-family", famille_papier(tk)}, {"-size", taille}});

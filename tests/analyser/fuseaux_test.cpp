@@ -49,6 +49,17 @@ TEST(Fuseaux, SansFuseauSuitLeTZDuSysteme) {
     }
 }
 
+TEST(Fuseaux, SansMaintenantPartDeLHeureCourante) {
+    const Instant avant = maintenant_utc();
+    const Analyse a = analyser("dans 10 min");
+    const Instant apres = maintenant_utc();
+    ASSERT_TRUE(a.due_at.has_value());
+    EXPECT_GE(*a.due_at, avant + std::chrono::minutes{10});
+    EXPECT_LE(*a.due_at, apres + std::chrono::minutes{10});
+    const Instant passe = avant - std::chrono::minutes{3};
+    EXPECT_GT(rattraper_le_passe(passe, "à 9h").value(), apres);
+}
+
 // The offset in force at now serves both ways, even when the target day lies after a change:
 // «demain à 15h» said on 28 March in Paris (UTC+1) is 14:00 UTC, while the wall clock of
 // 29 March (UTC+2) would have said 13:00 UTC.

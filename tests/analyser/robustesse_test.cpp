@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "analyser/outils.h"
+#include "core/texte.h"
+#include "core/utf8.h"
 
 namespace qova::core {
 namespace {
@@ -54,9 +56,11 @@ TEST(Robustesse, LitLeTexteAutourDOctetsInvalides) {
 }
 
 TEST(Robustesse, DonneToujoursUnCorpsBienFormeSurDesOctetsAuHasard) {
-    const std::string morceaux[] = {
-        "demain", " à ",          "15h",    "\xc3", "\xa9", "\xf0\x9f", "\x98\x80", " ", "\t",
-        ",",      "dans 3 jours", "2:05pm", "\xed", "\x00", "lundi",    "\xff",     "é", "a las "};
+    using namespace std::string_literals;
+    const std::string morceaux[] = {"demain",   " à ",  "15h",    "\xc3",  "\xa9", "\xf0\x9f",
+                                    "\x98\x80", " ",    "\t",     ",",     "-",    "dans 3 jours",
+                                    "2:05pm",   "\xed", "\0"s,    "lundi", "\xff", "é",
+                                    "a las ",   "\x1c", "\u2003", "\u0085"};
     std::mt19937 alea(20261214);
     for (int essai = 0; essai < 3000; ++essai) {
         std::string texte;
@@ -64,6 +68,10 @@ TEST(Robustesse, DonneToujoursUnCorpsBienFormeSurDesOctetsAuHasard) {
         for (int i = 0; i < n; ++i) texte += morceaux[alea() % std::size(morceaux)];
         const Analyse a = analyser(texte, lundi_10h(), paris());
         ASSERT_TRUE(utf8_bien_forme(a.body)) << essai;
+        // Never blank at the edges, never empty unless the text was blank: a reminder can
+        // always be made from it.
+        ASSERT_EQ(sans_blancs(a.body), a.body) << essai;
+        ASSERT_EQ(a.body.empty(), sans_blancs(utf8_repare(texte)).empty()) << essai;
         contient_indice_temporel(texte);
         rattraper_le_passe(a.due_at, texte, lundi_10h());
     }

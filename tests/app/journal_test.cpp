@@ -1,4 +1,5 @@
 #include "app/journal.h"
+#include "app/journal_demarrage.h"
 
 #include <chrono>
 #include <ctime>
@@ -12,6 +13,7 @@
 
 #include "app/fils.h"
 #include "platform/journal.h"
+#include "platform/linux.h"
 #include "support/temp_home.h"
 
 namespace qova::app {
@@ -190,6 +192,23 @@ TEST_F(JournalTest, TerminationLogsTheUncaughtExceptionOfAnyThread) {
         "");
     EXPECT_TRUE(attendre(fichier, "exception non gérée dans le thread tray\nstd::out_of_range"))
         << lire_fichier(fichier);
+}
+
+TEST_F(JournalTest, StartUpLinesNameTheProductTheSystemAndTheFolders) {
+    platform::PlateformeLinux plate;
+    journal_demarrage(plate);
+    platform::vider_sorties();
+    auto lu = lignes(fichier);
+    ASSERT_EQ(lu.size(), 2u) << lire_fichier(fichier);
+    const std::regex demarrage(
+        R"(.* INFO pinlet: QOVA Zozo 0\.5\.1 démarre — Linux \S+ \(\S+\) exécutable=/.*/tests_app)");
+    EXPECT_TRUE(std::regex_match(lu[0], demarrage)) << lu[0];
+    const std::string chemins = "INFO pinlet: chemins : config=" + plate.config_dir().string() +
+                                " données=" + plate.data_dir().string() +
+                                " état=" + plate.state_dir().string() +
+                                " journaux=" + plate.log_dir().string();
+    EXPECT_TRUE(lu[1].ends_with(chemins)) << lu[1];
+    EXPECT_NE(lu[1].find(home.root().string()), std::string::npos);
 }
 
 }  // namespace

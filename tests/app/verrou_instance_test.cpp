@@ -100,7 +100,7 @@ TEST_F(VerrouInstanceTest, StaleOrJunkPidFilesCountAsNoInstance) {
 
 TEST_F(VerrouInstanceTest, ACommandLineNamingTheApplicationInAnyCaseIsAnInstance) {
     Enfant nomme({"bash", "-c", "exec -a /opt/QOVA-Memo/bin/lanceur sleep 30"});
-    Enfant ancien({"bash", "-c", "exec -a sleep sleep 30 --PinLet"});
+    Enfant ancien({"bash", "-c", "exec -a \"sommeil --PinLet\" sleep 30"});
     Enfant etranger({"sleep", "31"});
     // Give bash the time to exec into sleep with its new name.
     auto attendre_exec = [](long pid, const std::string& attendu) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
+#include <atomic>
+#include <thread>
 
 #include "support/temp_home.h"
 
@@ -366,6 +368,30 @@ TEST(MoteurFichier, UneActionQueueeResteQuandLEcritureEchoue) {
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0].action, "acknowledge");
     EXPECT_EQ(actions[0].expected_version, 3);
+}
+
+// The tick activates what a background thread keeps rescheduling; neither may undo the other.
+TEST(MoteurFichier, TickEtModificationSimultanesNePerdentRien) {
+    test::TempHome home;
+    Storage store(home.data() / "pinlet.sqlite3");
+    std::atomic<std::int64_t> secondes{0};
+    MoteurRappels moteur(store, [&] { return T0 + seconds{secondes++}; });
+    const std::string id = moteur.creer("v0", "", T0 + hours{1}).id;
+    std::atomic<bool> fin{false};
+    std::thread tic([&] {
+        while (!fin) moteur.tick();
+    });
+    std::vector<std::string> perdus;
+    for (int i = 1; i <= 60; ++i) {
+        std::string body = "v" + std::to_string(i);
+        moteur.modifier(id, body, T0 + seconds{secondes + 1});
+        std::this_thread::sleep_for(milliseconds(2));
+        if (store.get(id)->body != body) perdus.push_back(body);
+    }
+    fin = true;
+    tic.join();
+    EXPECT_EQ(perdus, std::vector<std::string>{});
+    EXPECT_EQ(store.get(id)->body, "v60");
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ int erreur_fond(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// Shared, so that a command deleted while it runs (a button destroying its own dialog) keeps
+// its closure alive until it returns.
 struct Commande {
-    ActionArguments action;
+    std::shared_ptr<ActionArguments> action;
 };
 
 int appeler_commande(ClientData donnees, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
@@ -57,7 +59,8 @@ int appeler_commande(ClientData donnees, Tcl_Interp* interp, int objc, Tcl_Obj* 
     arguments.reserve(static_cast<std::size_t>(objc > 0 ? objc - 1 : 0));
     for (int i = 1; i < objc; ++i) arguments.push_back(detail::depuis_obj(objv[i]));
     try {
-        static_cast<Commande*>(donnees)->action(arguments);
+        auto action = static_cast<Commande*>(donnees)->action;
+        (*action)(arguments);
     } catch (...) {
         Tcl_SetObjResult(interp, detail::vers_obj(std::string_view(message_exception())));
         return TCL_ERROR;
@@ -150,7 +153,8 @@ std::optional<std::string> Interpreteur::essayer(const Mots& mots) noexcept {
 
 std::string Interpreteur::commande(ActionArguments action, const std::string& proprietaire) {
     std::string nom = "::qova_cb" + std::to_string(prochaine_commande_++);
-    Tcl_CreateObjCommand(interp_, nom.c_str(), appeler_commande, new Commande{std::move(action)},
+    Tcl_CreateObjCommand(interp_, nom.c_str(), appeler_commande,
+                         new Commande{std::make_shared<ActionArguments>(std::move(action))},
                          supprimer_commande);
     if (!proprietaire.empty()) {
         Tk_Window fenetre = Tk_NameToWindow(interp_, proprietaire.c_str(), Tk_MainWindow(interp_));

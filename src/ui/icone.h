@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace qova::ui {
+
+// The application icon of the given size (16 … 512 px) among the installed resources, beside
+// the translations: share/icons/qova-memo-<taille>.png.
+std::filesystem::path chemin_icone(int taille);
+
+}  // namespace qova::ui

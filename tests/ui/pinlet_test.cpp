@@ -1,0 +1,380 @@
+// The note window's list, under a real Tk: widget tree, change test, card buttons, two-click
+// deletion, snooze menu, time dialog, flash and beat, scrolling, fonts.
+#include <filesystem>
+
+#include "fenetre_fixture.h"
+#include "ui/couleurs.h"
+#include "ui/polices.h"
+#include "ui/quand.h"
+
+using namespace qova;
+using namespace qova::test;
+using ui::tk::Widget;
+
+namespace {
+
+core::Instant dans(std::chrono::seconds s) {
+    return core::maintenant_utc() + s;
+}
+
+}  // namespace
+
+TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
+    auto echeance = dans(2h);
+    fenetre->afficher({rappel("u", "Urgent", "active", dans(-60s), "urgent"),
+                       rappel("n", "Normal", "active", dans(-30s))},
+                      {rappel("b", "Réunion", "scheduled", echeance)},
+                      {rappel("c", "Pain", "scheduled")});
+    auto prevu = "Prévu " + ui::quand_lisible(dans(-60s));
+    std::vector<std::string> attendu = {"Label|Maintenant",
+                                        "Frame",
+                                        "Label|Urgent",
+                                        "Label|" + prevu,
+                                        "Frame",
+                                        "Label|Terminé",
+                                        "Label|Reporter",
+                                        "Label|🗑",
+                                        "Label|✎",
+                                        "Frame",
+                                        "Label|Normal",
+                                        "Label|Prévu " + ui::quand_lisible(dans(-30s)),
+                                        "Frame",
+                                        "Label|Terminé",
+                                        "Label|Reporter",
+                                        "Label|🗑",
+                                        "Label|✎",
+                                        "Label|À venir",
+                                        "Frame",
+                                        "Label|🗑",
+                                        "Label|✎",
+                                        "Frame",
+                                        "Label|🕒 " + ui::quand_lisible(echeance),
+                                        "Label|Réunion",
+                                        "Frame",
+                                        "Label|Notes",
+                                        "Frame",
+                                        "Label|🗑",
+                                        "Label|✎",
+                                        "Frame",
+                                        "Label|• Pain",
+                                        "Frame"};
+    EXPECT_EQ(arbre(fenetre->liste()), attendu);
+
+    auto enfants = fenetre->liste().enfants();
+    EXPECT_EQ(enfants[0].option("-fg"), ui::ROUGE);
+    EXPECT_EQ(enfants[1].option("-highlightbackground"), ui::ROUGE) << "urgent card";
+    EXPECT_EQ(enfants[2].option("-highlightbackground"), ui::LIGNE) << "normal card";
+    EXPECT_EQ(enfants[1].option("-bg"), ui::CARTE);
+    EXPECT_EQ(enfants[3].option("-fg"), ui::ENCRE_DOUCE);
+    EXPECT_EQ(label("Terminé").option("-fg"), ui::VERT);
+    EXPECT_EQ(label("Urgent").option("-font"), fenetre->polices().police);
+    EXPECT_EQ(label("Réunion").option("-font"), fenetre->polices().titre);
+    EXPECT_EQ(enfants.back().option("-bg"), ui::LIGNE) << "separator after the last line";
+}
+
+TEST_F(FenetreTest, OnlyNotesOrNothing) {
+    fenetre->afficher({}, {}, {rappel("c", "Pain"), rappel("d", "Lait")});
+    auto textes = arbre(fenetre->liste());
+    EXPECT_EQ(textes.front(), "Label|Notes");
+    EXPECT_EQ(std::count(textes.begin(), textes.end(), "Label|• Pain"), 1);
+    for (const auto& t : textes) EXPECT_EQ(t.find("🕒"), std::string::npos) << t;
+
+    fenetre->afficher({}, {}, {});
+    EXPECT_EQ(arbre(fenetre->liste()),
+              std::vector<std::string>{
+                  "Label|Rien de prévu. Écrivez ce que QOVA Zozo doit vous rappeler."});
+}
+
+TEST_F(FenetreTest, BodiesAreShownLiterally) {
+    auto temoin = home.root() / "x";
+    std::vector<std::string> corps = {"[exec touch " + temoin.string() + "]", "{", "$HOME \\",
+                                      "🎉 fête 🎂 ✎"};
+    std::vector<core::Rappel> notes;
+    for (std::size_t i = 0; i < corps.size(); ++i)
+        notes.push_back(rappel(std::to_string(i), corps[i]));
+    fenetre->afficher({rappel("s", corps[0], "active", dans(-1s))}, {}, notes);
+    tk.attendre(50ms);
+    for (const auto& c : corps) label("• " + c);
+    label(corps[0]);
+    EXPECT_FALSE(std::filesystem::exists(temoin));
+}
+
+TEST_F(FenetreTest, TheListIsRebuiltOnlyWhenItsContentChanged) {
+    auto base = [] {
+        return std::vector<core::Rappel>{
+            rappel("a", "Un", "scheduled", core::depuis_iso("2030-01-01T10:00:00Z"))};
+    };
+    fenetre->afficher({}, base(), {});
+    auto chemins = [&] {
+        std::vector<std::string> c;
+        for (const auto& w : fenetre->liste().enfants()) c.push_back(w.chemin());
+        return c;
+    };
+    auto avant = chemins();
+    fenetre->afficher({}, base(), {});
+    EXPECT_EQ(chemins(), avant) << "same lists: nothing rebuilt";
+
+    struct Cas {
+        const char* quoi;
+        std::function<void(core::Rappel&)> changer;
+    };
+    const Cas cas[] = {
+        {"body", [](core::Rappel& r) { r.body = "Deux"; }},
+        {"due time", [](core::Rappel& r) { r.due_at = "2030-01-01T11:00:00Z"; }},
+        {"status", [](core::Rappel& r) { r.status = "snoozed"; }},
+        {"severity", [](core::Rappel& r) { r.severity = "urgent"; }},
+    };
+    for (const auto& c : cas) {
+        fenetre->afficher({}, base(), {});
+        avant = chemins();
+        auto liste = base();
+        c.changer(liste[0]);
+        fenetre->afficher({}, liste, {});
+        EXPECT_NE(chemins(), avant) << c.quoi;
+    }
+    fenetre->afficher({}, base(), {});
+    avant = chemins();
+    fenetre->afficher({}, {}, base());
+    EXPECT_NE(chemins(), avant) << "moved to another list";
+}
+
+TEST_F(FenetreTest, CardAndBarButtonsCallTheController) {
+    fenetre->afficher({rappel("a", "Sonne", "active", dans(-5s))}, {}, {});
+    cliquer(label("Terminé"));
+    cliquer(label("—"));
+    cliquer(label("⚙"));
+    cliquer(label("🎤"));
+    EXPECT_EQ(appels, (std::vector<std::string>{"compris a", "masquer", "parametres", "micro"}));
+}
+
+TEST_F(FenetreTest, EditButtonFillsTheBoxAndSubmissionCallsModify) {
+    auto echeance = core::depuis_iso("2030-01-01T08:05:00Z");  // 09:05 in Paris
+    fenetre->afficher({}, {rappel("a", "Appeler Jean", "scheduled", echeance)}, {});
+    cliquer(label("✎"));
+    EXPECT_EQ(fenetre->en_modification(), "a");
+    EXPECT_EQ(fenetre->saisie().appel({"get", "1.0", "end-1c"}), "Appeler Jean à 09h05");
+    tk.eval({"event", "generate", fenetre->saisie().chemin(), "<Return>"});
+    EXPECT_EQ(appels, (std::vector<std::string>{"modifier a Appeler Jean à 09h05"}));
+    EXPECT_FALSE(fenetre->en_modification());
+}
+
+TEST_F(FenetreTest, TwoClicksWithinTheDelayDeleteOnce) {
+    fenetre->afficher({}, {}, {rappel("a", "A"), rappel("b", "B")});
+    cliquer(label("🗑", 0));
+    EXPECT_EQ(label("Sûr ?").option("-fg"), ui::ROUGE);
+    EXPECT_EQ(fenetre->suppression_armee(), "a");
+    cliquer(label("🗑", 0));  // B's button: A returns to rest, B is armed
+    EXPECT_EQ(fenetre->suppression_armee(), "b");
+    EXPECT_EQ(labels(fenetre->liste())[1].option("-text"), "🗑") << "A back at rest";
+    EXPECT_TRUE(appels.empty());
+    cliquer(label("Sûr ?"));
+    EXPECT_EQ(appels, (std::vector<std::string>{"supprimer b"}));
+    EXPECT_FALSE(fenetre->suppression_armee());
+}
+
+TEST_F(FenetreTest, TheArmedDeleteBelongsToTheIdAcrossARepaint) {
+    fenetre->afficher({}, {}, {rappel("a", "A")});
+    cliquer(label("🗑"));
+    fenetre->afficher({}, {}, {rappel("a", "A changé")});
+    auto bouton = label("🗑");  // the new button is drawn at rest...
+    cliquer(bouton);              // ...but one click deletes
+    EXPECT_EQ(appels, (std::vector<std::string>{"supprimer a"}));
+}
+
+TEST_F(FenetreTest, AnArmedDeleteDisarmsAfterFourSeconds) {
+    fenetre->afficher({}, {}, {rappel("a", "A")});
+    cliquer(label("🗑"));
+    tk.attendre(3800ms);
+    EXPECT_EQ(fenetre->suppression_armee(), "a");
+    tk.attendre(400ms);
+    EXPECT_FALSE(fenetre->suppression_armee());
+    auto bouton = label("🗑");
+    EXPECT_EQ(bouton.option("-fg"), ui::ENCRE_DOUCE);
+    EXPECT_TRUE(appels.empty());
+}
+
+TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
+    fenetre->afficher({rappel("a", "Sonne", "active", dans(-5s))}, {}, {});
+    tk.eval({"event", "generate", fenetre->fenetre().chemin(), "<Motion>", "-warp", 1, "-x", 60,
+             "-y", 80});
+    tk.traiter_evenements();
+    cliquer(label("Reporter"));
+    const auto& menu = fenetre->menu_report();
+    ASSERT_TRUE(menu.existe());
+    std::vector<std::string> entrees;
+    for (int i = 0; i <= 5; ++i)
+        entrees.push_back(menu.appel({"type", i}) == "separator"
+                              ? "---"
+                              : menu.appel({"entrycget", i, "-label"}));
+    EXPECT_EQ(entrees,
+              (std::vector<std::string>{"Dans 5 minutes", "Dans 10 minutes", "Dans 30 minutes",
+                                        "Dans 1 heure", "---", "Choisir une heure…"}));
+    auto pointeur = ui::tk::elements(tk, tk.eval({"winfo", "pointerxy", "."}));
+    EXPECT_NEAR(menu.winfo("rootx"), std::stoi(pointeur[0]), 2);
+    EXPECT_NEAR(menu.winfo("rooty"), std::stoi(pointeur[1]), 2);
+    for (int i : {0, 1, 2, 3}) menu.appel({"invoke", i});
+    EXPECT_EQ(appels, (std::vector<std::string>{"reporter a 300", "reporter a 600",
+                                                "reporter a 1800", "reporter a 3600"}));
+    menu.appel({"unpost"});
+}
+
+TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
+    auto dialogue = fenetre->ouvrir_dialogue_heure("a");
+    tk.attendre(100ms);
+    auto champ = Widget(tk, dialogue.chemin());
+    Widget entree;
+    for (const auto& w : dialogue.enfants())
+        if (w.classe() == "Entry") entree = w;
+    ASSERT_TRUE(entree);
+    auto plus_une_heure = ui::heure_locale(core::maintenant_utc() + 1h);
+    char attendu[6];
+    std::snprintf(attendu, sizeof attendu, "%02d:%02d", plus_une_heure.heure,
+                  plus_une_heure.minute);
+    EXPECT_EQ(entree.appel({"get"}), attendu);
+    EXPECT_EQ(entree.appel({"selection", "present"}), "1");
+
+    entree.appel({"delete", 0, "end"});
+    entree.appel({"insert", 0, "930"});
+    tk.eval({"event", "generate", entree.chemin(), "<Return>"});
+    EXPECT_TRUE(dialogue.existe());
+    label("Heure non comprise, essayez 14h30.");
+    EXPECT_TRUE(appels.empty());
+
+    entree.appel({"delete", 0, "end"});
+    entree.appel({"insert", 0, "14h30"});
+    tk.eval({"event", "generate", entree.chemin(), "<Return>"});
+    EXPECT_FALSE(dialogue.existe());
+    ASSERT_EQ(appels, (std::vector<std::string>{"reporter_a a"}));
+    auto h = ui::heure_locale(*instant);
+    EXPECT_EQ(h.heure * 100 + h.minute, 1430);
+    EXPECT_GT(*instant, core::maintenant_utc());
+}
+
+TEST_F(FenetreTest, RaiseForAlertShowsAndFlashesRedRestRed) {
+    fenetre->hide();
+    fenetre->raise_for_alert();
+    tk.traiter_evenements();
+    EXPECT_EQ(fenetre->fenetre().winfo("ismapped"), 1);
+    std::vector<std::string> vus{bande()};
+    for (int i = 0; i < 3; ++i) {
+        tk.attendre(250ms);
+        vus.push_back(bande());
+    }
+    tk.attendre(300ms);
+    vus.push_back(bande());
+    EXPECT_EQ(vus, (std::vector<std::string>{ui::ROUGE, ui::PAPIER_HAUT, ui::ROUGE, ui::PAPIER_HAUT,
+                                             ui::PAPIER_HAUT}));
+}
+
+TEST_F(FenetreTest, AnUrgentReminderBeatsUntilItStopsRinging) {
+    auto urgent = rappel("u", "Urgent", "active", dans(-5s), "urgent");
+    fenetre->afficher({urgent}, {}, {});
+    EXPECT_TRUE(fenetre->urgent());
+    std::vector<std::string> vus{bande()};
+    for (int i = 0; i < 3; ++i) {
+        tk.attendre(500ms);
+        vus.push_back(bande());
+    }
+    EXPECT_EQ(vus,
+              (std::vector<std::string>{ui::ROUGE, ui::PAPIER_HAUT, ui::ROUGE, ui::PAPIER_HAUT}));
+    fenetre->raise_for_alert();  // no flash over a beat
+    EXPECT_EQ(bande(), ui::PAPIER_HAUT);
+
+    fenetre->afficher({rappel("n", "Normal", "active", dans(-5s), "important")}, {}, {});
+    EXPECT_FALSE(fenetre->urgent());
+    tk.attendre(600ms);
+    EXPECT_EQ(bande(), ui::PAPIER_HAUT);
+}
+
+TEST_F(FenetreTest, UrgencyWaitsForListeningToEnd) {
+    fenetre->ecoute(true);
+    fenetre->afficher({rappel("u", "Urgent", "active", dans(-5s), "urgent")}, {}, {});
+    tk.attendre(600ms);
+    EXPECT_EQ(bande(), ui::BLEU);
+    EXPECT_FALSE(fenetre->urgent());
+    fenetre->ecoute(false);
+    fenetre->afficher({rappel("u", "Urgent !", "active", dans(-5s), "urgent")}, {}, {});
+    EXPECT_TRUE(fenetre->urgent());
+    EXPECT_EQ(bande(), ui::ROUGE);
+}
+
+TEST_F(FenetreTest, TheScrollbarShowsOnlyOnOverflowAndTheWheelScrollsOnlyThen) {
+    auto vue = [&] { return fenetre->toile().appel({"yview"}); };
+    fenetre->afficher({}, {}, {rappel("a", "Une seule note")});
+    tk.attendre(100ms);
+    EXPECT_EQ(fenetre->barre_defil().winfo("ismapped"), 0);
+    auto avant = vue();
+    molette(label("• Une seule note"), 5);
+    EXPECT_EQ(vue(), avant);
+
+    std::vector<core::Rappel> notes;
+    for (int i = 0; i < 40; ++i)
+        notes.push_back(rappel(std::to_string(i), "Note " + std::to_string(i)));
+    fenetre->afficher({}, {}, notes);
+    tk.attendre(100ms);
+    EXPECT_EQ(fenetre->barre_defil().winfo("ismapped"), 1);
+    EXPECT_EQ(fenetre->barre_defil().winfo("width"), 8);
+    avant = vue();
+    molette(label("• Note 3"), 5);
+    EXPECT_NE(vue(), avant);
+}
+
+TEST_F(FenetreTest, FontsDeriveFromTheMainSize) {
+    struct Cas {
+        int taille, police, petite, titre, section;
+    };
+    for (const auto& c : {Cas{14, 14, 10, 11, 9}, Cas{10, 10, 9, 10, 8}, Cas{20, 20, 16, 17, 15}}) {
+        creer(ui::Reglages{c.taille});
+        const auto& p = fenetre->polices();
+        std::vector<std::string> tailles;
+        for (const auto& nom : {p.police, p.petite, p.titre, p.section})
+            tailles.push_back(tk.eval({"font", "configure", nom, "-size"}));
+        EXPECT_EQ(tailles,
+                  (std::vector<std::string>{std::to_string(c.police), std::to_string(c.petite),
+                                            std::to_string(c.titre), std::to_string(c.section)}));
+    }
+    // The shipped handwriting font is registered, so the first preferred family is there.
+    EXPECT_EQ(tk.eval({"font", "configure", fenetre->polices().police, "-family"}), "Patrick Hand");
+    EXPECT_EQ(tk.eval({"font", "actual", fenetre->polices().police, "-family"}), "Patrick Hand");
+}
+
+TEST_F(FenetreTest, TheWindowCarriesTheApplicationIcon) {
+    std::vector<int> largeurs;
+    for (const auto& image : ui::tk::elements(tk, tk.eval({"image", "names"})))
+        if (tk.eval({"image", "type", image}) == "photo" &&
+            tk.eval({image, "cget", "-file"}).find("qova-memo-") != std::string::npos)
+            largeurs.push_back(std::stoi(tk.eval({"image", "width", image})));
+    std::sort(largeurs.begin(), largeurs.end());
+    EXPECT_EQ(largeurs, (std::vector<int>{16, 32, 64}));
+}
+
+TEST_F(FenetreTest, ALanguageChangeRepaints) {
+    fenetre->afficher({}, {rappel("a", "Pain", "scheduled", dans(2h))}, {});
+    EXPECT_EQ(arbre(fenetre->liste()).front(), "Label|À venir");
+    i18n::definir_langue("en");
+    auto anglais = arbre(fenetre->liste()).front();
+    i18n::definir_langue("fr");
+    EXPECT_EQ(anglais, "Label|" + i18n::charger("en").at("liste.a_venir"));
+    EXPECT_NE(anglais, "Label|À venir");
+}
+
+TEST_F(FenetreTest, AnyBodySurvivesEditingWhole) {
+    const std::vector<std::string> corps = {"Fête 🎉 avec 🎂 et 👨‍👩‍👧",
+                                            "שָׁלוֹם עולם", "e\u0301te\u0301 cafe\u0301",
+                                            std::string(100000, 'x') + "🗑"};
+    for (const auto& c : corps) {
+        appels.clear();
+        fenetre->afficher({}, {}, {rappel("a", c)});
+        tk.traiter_evenements();
+        cliquer(label("✎"));
+        EXPECT_EQ(fenetre->saisie().appel({"get", "1.0", "end-1c"}), c);
+        // Deleting the last character removes a whole emoji, not half of its surrogate pair.
+        fenetre->saisie().appel({"insert", "end", "🎈"});
+        fenetre->saisie().appel({"delete", "end-2c", "end-1c"});
+        tk.eval({"event", "generate", fenetre->saisie().chemin(), "<Return>"});
+        ASSERT_EQ(appels.size(), 1u);
+        EXPECT_EQ(appels[0], "modifier a " + c) << c.substr(0, 40);
+    }
+    // A very long body is shown shortened (X11 cannot draw a label that tall); it stays whole.
+    EXPECT_TRUE(label("• " + std::string(1000, 'x') + "…"));
+}
