@@ -383,5 +383,21 @@ TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
     EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
 }
 
+// Takes a minute: the shortest re-appearance delay a user can set.
+TEST_F(Memo, HiddenByTheUserItComesBackByItselfAfterTheConfiguredMinutes) {
+    ASSERT_EQ(arreter(), 0);
+    demarrer_avec(
+        R"({"langue": "fr", "onboarding_fait": true, "ui": {"reapparition_minutes": 0}})");
+    const auto debut = std::chrono::steady_clock::now();
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 80s));
+    EXPECT_GE(std::chrono::steady_clock::now() - debut, 59s);
+    ASSERT_EQ(arreter(), 0);  // the log is flushed at exit
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("retour automatique dans 1 min"), std::string::npos) << log;
+    EXPECT_NE(log.find("retour automatique du mémo"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qova::test
