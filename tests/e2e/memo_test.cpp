@@ -399,5 +399,19 @@ TEST_F(Memo, HiddenByTheUserItComesBackByItselfAfterTheConfiguredMinutes) {
     EXPECT_NE(log.find("retour automatique du mémo"), std::string::npos);
 }
 
+TEST_F(Memo, OtherClientsOfTheDisplayCannotSendItScripts) {
+    const fs::path piege = home_.root() / "piege";
+    const std::string script = "catch {send qova-memo {exec touch " + piege.string() +
+                               "}} r; puts $r; puts [winfo interps]; exit\n";
+    const Resultat r = executer({"wish"}, {}, script, 20s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(fs::exists(piege));
+    const auto fin_ligne = r.out.find('\n');
+    ASSERT_NE(fin_ligne, std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(0, fin_ligne).find("no application named"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(fin_ligne).find("qova-memo"), std::string::npos) << "still registered";
+}
+
 }  // namespace
 }  // namespace qova::test
