@@ -378,3 +378,32 @@ TEST_F(FenetreTest, AnyBodySurvivesEditingWhole) {
     // A very long body is shown shortened (X11 cannot draw a label that tall); it stays whole.
     EXPECT_TRUE(label("• " + std::string(1000, 'x') + "…"));
 }
+
+TEST_F(FenetreTest, StatusLineMessagesAndTheListeningIndicator) {
+    const auto& meta = fenetre->meta();
+    fenetre->confirmer("Un", 200);
+    tk.attendre(100ms);
+    fenetre->confirmer("Deux", 800);  // replaces the first and restarts from its own delay
+    tk.attendre(300ms);
+    EXPECT_EQ(meta.option("-text"), "Deux");
+    EXPECT_EQ(meta.option("-fg"), ui::VERT);
+    tk.attendre(700ms);
+    EXPECT_EQ(meta.option("-text"), "");
+    EXPECT_EQ(meta.option("-fg"), ui::ENCRE_DOUCE);
+
+    fenetre->confirmer("Trois", 100);
+    fenetre->ecoute(true);
+    tk.attendre(200ms);
+    EXPECT_EQ(meta.option("-text"), "Je vous écoute…") << "listening cancels the pending clear";
+    EXPECT_EQ(bande(), ui::BLEU);
+    EXPECT_EQ(fenetre->bouton_micro().option("-fg"), ui::ROUGE);
+    fenetre->ecoute(false);
+    EXPECT_EQ(meta.option("-text"), "");
+    EXPECT_EQ(bande(), ui::PAPIER_HAUT);
+
+    tk.eval({"focus", "-force", fenetre->saisie().chemin()});
+    tk.traiter_evenements();
+    tk.eval({"event", "generate", fenetre->saisie().chemin(), "<Return>"});  // nothing typed
+    EXPECT_EQ(meta.option("-text"), "Écrivez d'abord quelque chose.");
+    EXPECT_TRUE(appels.empty());
+}
