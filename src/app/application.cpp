@@ -124,9 +124,6 @@ void Application::_demarrer() {
                 langue.empty() ? "auto" : langue, tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
-    // Tk's `send` lets any client of the display run Tcl (and so any program) in this
-    // process; nothing here uses it, and removing the command also unregisters the name.
-    root->eval({"rename", "send", ""});
     log()->info("interface Tk {} initialisée", root->patchlevel());
     _arret = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
     relier_arret(_arret.get());
