@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/branding.h"
-#include "i18n/ressources.h"
 #include "platform/base.h"
 #include "platform/journal.h"
 
@@ -41,7 +40,7 @@ std::string systeme() {
 void journal_demarrage(const platform::Plateforme& plate) {
     auto journal = platform::journal("pinlet");
     journal->info("{} {} démarre — {} exécutable={}", core::PRODUCT_NAME, core::VERSION, systeme(),
-                  i18n::chemin_executable().string());
+                  platform::chemin_executable().string());
     journal->info("chemins : config={} données={} état={} journaux={}", plate.config_dir().string(),
                   plate.data_dir().string(), plate.state_dir().string(), plate.log_dir().string());
 }

@@ -7,7 +7,6 @@
 #include "app/extrait.h"
 #include "app/liens.h"
 #include "app/panne_tick.h"
-#include "app/trace.h"
 #include "core/branding.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
@@ -51,7 +50,8 @@ void Application::_signaler_panne_tick(const std::exception& erreur) {
     const int n = ++_tick_erreurs;
     const RapportPanne rapport = rapport_panne(n);
     if (rapport == RapportPanne::premiere) {
-        log()->error("tick\n{}", trace(erreur));
+        // Called inside the tick's handler: the error in flight is the one to describe.
+        platform::journaliser_exception(*log(), spdlog::level::err, "tick");
         try {
             fenetre->confirmer(
                 i18n::t("erreur.tick", {{"raison", premiers_caracteres(erreur.what(), 60)}}), 8000);
@@ -65,8 +65,8 @@ void Application::_signaler_panne_tick(const std::exception& erreur) {
 void Application::_pomper_commandes() {
     try {
         while (auto mot = _file_cmd.prendre()) _executer(*mot);
-    } catch (const std::exception& erreur) {
-        log()->error("commande\n{}", trace(erreur));
+    } catch (const std::exception&) {
+        platform::journaliser_exception(*log(), spdlog::level::err, "commande");
     }
     root->apres(PERIODE_POMPE_MS, [this] { _pomper_commandes(); });
 }

@@ -1,11 +1,9 @@
 #include "i18n/ressources.h"
 
+#include "platform/base.h"
+
 #include <cstdlib>
 #include <system_error>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #ifndef QOVA_SHARE_DIR
 #define QOVA_SHARE_DIR "share"
@@ -14,21 +12,10 @@
 namespace qova::i18n {
 namespace fs = std::filesystem;
 
-fs::path chemin_executable() {
-#ifdef _WIN32
-    wchar_t tampon[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, tampon, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? fs::path(std::wstring(tampon, n)) : fs::path();
-#else
-    std::error_code erreur;
-    return fs::read_symlink("/proc/self/exe", erreur);
-#endif
-}
-
 fs::path dossier_traductions() {
     if (const char* dossier = std::getenv("QOVA_SHARE_DIR"); dossier && *dossier)
         return fs::path(dossier) / "i18n";
-    fs::path exe = chemin_executable();
+    fs::path exe = platform::chemin_executable();
     if (!exe.empty()) {
         for (const char* relatif : {"../share/qova-memo/i18n", "../share/i18n"}) {
             std::error_code erreur;

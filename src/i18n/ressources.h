@@ -4,9 +4,6 @@
 
 namespace qova::i18n {
 
-// The full path of the running program, or an empty path when the system cannot tell.
-std::filesystem::path chemin_executable();
-
 // The localisation folder: $QOVA_SHARE_DIR/i18n when set, else the installed resources next
 // to the executable (../share/qova-memo/i18n or ../share/i18n), else the build's own.
 std::filesystem::path dossier_traductions();

@@ -61,6 +61,9 @@ std::unique_ptr<Plateforme> plateforme();
 // at login.
 std::string commande_lancement();
 
+// The full path of the running program, or an empty path when the system cannot tell.
+std::filesystem::path chemin_executable();
+
 // The path named by the environment variable `nom` when set and not empty, else `defaut`.
 std::filesystem::path _env_path(const std::string& nom, const std::filesystem::path& defaut);
 

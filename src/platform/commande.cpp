@@ -13,27 +13,37 @@ namespace qova::platform {
 
 #ifdef _WIN32
 
-std::string commande_lancement() {
+fs::path chemin_executable() {
     std::wstring chemin(MAX_PATH, L'\0');
     for (;;) {
         const DWORD longueur =
             ::GetModuleFileNameW(nullptr, chemin.data(), static_cast<DWORD>(chemin.size()));
-        if (longueur == 0)
-            throw fs::filesystem_error(
-                "GetModuleFileNameW",
-                std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+        if (longueur == 0) return {};
         if (longueur < chemin.size()) {
             chemin.resize(longueur);
-            break;
+            return fs::path(chemin);
         }
         chemin.resize(chemin.size() * 2);
     }
+}
+
+std::string commande_lancement() {
+    const fs::path chemin = chemin_executable();
+    if (chemin.empty())
+        throw fs::filesystem_error(
+            "GetModuleFileNameW",
+            std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
     // A Windows path cannot hold a double quote, so quoting alone keeps blanks safe.
-    const std::u8string utf8 = fs::path(chemin).u8string();
+    const std::u8string utf8 = chemin.u8string();
     return "\"" + std::string(utf8.begin(), utf8.end()) + "\" run";
 }
 
 #else
+
+fs::path chemin_executable() {
+    std::error_code erreur;
+    return fs::read_symlink("/proc/self/exe", erreur);
+}
 
 std::string commande_lancement() {
     const fs::path chemin = fs::read_symlink("/proc/self/exe");
