@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/fournisseur.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/verrou_instance.h"
@@ -88,12 +89,21 @@ class Application {
     void _nav(int direction);
     void _parametres();
     void _micro();
-    void _pas_encore_disponible();
+
+    // Sentences, on background threads (pipeline.cpp).
+    void _creer_depuis_texte(const std::string& texte, ai::FournisseurIA& fournisseur);
+    void _modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                ai::FournisseurIA& fournisseur);
+    void _refuser_modification(const std::string& id, const std::exception& refus);
+    // `confirmer` on the user-interface thread, then a refresh when asked.
+    void _poster_confirmation(std::string message, int duree_ms, bool rafraichir);
 
     std::unique_ptr<platform::Plateforme> plate;
     Config config;
     std::unique_ptr<core::Storage> storage;
     std::unique_ptr<core::MoteurRappels> moteur;
+    // Shared with the sentence threads, which keep the one they started with.
+    std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat;
     std::unique_ptr<VerrouInstance> verrou;
     int _tick_n = 0;
