@@ -1,6 +1,7 @@
 #include "app/comprendre.h"
 
 #include "ai/fournisseur.h"
+#include "app/extrait.h"
 #include "core/analyseur.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -15,28 +16,13 @@ auto log() {
 
 constexpr std::size_t COURT_MAX = 40;
 
-std::size_t caracteres(const std::string& texte) {
-    std::size_t n = 0;
-    for (unsigned char octet : texte) n += (octet & 0xC0) != 0x80;
-    return n;
-}
-
 // At most COURT_MAX characters: the first COURT_MAX - 1 and the ellipsis beyond that.
 std::string texte_court(const std::string& texte) {
-    if (caracteres(texte) <= COURT_MAX) return texte;
+    if (premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
     return premiers_caracteres(texte, COURT_MAX - 1) + "…";
 }
 
 }  // namespace
-
-std::string premiers_caracteres(const std::string& texte, std::size_t n) {
-    std::size_t vus = 0;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        if ((static_cast<unsigned char>(texte[i]) & 0xC0) == 0x80) continue;
-        if (vus++ == n) return texte.substr(0, i);
-    }
-    return texte;
-}
 
 Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
                           std::optional<core::Instant> now) {

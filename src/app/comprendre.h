@@ -29,9 +29,6 @@ struct Comprehension {
 Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
                           std::optional<core::Instant> now = std::nullopt);
 
-// The first `n` characters (not bytes) of a UTF-8 text.
-std::string premiers_caracteres(const std::string& texte, std::size_t n);
-
 // The confirmation of a created or changed reminder, with its body cut to 40 characters.
 std::string _message_creation(const core::Rappel& r);
 

@@ -3,6 +3,7 @@
 #include "ai/fournisseur.h"
 #include "app/application.h"
 #include "app/comprendre.h"
+#include "app/extrait.h"
 #include "app/fils.h"
 #include "core/moteur.h"
 #include "platform/journal.h"

@@ -8,6 +8,7 @@
 
 #include "ai/fournisseur.h"
 #include "app/comprendre.h"
+#include "app/extrait.h"
 #include "core/rappel.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -160,11 +161,9 @@ core::Rappel rappel(std::string corps, std::optional<core::Instant> echeance = s
 TEST(MessageCreation, CutsTheBodyAtFortyCharacters) {
     i18n::definir_langue("fr");
     const std::string quarante = "Écrire à Éloïse à propos du séjour à Léo";  // 40 characters
-    ASSERT_EQ(premiers_caracteres(quarante, 100), quarante);
     EXPECT_EQ(_message_creation(rappel(quarante)), "Note ajoutée : " + quarante);
     EXPECT_EQ(_message_creation(rappel(quarante + "n")),
-              "Note ajoutée : " + premiers_caracteres(quarante, 39) + "…");
-    EXPECT_EQ(premiers_caracteres(quarante, 39), "Écrire à Éloïse à propos du séjour à Lé");
+              "Note ajoutée : Écrire à Éloïse à propos du séjour à Lé…");
 
     const auto message = _message_creation(rappel("appeler Jean", utc("2026-12-15T17:00:00Z")));
     EXPECT_TRUE(message.starts_with("Rappel ")) << message;
