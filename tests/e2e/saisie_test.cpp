@@ -186,5 +186,24 @@ TEST_F(Saisie, HiddenByTheBarButtonAndBroughtBackByTheCommandLine) {
     EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
 }
 
+// The window does not check that the edited reminder still exists; the engine refuses.
+TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
+    ASSERT_EQ(cli({"note", "payer le loyer", "--dans", "2h"}).status, 0);
+    const std::string id = fiche("payer le loyer")[0];
+    cliquer(*attendre_widget("✎"));
+    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    ASSERT_EQ(cli({"supprimer", id}).status, 0);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
+    EXPECT_TRUE(ligne_de("payer le loyer").empty());
+}
+
+TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
+    cliquer(*attendre_widget("⚙"));
+    EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
+    cliquer(*attendre_widget("🎤"));
+    EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
+}
+
 }  // namespace
 }  // namespace qova::test
