@@ -30,9 +30,13 @@ bool EtatPinlet::rappels(const std::vector<Rappel>& visibles) {
     return nouveau;
 }
 
-void EtatPinlet::masquer() { etat_ = MASQUE; }
+void EtatPinlet::masquer() {
+    etat_ = MASQUE;
+}
 
-void EtatPinlet::montrer() { etat_ = ids_.empty() ? NORMAL : ALERTE; }
+void EtatPinlet::montrer() {
+    etat_ = ids_.empty() ? NORMAL : ALERTE;
+}
 
 int EtatPinlet::suivant() {
     if (!ids_.empty()) index_ = (index_ + 1) % total();

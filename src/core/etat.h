@@ -15,7 +15,7 @@ namespace qova::core {
 // woken (a ringing reminder never seen before), merely kept up, or left hidden. Lives on the
 // user-interface thread only and is never persisted.
 class EtatPinlet {
-public:
+  public:
     static constexpr const char* NORMAL = "normal";
     static constexpr const char* MASQUE = "masque";
     static constexpr const char* ALERTE = "alerte";
@@ -34,7 +34,7 @@ public:
     std::optional<std::string> courant_id() const;
     int total() const { return static_cast<int>(ids_.size()); }
 
-private:
+  private:
     // A mirrored reminder whose remote version changes counts as a new arrival.
     using Cle = std::pair<std::string, std::optional<std::int64_t>>;
 

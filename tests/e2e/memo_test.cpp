@@ -195,5 +195,35 @@ TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
     EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
 }
 
+// Takes a minute: the shortest re-appearance delay a user can set.
+TEST_F(Memo, HiddenByTheUserItComesBackByItselfAfterTheConfiguredMinutes) {
+    ASSERT_EQ(arreter(), 0);
+    demarrer_avec(
+        R"({"langue": "fr", "onboarding_fait": true, "ui": {"reapparition_minutes": 0}})");
+    const auto debut = std::chrono::steady_clock::now();
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 80s));
+    EXPECT_GE(std::chrono::steady_clock::now() - debut, 59s);
+    ASSERT_EQ(arreter(), 0);  // the log is flushed at exit
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("retour automatique dans 1 min"), std::string::npos) << log;
+    EXPECT_NE(log.find("retour automatique du mémo"), std::string::npos);
+}
+
+TEST_F(Memo, OtherClientsOfTheDisplayCannotSendItScripts) {
+    const fs::path piege = home_.root() / "piege";
+    const std::string script = "catch {send qova-memo {exec touch " + piege.string() +
+                               "}} r; puts $r; puts [winfo interps]; exit\n";
+    const Resultat r = executer({"wish"}, {}, script, 20s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(fs::exists(piege));
+    const auto fin_ligne = r.out.find('\n');
+    ASSERT_NE(fin_ligne, std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(0, fin_ligne).find("no application named"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(fin_ligne).find("qova-memo"), std::string::npos) << "still registered";
+}
+
 }  // namespace
 }  // namespace qova::test

@@ -111,6 +111,9 @@ Interpreteur::Interpreteur(const std::string& ecran) {
         Tcl_SetVar2Ex(interp_, "argc", nullptr, Tcl_NewIntObj(static_cast<int>(options.size())),
                       TCL_GLOBAL_ONLY);
         verifier(interp_, Tk_Init(interp_), "Tk_Init");
+        // Tk's `send` lets any client of the display run Tcl (and so any program) in this
+        // process; nothing here uses it, and removing the command also unregisters the name.
+        eval({"rename", "send", ""});
         Tcl_CreateObjCommand(interp_, "::qova_erreur_fond", erreur_fond, nullptr, nullptr);
         eval({"interp", "bgerror", "", "::qova_erreur_fond"});
         eval({"wm", "withdraw", "."});
