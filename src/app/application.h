@@ -30,7 +30,8 @@ class Positions;
 
 namespace qova::ui::tk {
 class Asynchrone;
-}
+class Poste;
+}  // namespace qova::ui::tk
 
 namespace qova::app {
 
@@ -90,13 +91,17 @@ class Application {
     void _parametres();
     void _micro();
 
-    // Sentences, on background threads (pipeline.cpp).
-    void _creer_depuis_texte(const std::string& texte, ai::FournisseurIA& fournisseur);
-    void _modifier_depuis_texte(const std::string& id, const std::string& texte,
-                                ai::FournisseurIA& fournisseur);
-    void _refuser_modification(const std::string& id, const std::exception& refus);
+    // Sentences, on background threads (pipeline.cpp). A thread keeps the provider and the way
+    // back to the user-interface thread it found when it started, whatever a reload replaces.
+    struct Fil {
+        std::shared_ptr<ai::FournisseurIA> ia;
+        std::shared_ptr<ui::tk::Poste> poste;
+    };
+    void _creer_depuis_texte(const std::string& texte, const Fil& fil);
+    void _modifier_depuis_texte(const std::string& id, const std::string& texte, const Fil& fil);
+    void _refuser_modification(const Fil& fil, const std::string& id, const std::exception& refus);
     // `confirmer` on the user-interface thread, then a refresh when asked.
-    void _poster_confirmation(std::string message, int duree_ms, bool rafraichir);
+    void _poster_confirmation(const Fil& fil, std::string message, int duree_ms, bool rafraichir);
 
     std::unique_ptr<platform::Plateforme> plate;
     Config config;

@@ -24,47 +24,48 @@ constexpr std::size_t REFUS_MAX = 60;
 }  // namespace
 
 void Application::_saisie(const std::string& texte) {
-    // The thread keeps the provider it started with, even if a reload replaces it.
     lancer_fil("saisie",
-               [this, texte, fournisseur = ia] { _creer_depuis_texte(texte, *fournisseur); });
+               [this, texte, fil = Fil{ia, root->poste()}] { _creer_depuis_texte(texte, fil); });
 }
 
 void Application::_modifier(const std::string& id, const std::string& texte) {
-    lancer_fil("modification", [this, id, texte, fournisseur = ia] {
-        _modifier_depuis_texte(id, texte, *fournisseur);
+    lancer_fil("modification", [this, id, texte, fil = Fil{ia, root->poste()}] {
+        _modifier_depuis_texte(id, texte, fil);
     });
 }
 
-void Application::_creer_depuis_texte(const std::string& texte, ai::FournisseurIA& fournisseur) {
-    const Comprehension c = _comprendre(texte, fournisseur);
+void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) {
+    const Comprehension c = _comprendre(texte, *fil.ia);
     const core::Rappel r = moteur->creer(c.body, "", c.due_at, c.severity);
     log()->info("créé {} ({}, {})", r.id, r.kind, c.par_ia ? "ia" : "sans ia");
-    _poster_confirmation(_message_creation(r), DUREE_CONFIRMATION_MS, true);
+    _poster_confirmation(fil, _message_creation(r), DUREE_CONFIRMATION_MS, true);
 }
 
 void Application::_modifier_depuis_texte(const std::string& id, const std::string& texte,
-                                         ai::FournisseurIA& fournisseur) {
-    const Comprehension c = _comprendre(texte, fournisseur);
+                                         const Fil& fil) {
+    const Comprehension c = _comprendre(texte, *fil.ia);
     std::optional<core::Rappel> r;
     try {
         r = moteur->modifier(id, c.body, c.due_at, !c.due_at.has_value());
     } catch (const core::RappelInconnu& refus) {
-        _refuser_modification(id, refus);
+        _refuser_modification(fil, id, refus);
     } catch (const core::ModificationInterdite& refus) {
-        _refuser_modification(id, refus);
+        _refuser_modification(fil, id, refus);
     }
     if (!r) return;
     log()->info("modifié {}", id);
-    _poster_confirmation(_message_creation(*r), DUREE_CONFIRMATION_MS, true);
+    _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);
 }
 
-void Application::_refuser_modification(const std::string& id, const std::exception& refus) {
+void Application::_refuser_modification(const Fil& fil, const std::string& id,
+                                        const std::exception& refus) {
     log()->warn("modification refusée ({}) : {}", id, refus.what());
-    _poster_confirmation(premiers_caracteres(refus.what(), REFUS_MAX), DUREE_REFUS_MS, false);
+    _poster_confirmation(fil, premiers_caracteres(refus.what(), REFUS_MAX), DUREE_REFUS_MS, false);
 }
 
-void Application::_poster_confirmation(std::string message, int duree_ms, bool rafraichir) {
-    root->poste()->poster([this, message = std::move(message), duree_ms, rafraichir] {
+void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,
+                                       bool rafraichir) {
+    fil.poste->poster([this, message = std::move(message), duree_ms, rafraichir] {
         fenetre->confirmer(message, duree_ms);
         if (rafraichir) _rafraichir();
     });
