@@ -17,8 +17,14 @@ function(qova_test_folder FOLDER)
   string(REPLACE "/" "_" name "tests_${FOLDER}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qova_test_support GTest::gtest_main ${ARGN})
+  # End-to-end tests look for the memo's window on the shared display and drive the real
+  # pointer: two of them at once would see and click each other's windows.
+  set(serial FALSE)
+  if(FOLDER STREQUAL "e2e")
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share")
+    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share" RUN_SERIAL ${serial})
 endfunction()
 
 qova_test_folder(core qova_core)

@@ -92,6 +92,8 @@ class Memo : public ::testing::Test {
     fs::path journal() const { return home_.state() / "qova-memo" / "logs" / "qova-voro.log"; }
 
     int demarrer() {
+        // A description left by an earlier instance must not pass for the new one's window.
+        fs::remove(inspection());
         return lancer({QOVA_BINARY, "run"}, env_, (home_.root() / "sortie.txt").string());
     }
 

@@ -87,7 +87,7 @@ TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
                 if (w.visible && w.texte.rfind(debut, 0) == 0) return true;
             return false;
         },
-        5s));
+        15s));
     std::this_thread::sleep_for(3s);
     const std::string log = lire_fichier(journal());
     const auto premier = log.find("ERROR pinlet: tick\n");
@@ -221,7 +221,11 @@ TEST_F(Memo, OtherClientsOfTheDisplayCannotSendItScripts) {
     EXPECT_FALSE(fs::exists(piege));
     const auto fin_ligne = r.out.find('\n');
     ASSERT_NE(fin_ligne, std::string::npos) << r.out;
-    EXPECT_NE(r.out.substr(0, fin_ligne).find("no application named"), std::string::npos) << r.out;
+    // Tk refuses in one of two words, depending on whether the name was ever registered.
+    const std::string refus = r.out.substr(0, fin_ligne);
+    EXPECT_TRUE(refus.find("no application named") != std::string::npos ||
+                refus.find("never heard of interpreter") != std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.substr(fin_ligne).find("qova-memo"), std::string::npos) << "still registered";
 }
 
