@@ -98,23 +98,13 @@ void Application::_nav(int direction) {
     _rafraichir();
 }
 
-// Typing, rewriting, settings and dictation arrive with the text pipeline and the settings
-// window; until then the window says so instead of doing nothing.
-void Application::_saisie(const std::string&) {
-    _pas_encore_disponible();
-}
-void Application::_modifier(const std::string&, const std::string&) {
-    _pas_encore_disponible();
-}
+// The settings window and dictation come later; until then the buttons say so.
 void Application::_parametres() {
-    _pas_encore_disponible();
-}
-void Application::_micro() {
-    _pas_encore_disponible();
+    fenetre->confirmer(i18n::t("voro.parametres_absents"), 5000);
 }
 
-void Application::_pas_encore_disponible() {
-    fenetre->confirmer("Pas encore disponible dans cette version", 5000);
+void Application::_micro() {
+    fenetre->confirmer(i18n::t("voro.dictee_absente"), 5000);
 }
 
 }  // namespace qova::app

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/fournisseur.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/verrou_instance.h"
@@ -29,7 +30,8 @@ class Positions;
 
 namespace qova::ui::tk {
 class Asynchrone;
-}
+class Poste;
+}  // namespace qova::ui::tk
 
 namespace qova::app {
 
@@ -88,12 +90,25 @@ class Application {
     void _nav(int direction);
     void _parametres();
     void _micro();
-    void _pas_encore_disponible();
+
+    // Sentences, on background threads (pipeline.cpp). A thread keeps the provider and the way
+    // back to the user-interface thread it found when it started, whatever a reload replaces.
+    struct Fil {
+        std::shared_ptr<ai::FournisseurIA> ia;
+        std::shared_ptr<ui::tk::Poste> poste;
+    };
+    void _creer_depuis_texte(const std::string& texte, const Fil& fil);
+    void _modifier_depuis_texte(const std::string& id, const std::string& texte, const Fil& fil);
+    void _refuser_modification(const Fil& fil, const std::string& id, const std::exception& refus);
+    // `confirmer` on the user-interface thread, then a refresh when asked.
+    void _poster_confirmation(const Fil& fil, std::string message, int duree_ms, bool rafraichir);
 
     std::unique_ptr<platform::Plateforme> plate;
     Config config;
     std::unique_ptr<core::Storage> storage;
     std::unique_ptr<core::MoteurRappels> moteur;
+    // Shared with the sentence threads, which keep the one they started with.
+    std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat;
     std::unique_ptr<VerrouInstance> verrou;
     int _tick_n = 0;

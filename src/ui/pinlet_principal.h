@@ -70,6 +70,8 @@ class PinletPrincipal : public WindowManager {
     void ecoute(bool active, const std::optional<std::string>& message = std::nullopt);
     // Shows the window and gives the input box real keyboard focus.
     void focus_saisie();
+    // Appends dictated text to the input box after one space; nothing is submitted.
+    void inserer_texte(const std::string& texte);
     // Re-labels after a language change and repaints the list.
     void retraduire();
 
@@ -116,6 +118,9 @@ class PinletPrincipal : public WindowManager {
     void _lier_deplacement(const tk::Widget& zone);
     void _defilement_vu(double premier, double dernier);
     void _placeholder(bool montrer);
+    void _echap();
+    void _tout_selectionner();
+    void _touche(const tk::Evenement& e);
 
     // Drawing the list.
     void _peindre();

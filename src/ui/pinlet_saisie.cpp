@@ -71,7 +71,39 @@ void PinletPrincipal::_construire_saisie() {
     for (const char* touche : {"<Return>", "<KP_Enter>"})
         saisie_.lier(
             touche, [this](const tk::Evenement&) { _valider_saisie(); }, true);
+    // More specific than <Return>, so the box's own line break happens.
+    saisie_.lier("<Shift-Return>", [](const tk::Evenement&) {});
+    saisie_.lier(
+        "<Escape>", [this](const tk::Evenement&) { _echap(); }, true);
+    for (const char* touche : {"<Control-a>", "<Control-A>"})
+        saisie_.lier(
+            touche, [this](const tk::Evenement&) { _tout_selectionner(); }, true);
+    saisie_.lier("<Key>", [this](const tk::Evenement& e) { _touche(e); });
     _placeholder(true);
+}
+
+void PinletPrincipal::_echap() {
+    if (_edition) {
+        annuler_modification();
+        return;
+    }
+    saisie_.appel({"delete", "1.0", "end"});
+    _vide = false;
+    _placeholder(true);
+}
+
+void PinletPrincipal::_tout_selectionner() {
+    saisie_.appel({"tag", "add", "sel", "1.0", "end-1c"});
+    saisie_.appel({"mark", "set", "insert", "1.0"});
+}
+
+// Runs before the box inserts the character, so that it lands in an empty box.
+void PinletPrincipal::_touche(const tk::Evenement& e) {
+    if (!_vide) return;
+    for (const char* ignoree : {"Escape", "Return", "KP_Enter", "Tab"})
+        if (e.touche == ignoree) return;
+    if (!e.caractere.empty() || e.touche == "BackSpace" || e.touche == "Delete")
+        _placeholder(false);
 }
 
 void PinletPrincipal::_placeholder(bool montrer) {
@@ -136,6 +168,16 @@ void PinletPrincipal::annuler_modification() {
     saisie_.appel({"delete", "1.0", "end"});
     _vide = false;
     _placeholder(true);
+}
+
+void PinletPrincipal::inserer_texte(const std::string& texte) {
+    _placeholder(false);
+    _vide = false;
+    saisie_.configurer({{"-fg", ENCRE}});
+    const std::string present = rogner(saisie_.appel({"get", "1.0", "end-1c"}));
+    saisie_.appel({"delete", "1.0", "end"});
+    saisie_.appel({"insert", "1.0", present.empty() ? texte : rogner(present + " " + texte)});
+    donner_focus(saisie_, fenetre_);
 }
 
 void PinletPrincipal::focus_saisie() {

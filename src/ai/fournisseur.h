@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/temps.h"
+
+namespace qova::ai {
+
+// What a provider read in a sentence. `due_at` is the timestamp text as the model wrote it
+// (absent when it gave none or nothing readable); `severity` is "normal", "important" or "urgent".
+struct ReponseIA {
+    std::string body;
+    std::string title;
+    std::optional<std::string> due_at;
+    std::string severity = "normal";
+};
+
+// A provider that could not answer: unreachable, an error status, or something that is not
+// JSON. The message starts with "IA injoignable : ".
+class IAInjoignable : public std::runtime_error {
+  public:
+    explicit IAInjoignable(const std::string& raison);
+};
+
+// The contract every AI provider keeps. The base stands for no AI: never available and
+// answering nothing, so callers always fall back on the analyser's own result.
+class FournisseurIA {
+  public:
+    virtual ~FournisseurIA() = default;
+
+    // The code name shown in logs ("none", "openai_compatible", ...).
+    virtual std::string nom() const { return "base"; }
+    // Whether asking makes sense now; never touches the network.
+    virtual bool disponible() const { return false; }
+    // The reply for a sentence, or absent. Blocking: callers run it on a background thread.
+    // Throws IAInjoignable when the provider cannot be reached or answers badly.
+    virtual std::optional<ReponseIA> analyser_rappel(const std::string& texte,
+                                                     std::optional<core::Instant> now = {});
+    // The provider that answered last, for providers made of several; absent otherwise.
+    virtual std::optional<std::string> dernier_utilise() const { return std::nullopt; }
+};
+
+// The choice of no AI at all, the default.
+class AucuneIA : public FournisseurIA {
+  public:
+    std::string nom() const override { return "none"; }
+};
+
+}  // namespace qova::ai

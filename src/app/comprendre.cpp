@@ -1,0 +1,62 @@
+#include "app/comprendre.h"
+
+#include "ai/fournisseur.h"
+#include "app/extrait.h"
+#include "core/analyseur.h"
+#include "i18n/traduction.h"
+#include "platform/journal.h"
+#include "ui/quand.h"
+
+namespace qova::app {
+namespace {
+
+auto log() {
+    return platform::journal("pinlet");
+}
+
+constexpr std::size_t COURT_MAX = 40;
+
+// At most COURT_MAX characters: the first COURT_MAX - 1 and the ellipsis beyond that.
+std::string texte_court(const std::string& texte) {
+    if (premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
+    return premiers_caracteres(texte, COURT_MAX - 1) + "…";
+}
+
+}  // namespace
+
+Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
+                          std::optional<core::Instant> now) {
+    const core::Instant instant = now.value_or(core::maintenant_utc());
+    const core::Analyse local = core::analyser(texte, instant);
+    if (!core::contient_indice_temporel(texte)) return {local.body, std::nullopt};
+    if (local.due_at && !core::contient_indice_temporel(local.body))
+        return {local.body, local.due_at};
+
+    const Comprehension repli{local.body, core::rattraper_le_passe(local.due_at, texte, instant)};
+    if (!ia.disponible()) return repli;
+    std::optional<ai::ReponseIA> reponse;
+    try {
+        reponse = ia.analyser_rappel(texte, instant);
+    } catch (const ai::IAInjoignable& erreur) {
+        log()->warn("IA : {}", erreur.what());
+        return repli;
+    }
+    if (!reponse || !reponse->due_at) return repli;
+    const auto echeance =
+        core::rattraper_le_passe(core::depuis_iso(*reponse->due_at), texte, instant);
+    if (!echeance) return repli;
+
+    log()->info("échéance comprise par {} : {}", ia.dernier_utilise().value_or(ia.nom()),
+                core::iso(*echeance));
+    return {reponse->body.empty() ? local.body : reponse->body, echeance,
+            reponse->severity.empty() ? "normal" : reponse->severity, true};
+}
+
+std::string _message_creation(const core::Rappel& r) {
+    const std::string court = texte_court(r.body);
+    if (!r.echeance()) return i18n::t("voro.cree_note", {{"texte", court}});
+    return i18n::t("voro.cree_rappel",
+                   {{"quand", ui::quand_lisible(r.echeance())}, {"texte", court}});
+}
+
+}  // namespace qova::app

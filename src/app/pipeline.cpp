@@ -1,0 +1,74 @@
+// Typed and rewritten sentences: understood and stored on a background thread each, the
+// confirmation posted back to the user-interface thread.
+#include "ai/fournisseur.h"
+#include "app/application.h"
+#include "app/comprendre.h"
+#include "app/extrait.h"
+#include "app/fils.h"
+#include "core/moteur.h"
+#include "platform/journal.h"
+#include "ui/pinlet_principal.h"
+#include "ui/tk/poste.h"
+
+namespace qova::app {
+namespace {
+
+auto log() {
+    return platform::journal("pinlet");
+}
+
+constexpr int DUREE_CONFIRMATION_MS = 6000;
+constexpr int DUREE_REFUS_MS = 5000;
+constexpr std::size_t REFUS_MAX = 60;
+
+}  // namespace
+
+void Application::_saisie(const std::string& texte) {
+    lancer_fil("saisie",
+               [this, texte, fil = Fil{ia, root->poste()}] { _creer_depuis_texte(texte, fil); });
+}
+
+void Application::_modifier(const std::string& id, const std::string& texte) {
+    lancer_fil("modification", [this, id, texte, fil = Fil{ia, root->poste()}] {
+        _modifier_depuis_texte(id, texte, fil);
+    });
+}
+
+void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) {
+    const Comprehension c = _comprendre(texte, *fil.ia);
+    const core::Rappel r = moteur->creer(c.body, "", c.due_at, c.severity);
+    log()->info("créé {} ({}, {})", r.id, r.kind, c.par_ia ? "ia" : "sans ia");
+    _poster_confirmation(fil, _message_creation(r), DUREE_CONFIRMATION_MS, true);
+}
+
+void Application::_modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                         const Fil& fil) {
+    const Comprehension c = _comprendre(texte, *fil.ia);
+    std::optional<core::Rappel> r;
+    try {
+        r = moteur->modifier(id, c.body, c.due_at, !c.due_at.has_value());
+    } catch (const core::RappelInconnu& refus) {
+        _refuser_modification(fil, id, refus);
+    } catch (const core::ModificationInterdite& refus) {
+        _refuser_modification(fil, id, refus);
+    }
+    if (!r) return;
+    log()->info("modifié {}", id);
+    _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);
+}
+
+void Application::_refuser_modification(const Fil& fil, const std::string& id,
+                                        const std::exception& refus) {
+    log()->warn("modification refusée ({}) : {}", id, refus.what());
+    _poster_confirmation(fil, premiers_caracteres(refus.what(), REFUS_MAX), DUREE_REFUS_MS, false);
+}
+
+void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,
+                                       bool rafraichir) {
+    fil.poste->poster([this, message = std::move(message), duree_ms, rafraichir] {
+        fenetre->confirmer(message, duree_ms);
+        if (rafraichir) _rafraichir();
+    });
+}
+
+}  // namespace qova::app

@@ -1,0 +1,174 @@
+// Understanding a sentence: the analyser first, the AI provider only to complete it.
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "ai/fournisseur.h"
+#include "app/comprendre.h"
+#include "app/extrait.h"
+#include "core/rappel.h"
+#include "i18n/traduction.h"
+#include "platform/journal.h"
+
+namespace qova::app {
+namespace {
+
+using namespace std::chrono;
+
+core::Instant utc(const char* texte) {
+    return *core::depuis_iso(texte);
+}
+
+// Answers the same reply every time and counts the calls.
+class IAFixe : public ai::FournisseurIA {
+  public:
+    explicit IAFixe(std::optional<ai::ReponseIA> reponse) : reponse_(std::move(reponse)) {}
+    std::string nom() const override { return "fixe"; }
+    bool disponible() const override { return true; }
+    std::optional<ai::ReponseIA> analyser_rappel(const std::string&,
+                                                 std::optional<core::Instant>) override {
+        ++appels;
+        return reponse_;
+    }
+    int appels = 0;
+
+  private:
+    std::optional<ai::ReponseIA> reponse_;
+};
+
+class IAEnPanne : public IAFixe {
+  public:
+    IAEnPanne() : IAFixe(std::nullopt) {}
+    std::optional<ai::ReponseIA> analyser_rappel(const std::string&,
+                                                 std::optional<core::Instant>) override {
+        ++appels;
+        throw ai::IAInjoignable("délai dépassé");
+    }
+};
+
+// Reports the name of the member that answered, as a cascade does.
+class IACascade : public IAFixe {
+  public:
+    using IAFixe::IAFixe;
+    std::optional<std::string> dernier_utilise() const override { return "anthropic"; }
+};
+
+ai::ReponseIA reponse(std::optional<std::string> due, std::string body = "Envoyer la facture",
+                      std::string severity = "important") {
+    return {std::move(body), "Facture", std::move(due), std::move(severity)};
+}
+
+class ComprendreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+        i18n::definir_langue("fr");
+        platform::definir_sorties({lignes});
+    }
+    void TearDown() override { platform::definir_sorties({}); }
+
+    std::string journal() {
+        std::string tout;
+        for (const auto& l : lignes->last_formatted()) tout += l;
+        return tout;
+    }
+
+    // Tuesday 15 December 2026, 11:00 in Paris.
+    const core::Instant now = utc("2026-12-15T10:00:00Z");
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> lignes =
+        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(20);
+};
+
+TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
+    const auto demain_9h = utc("2026-12-16T08:00:00Z");
+    const Comprehension repli_demain{"envoyer facture", demain_9h};
+    struct Cas {
+        const char* texte;
+        std::shared_ptr<IAFixe> ia;  // null: no AI at all
+        Comprehension attendu;
+        int appels;
+    };
+    const Cas cas[] = {
+        // No time word: a memo, whatever a model would answer.
+        {"Acheter du pain",
+         std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
+         {"Acheter du pain", std::nullopt},
+         0},
+        // Complete analysis: used as is.
+        {"appeler Jean dans 10 min",
+         std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
+         {"appeler Jean", now + 10min},
+         0},
+        // Incomplete, no provider: the analyser's own result.
+        {"envoyer facture demain à 9h", nullptr, repli_demain, 0},
+        {"envoyer facture", nullptr, {"envoyer facture", std::nullopt}, 0},
+        // A provider that fails, or whose due time cannot be used: the same fallback.
+        {"envoyer facture demain à 9h", std::make_shared<IAEnPanne>(), repli_demain, 1},
+        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(std::nullopt), repli_demain, 1},
+        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(reponse(std::nullopt)),
+         repli_demain, 1},
+        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(reponse("ce soir")), repli_demain,
+         1},
+        // The provider completes: its body, due time and severity.
+        {"envoyer facture",
+         std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
+         1},
+        // Its past due time moves to the next day; an empty body and severity fall back.
+        {"envoyer facture",
+         std::make_shared<IAFixe>(reponse("2026-12-15T08:00:00+01:00", "", "")),
+         {"envoyer facture", utc("2026-12-16T07:00:00Z"), "normal", true},
+         1},
+    };
+    for (const auto& c : cas) {
+        ai::AucuneIA aucune;
+        ai::FournisseurIA& ia = c.ia ? static_cast<ai::FournisseurIA&>(*c.ia) : aucune;
+        EXPECT_EQ(_comprendre(c.texte, ia, now), c.attendu) << c.texte;
+        if (c.ia) {
+            EXPECT_EQ(c.ia->appels, c.appels) << c.texte;
+        }
+    }
+}
+
+TEST_F(ComprendreTest, LogsTheFailureAndWhoAnswered) {
+    IAEnPanne panne;
+    _comprendre("envoyer facture", panne, now);
+    EXPECT_NE(journal().find("IA : IA injoignable : délai dépassé"), std::string::npos)
+        << journal();
+
+    IACascade cascade(reponse("2026-12-15T18:00:00+01:00"));
+    _comprendre("envoyer facture", cascade, now);
+    EXPECT_NE(journal().find("échéance comprise par anthropic : 2026-12-15T17:00:00"),
+              std::string::npos)
+        << journal();
+}
+
+core::Rappel rappel(std::string corps, std::optional<core::Instant> echeance = std::nullopt) {
+    core::ChampsRappel c;
+    c.id = "r1";
+    c.body = std::move(corps);
+    if (echeance)
+        c.due_at = core::iso(*echeance);
+    else
+        c.kind = "voro";
+    return core::Rappel(c);
+}
+
+TEST(MessageCreation, CutsTheBodyAtFortyCharacters) {
+    i18n::definir_langue("fr");
+    const std::string quarante = "Écrire à Éloïse à propos du séjour à Léo";  // 40 characters
+    EXPECT_EQ(_message_creation(rappel(quarante)), "Note ajoutée : " + quarante);
+    EXPECT_EQ(_message_creation(rappel(quarante + "n")),
+              "Note ajoutée : Écrire à Éloïse à propos du séjour à Lé…");
+
+    const auto message = _message_creation(rappel("appeler Jean", utc("2026-12-15T17:00:00Z")));
+    EXPECT_TRUE(message.starts_with("Rappel ")) << message;
+    EXPECT_TRUE(message.ends_with(" : appeler Jean")) << message;
+}
+
+}  // namespace
+}  // namespace qova::app

@@ -1,0 +1,209 @@
+// Using the memo from the keyboard and the mouse alone: typing, editing, snoozing, hiding,
+// with real X input (xdotool) into the real program.
+#include <ctime>
+
+#include "core/temps.h"
+#include "memo_fixture.h"
+
+namespace qova::test {
+namespace {
+
+class Saisie : public Memo {
+  protected:
+    void SetUp() override {
+        // The program and the test read local times in the same zone.
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+        Memo::SetUp();
+    }
+
+    void xdotool(std::vector<std::string> actions) {
+        actions.insert(actions.begin(), "xdotool");
+        ASSERT_EQ(executer(actions).status, 0);
+    }
+
+    // Clicks into the input box (which takes real keyboard focus) and types a sentence.
+    void taper(const std::string& phrase) {
+        std::optional<Widget> boite;
+        ASSERT_TRUE(attendre_que(
+            [&] {
+                for (const Widget& w : widgets())
+                    if (w.visible && w.classe == "Text") boite = w;
+                return boite.has_value();
+            },
+            5s));
+        cliquer(*boite);
+        xdotool({"type", "--delay", "15", phrase});
+    }
+
+    // The fields of the reminder's line in `liste`: id, kind, status, source, due time.
+    std::vector<std::string> fiche(const std::string& corps) {
+        std::stringstream flux(ligne_de(corps));
+        std::vector<std::string> f;
+        for (std::string mot; f.size() < 5 && flux >> mot;) f.push_back(mot);
+        return f;
+    }
+
+    std::optional<core::Instant> echeance(const std::string& corps) {
+        auto f = fiche(corps);
+        return f.size() == 5 ? core::depuis_iso(f[4]) : std::nullopt;
+    }
+
+    // "HH:MM" of an instant in the local zone.
+    static std::string heure_locale(core::Instant moment) {
+        const std::time_t t = std::chrono::system_clock::to_time_t(
+            std::chrono::time_point_cast<std::chrono::seconds>(moment));
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char texte[8];
+        std::strftime(texte, sizeof texte, "%H:%M", &tm);
+        return texte;
+    }
+
+    bool confirmation(const std::string& debut, const std::string& fin) {
+        return attendre_que(
+            [&] {
+                for (const Widget& w : widgets())
+                    if (w.visible && w.texte.starts_with(debut) && w.texte.ends_with(fin))
+                        return true;
+                return false;
+            },
+            5s);
+    }
+};
+
+TEST_F(Saisie, TypedSentencesBecomeAReminderAndANote) {
+    const auto avant = core::maintenant_utc();
+    taper("appeler Jean dans 10 min");
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(attendre_que([&] { return echeance("appeler Jean").has_value(); }, 5s))
+        << cli({"liste"}).out;
+    const auto apres = core::maintenant_utc();
+    EXPECT_GE(*echeance("appeler Jean"),
+              avant + std::chrono::minutes(10) - std::chrono::seconds(1));
+    EXPECT_LE(*echeance("appeler Jean"), apres + std::chrono::minutes(10));
+    EXPECT_EQ(fiche("appeler Jean")[1], "reminder");
+    EXPECT_TRUE(confirmation("Rappel ", " : appeler Jean"));
+
+    taper("Acheter du pain");
+    xdotool({"key", "KP_Enter"});
+    ASSERT_TRUE(attendre_que([&] { return !ligne_de("Acheter du pain").empty(); }, 5s));
+    EXPECT_EQ(fiche("Acheter du pain")[1], "voro");
+    EXPECT_EQ(fiche("Acheter du pain")[4], "-");
+    EXPECT_TRUE(confirmation("Note ajoutée : Acheter du pain", ""));
+    arreter();
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("(reminder, sans ia)"), std::string::npos) << log;
+    EXPECT_NE(log.find("(voro, sans ia)"), std::string::npos) << log;
+}
+
+TEST_F(Saisie, EditingThroughThePencilEscapeLeavesItRewritingWithoutATimeMakesANote) {
+    ASSERT_EQ(cli({"note", "arroser les plantes", "--dans", "2h"}).status, 0);
+    const std::string avant = ligne_de("arroser les plantes");
+    auto crayon = attendre_widget("✎");
+    ASSERT_TRUE(crayon);
+    cliquer(*crayon);
+    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("modif.annuler")); }, 3s));
+    EXPECT_EQ(ligne_de("arroser les plantes"), avant);
+
+    cliquer(*attendre_widget("✎"));
+    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    xdotool({"key", "ctrl+a", "BackSpace"});
+    xdotool({"type", "--delay", "15", "arroser les plantes vertes"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(attendre_que([&] { return !ligne_de("plantes vertes").empty(); }, 5s))
+        << cli({"liste"}).out;
+    EXPECT_EQ(fiche("plantes vertes")[0], avant.substr(0, avant.find(' ')));
+    EXPECT_EQ(fiche("plantes vertes")[1], "voro");
+    EXPECT_EQ(fiche("plantes vertes")[4], "-");
+    EXPECT_TRUE(confirmation("Note ajoutée : arroser les plantes vertes", ""));
+}
+
+// The due time written back into the box is read again as the same time of day.
+TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheTimeOfDayInEveryLanguage) {
+    for (const std::string langue : {"fr", "en", "es"}) {
+        arreter();
+        demarrer_avec(R"({"langue": ")" + langue + R"(", "onboarding_fait": true})");
+        const std::string corps = "appeler Marie";
+        ASSERT_EQ(cli({"note", corps, "--dans", "3h"}).status, 0);
+        ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }, 5s));
+        const std::string heure = heure_locale(*echeance(corps));
+        auto crayon = attendre_widget("✎");
+        ASSERT_TRUE(crayon) << langue;
+        cliquer(*crayon);
+        std::this_thread::sleep_for(300ms);
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(attendre_que(
+            [&] {
+                auto e = echeance(corps);
+                return e && heure_locale(*e) == heure && fiche(corps)[2] == "scheduled";
+            },
+            5s))
+            << langue << " " << heure << " " << ligne_de(corps);
+        ASSERT_EQ(cli({"supprimer", fiche(corps)[0]}).status, 0);
+    }
+}
+
+TEST_F(Saisie, SnoozedFiveMinutesFromTheMenuAndToSixteenHoursThroughTheDialog) {
+    faire_sonner("appeler Jean");
+    cliquer(*attendre_widget(texte_fr("alerte.reporter")));
+    auto cinq = attendre_widget(texte_fr("report.5"));
+    ASSERT_TRUE(cinq) << "no snooze menu";
+    const auto avant = core::maintenant_utc();
+    cliquer(*cinq);
+    ASSERT_TRUE(attendre_que(
+        [&] { return ligne_de("appeler Jean").find(" snoozed ") != std::string::npos; }, 5s));
+    EXPECT_GE(*echeance("appeler Jean"), avant + std::chrono::minutes(5) - std::chrono::seconds(1));
+    EXPECT_LE(*echeance("appeler Jean"), core::maintenant_utc() + std::chrono::minutes(5));
+
+    faire_sonner("arroser");
+    cliquer(*attendre_widget(texte_fr("alerte.reporter")));
+    cliquer(*attendre_widget(texte_fr("report.choisir")));
+    ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
+    std::optional<Widget> champ;
+    for (const Widget& w : widgets())
+        if (w.visible && w.classe == "Entry") champ = w;
+    ASSERT_TRUE(champ);
+    cliquer(*champ);
+    xdotool({"key", "End"});
+    xdotool({"key", "--repeat", "20", "BackSpace"});
+    xdotool({"type", "--delay", "15", "16h"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(attendre_que(
+        [&] { return ligne_de("arroser").find(" snoozed ") != std::string::npos; }, 5s))
+        << ligne_de("arroser");
+    EXPECT_EQ(heure_locale(*echeance("arroser")), "16:00");
+}
+
+TEST_F(Saisie, HiddenByTheBarButtonAndBroughtBackByTheCommandLine) {
+    auto tiret = attendre_widget("—");
+    ASSERT_TRUE(tiret);
+    cliquer(*tiret);
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_EQ(cli({"afficher"}).status, 0);
+    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
+}
+
+// The window does not check that the edited reminder still exists; the engine refuses.
+TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
+    ASSERT_EQ(cli({"note", "payer le loyer", "--dans", "2h"}).status, 0);
+    const std::string id = fiche("payer le loyer")[0];
+    cliquer(*attendre_widget("✎"));
+    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    ASSERT_EQ(cli({"supprimer", id}).status, 0);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
+    EXPECT_TRUE(ligne_de("payer le loyer").empty());
+}
+
+TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
+    cliquer(*attendre_widget("⚙"));
+    EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
+    cliquer(*attendre_widget("🎤"));
+    EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
+}
+
+}  // namespace
+}  // namespace qova::test
