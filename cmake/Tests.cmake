@@ -17,10 +17,10 @@ function(qova_test_folder FOLDER)
   string(REPLACE "/" "_" name "tests_${FOLDER}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qova_test_support GTest::gtest_main ${ARGN})
-  # End-to-end tests look for the memo's window on the shared display and drive the real
-  # pointer: two of them at once would see and click each other's windows.
+  # Window and end-to-end tests use the shared display's focus and drive the real pointer
+  # and keyboard: two of them at once would type into or click each other's windows.
   set(serial FALSE)
-  if(FOLDER STREQUAL "e2e")
+  if(FOLDER STREQUAL "e2e" OR FOLDER STREQUAL "ui")
     set(serial TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -117,6 +117,8 @@ liste.supprimer_confirmer
 voro.a_heure {heure}
 voro.cree_note {texte}
 voro.cree_rappel {quand} {texte}
+voro.dictee_absente
+voro.parametres_absents
 voro.placeholder
 voro.question
 voro.valider
@@ -234,7 +236,7 @@ Placeholders noms_dans(const std::string& texte) {
 
 TEST(CatalogueTest, EveryLanguageHasEveryKeyWithItsPlaceholders) {
     const auto cles = catalogue();
-    ASSERT_EQ(cles.size(), 196u);
+    ASSERT_EQ(cles.size(), 198u);
     Traductions tr(dossier_traductions());
     for (const auto& langue : LANGUES) {
         const Table& table = tr.charger(langue.code);
