@@ -15,15 +15,10 @@
 namespace fs = std::filesystem;
 using qova::platform::PlateformeLinux;
 using qova::test::lire_fichier;
+using qova::test::mode;
 using qova::test::TempHome;
 
 namespace {
-
-unsigned mode(const fs::path& chemin) {
-    struct stat infos {};
-    if (::stat(chemin.c_str(), &infos) != 0) return 0;
-    return infos.st_mode & 07777;
-}
 
 void ecrire(const fs::path& chemin, const std::string& contenu) {
     qova::test::ecrire_fichier(chemin, contenu);

@@ -25,15 +25,10 @@ using qova::platform::Trousseau;
 using qova::platform::TrousseauSecretService;
 using qova::test::CaptureJournal;
 using qova::test::lire_fichier;
+using qova::test::mode;
 using qova::test::TempHome;
 
 namespace {
-
-unsigned mode(const fs::path& chemin) {
-    struct stat infos {};
-    if (::stat(chemin.c_str(), &infos) != 0) return 0;
-    return infos.st_mode & 07777;
-}
 
 bool trousseau_de_test() {
     return std::getenv("QOVA_TEST_KEYRING") != nullptr;

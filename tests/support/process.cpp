@@ -81,6 +81,20 @@ void pomper(int in_fd, int out_fd, int err_fd, const std::string& entree, Result
         if (fd >= 0) ::close(fd);
 }
 
+// Starts argv with the current environment plus `env` and the given stream redirections,
+// which it consumes; returns the child's pid, or the posix_spawnp error as a negative number.
+pid_t engendrer(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                posix_spawn_file_actions_t& actions) {
+    auto args = argv;
+    auto envs = environnement(env);
+    auto argp = pointeurs(args);
+    auto envp = pointeurs(envs);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -rc;
+}
+
 }  // namespace
 
 Resultat executer(const std::vector<std::string>& argv,
@@ -95,20 +109,14 @@ Resultat executer(const std::vector<std::string>& argv,
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    auto args = argv;
-    auto envs = environnement(env);
-    auto argp = pointeurs(args);
-    auto envp = pointeurs(envs);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = engendrer(argv, env, actions);
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
     Resultat r;
-    if (rc != 0) {
+    if (pid < 0) {
         for (int fd : {in[1], out[0], err[0]}) ::close(fd);
-        r.err = std::strerror(rc);
+        r.err = std::strerror(-pid);
         return r;
     }
     pomper(in[1], out[0], err[0], entree, r, std::chrono::steady_clock::now() + delai, pid);
@@ -127,14 +135,8 @@ int lancer(const std::vector<std::string>& argv, const std::map<std::string, std
     posix_spawn_file_actions_addopen(&actions, 1, destination.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    auto args = argv;
-    auto envs = environnement(env);
-    auto argp = pointeurs(args);
-    auto envp = pointeurs(envs);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error(std::string("posix_spawnp: ") + std::strerror(rc));
+    const pid_t pid = engendrer(argv, env, actions);
+    if (pid < 0) throw std::runtime_error(std::string("posix_spawnp: ") + std::strerror(-pid));
     return pid;
 }
 

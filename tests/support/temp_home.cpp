@@ -1,5 +1,7 @@
 #include "support/temp_home.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -57,6 +59,12 @@ void ecrire_fichier(const std::filesystem::path& chemin, const std::string& cont
     if (chemin.has_parent_path()) std::filesystem::create_directories(chemin.parent_path());
     std::ofstream out(chemin, std::ios::binary | std::ios::trunc);
     out << contenu;
+}
+
+unsigned mode(const std::filesystem::path& chemin) {
+    struct stat infos {};
+    if (::stat(chemin.c_str(), &infos) != 0) return 0;
+    return infos.st_mode & 07777;
 }
 
 }  // namespace qova::test
