@@ -6,7 +6,7 @@ file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.
 add_library(qova_test_support STATIC ${support_sources})
 target_include_directories(qova_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(qova_test_support PUBLIC GTest::gtest GTest::gmock fmt::fmt)
-target_compile_definitions(qova_test_support PUBLIC
+target_compile_definitions(qova_test_support PRIVATE
   QOVA_BINARY="$<TARGET_FILE:qova-memo>" QOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 function(qova_test_folder FOLDER)

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/temps.h"
+#include "support/chemins.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 
@@ -199,7 +200,7 @@ TEST_F(LigneCommande, CheminsEtAutostart) {
     EXPECT_EQ(lancer({"autostart", "etat"}).out, "démarrage automatique : activé\n");
     const auto entree = lire_fichier(home.config() / "autostart" / "qova-voro.desktop");
     EXPECT_NE(
-        entree.find(std::string("Exec=\"") + fs::canonical(QOVA_BINARY).string() + "\" run\n"),
+        entree.find(std::string("Exec=\"") + fs::canonical(binaire_qova()).string() + "\" run\n"),
         std::string::npos)
         << entree;
     EXPECT_EQ(lancer({"autostart", "off"}).out, "démarrage automatique : désactivé\n");

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/chemins.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 
@@ -50,7 +51,7 @@ bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseco
 }
 
 std::string texte_fr(const std::string& cle) {
-    std::ifstream f(fs::path(QOVA_SOURCE_DIR) / "share" / "i18n" / "fr.json");
+    std::ifstream f(fs::path(dossier_source()) / "share" / "i18n" / "fr.json");
     return nlohmann::json::parse(f).at(cle).get<std::string>();
 }
 
@@ -94,7 +95,7 @@ class Memo : public ::testing::Test {
     int demarrer() {
         // A description left by an earlier instance must not pass for the new one's window.
         fs::remove(inspection());
-        return lancer({QOVA_BINARY, "run"}, env_, (home_.root() / "sortie.txt").string());
+        return lancer({binaire_qova(), "run"}, env_, (home_.root() / "sortie.txt").string());
     }
 
     Resultat cli(const std::vector<std::string>& arguments) { return qova(arguments, env_); }

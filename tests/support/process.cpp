@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include "support/chemins.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -153,7 +155,7 @@ int attendre(int pid, std::chrono::milliseconds delai) {
 
 Resultat qova(const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& env, const std::string& entree) {
-    std::vector<std::string> argv{QOVA_BINARY};
+    std::vector<std::string> argv{binaire_qova()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return executer(argv, env, entree);
 }
