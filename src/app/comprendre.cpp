@@ -27,12 +27,14 @@ std::string texte_court(const std::string& texte) {
 Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
                           std::optional<core::Instant> now) {
     const core::Instant instant = now.value_or(core::maintenant_utc());
-    const core::Analyse local = core::analyser(texte, instant);
-    if (!core::contient_indice_temporel(texte)) return {local.body, std::nullopt};
+    // Repaired once, read by each function below.
+    const core::TexteUtf8 propre(texte);
+    const core::Analyse local = core::analyser(propre, instant);
+    if (!core::contient_indice_temporel(propre)) return {local.body, std::nullopt};
     if (local.due_at && !core::contient_indice_temporel(local.body))
         return {local.body, local.due_at};
 
-    const Comprehension repli{local.body, core::rattraper_le_passe(local.due_at, texte, instant)};
+    const Comprehension repli{local.body, core::rattraper_le_passe(local.due_at, propre, instant)};
     if (!ia.disponible()) return repli;
     std::optional<ai::ReponseIA> reponse;
     try {

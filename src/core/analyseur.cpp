@@ -1,7 +1,9 @@
 #include "core/analyseur.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <stdexcept>
 
 #include <date/tz.h>
@@ -20,14 +22,31 @@ using namespace std::chrono;
 // The latest instant a timestamp text (four-digit year) can hold.
 const Instant DERNIER_INSTANT = Instant{sys_days{year{10000} / January / 1}} - microseconds{1};
 
+// The C library's local zone honours TZ, but only reads it again in tzset(), which costs more
+// than the rest of an analysis (it compares TZ, and re-reads the system's zone file when TZ is
+// unset). It runs when TZ changed since the last call, and at least once a second otherwise, so
+// that a zone changed on the system side is seen within a second.
+void relire_le_fuseau() {
+    static std::mutex verrou;
+    static std::optional<std::string> tz_lu;
+    static std::optional<steady_clock::time_point> lu_a;
+    const std::lock_guard garde(verrou);
+    const char* tz = std::getenv("TZ");
+    const auto instant = steady_clock::now();
+    const bool meme_tz = tz == nullptr ? !tz_lu.has_value() : tz_lu && *tz_lu == tz;
+    if (lu_a && meme_tz && instant - *lu_a < seconds{1}) return;
+    tzset();
+    tz_lu = tz == nullptr ? std::nullopt : std::optional<std::string>(tz);
+    lu_a = instant;
+}
+
 // UTC offset in force at `now`. The analyser uses this one offset both ways, to read now as a
 // local time and to turn the local target back into UTC, even when the target day lies across a
 // daylight-saving change: «demain à 15h» said the day before the change is due one hour off the
 // wall clock of that day. One offset keeps the arithmetic free of missing or doubled hours.
 seconds decalage_a(Instant now, const date::time_zone* tz) {
     if (tz != nullptr) return tz->get_info(floor<seconds>(now)).offset;
-    // The C library's local zone honours TZ; tzset() picks up a TZ changed since the last call.
-    tzset();
+    relire_le_fuseau();
     const auto secondes = static_cast<std::time_t>(floor<seconds>(now).time_since_epoch().count());
     std::tm local{};
     if (localtime_r(&secondes, &local) == nullptr) return seconds{0};
@@ -56,7 +75,7 @@ bool lire_duree(Etat& e, Instant now) {
     const auto nombre = valeur_decimale(c->groupe(e.reste, 1));
     if (nombre && static_cast<std::int64_t>(*nombre) <= (DERNIER_INSTANT - now) / pas) {
         e.due_at = now + pas * static_cast<std::int64_t>(*nombre);
-        e.reste = couper(e.reste, c->debut(), c->fin());
+        couper(e.reste, c->debut(), c->fin());
     }
     return true;
 }
@@ -79,7 +98,7 @@ Jour lire_jour(std::string& reste, TempsLocal local) {
     }
     if (const auto c = m.jour_nomme.chercher(reste)) {
         const TempsLocal jour = _prochain_jour(local, c->groupe(reste, 1), c->present(2));
-        reste = couper(reste, c->debut(), c->fin());
+        couper(reste, c->debut(), c->fin());
         return {jour, false};
     }
     return {local, true};
@@ -130,7 +149,7 @@ std::optional<TempsLocal> lire_moment(Etat& e, TempsLocal local) {
     if (heure && heure->heure <= 23 && heure->minute <= 59) {
         TempsLocal cible = debut_du_jour + hours{heure->heure} + minutes{heure->minute};
         if (jour.aujourdhui && cible <= local) cible += days{1};
-        e.reste = couper(e.reste, heure->debut, heure->fin);
+        couper(e.reste, heure->debut, heure->fin);
         return cible;
     }
     if (!jour.aujourdhui) return debut_du_jour + hours{9};
@@ -139,10 +158,9 @@ std::optional<TempsLocal> lire_moment(Etat& e, TempsLocal local) {
 
 }  // namespace
 
-Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz) {
+Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now, const date::time_zone* tz) {
     const Instant maintenant = now ? *now : maintenant_utc();
-    const std::string entree = utf8_repare(texte);
-    Etat e{sans_blancs(entree), std::nullopt};
+    Etat e{std::string(blancs_otes(texte.vue())), std::nullopt};
     if (!lire_duree(e, maintenant)) {
         const seconds decalage = decalage_a(maintenant, tz);
         const TempsLocal local{maintenant.time_since_epoch() + decalage};
@@ -150,34 +168,47 @@ Analyse analyser(std::string_view texte, std::optional<Instant> now, const date:
             e.due_at = Instant{cible->time_since_epoch() - decalage};
         }
     }
-    return {nettoyer_corps(e.reste, entree), e.due_at};
+    return {nettoyer_corps(e.reste, texte.vue()), e.due_at};
+}
+
+Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz) {
+    return analyser(TexteUtf8(texte), now, tz);
+}
+
+bool contient_indice_temporel(const TexteUtf8& texte) {
+    return motifs_temps().indice_temporel.chercher(texte.vue()).has_value();
 }
 
 bool contient_indice_temporel(std::string_view texte) {
-    return motifs_temps().indice_temporel.chercher(utf8_repare(texte)).has_value();
+    return contient_indice_temporel(TexteUtf8(texte));
 }
 
-std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, std::string_view texte,
+std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, const TexteUtf8& texte,
                                           std::optional<Instant> now) {
     if (!echeance) return std::nullopt;
     const Instant maintenant = now ? *now : maintenant_utc();
     if (*echeance > maintenant - minutes{2}) return echeance;
-    const bool jour_nomme = motifs_temps().jour_semaine.chercher(utf8_repare(texte)).has_value();
+    const bool jour_nomme = motifs_temps().jour_semaine.chercher(texte.vue()).has_value();
     const microseconds pas = jour_nomme ? days{7} : days{1};
     // The fewest whole steps that bring it strictly after now.
     return *echeance + pas * ((maintenant - *echeance) / pas + 1);
 }
 
+std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, std::string_view texte,
+                                          std::optional<Instant> now) {
+    return rattraper_le_passe(echeance, TexteUtf8(texte), now);
+}
+
 TempsLocal _prochain_jour(TempsLocal local, std::string_view mot, bool /*prochain*/) {
-    const std::string nom = utf8_repare(mot);
+    const TexteUtf8 nom(mot);
     const MotifsTemps& m = motifs_temps();
     for (unsigned cible = 0; cible < m.jour_entier.size(); ++cible) {
-        if (!m.jour_entier[cible]->chercher(nom)) continue;
+        if (!m.jour_entier[cible]->chercher(nom.vue())) continue;
         const unsigned aujourdhui = weekday{floor<days>(local)}.iso_encoding() - 1;
         const unsigned ecart = (cible + 7 - aujourdhui) % 7;
         return local + days{ecart == 0 ? 7 : ecart};
     }
-    throw std::invalid_argument("Jour inconnu : " + nom);
+    throw std::invalid_argument("Jour inconnu : " + std::string(nom.vue()));
 }
 
 }  // namespace qova::core

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/temps.h"
+#include "core/utf8.h"
 
 namespace date {
 class time_zone;
@@ -29,14 +30,21 @@ using TempsLocal = std::chrono::local_time<std::chrono::microseconds>;
 // text; ill-formed UTF-8 is read with each bad sequence turned into U+FFFD.
 Analyse analyser(std::string_view texte, std::optional<Instant> now = std::nullopt,
                  const date::time_zone* tz = nullptr);
+// The same on a text already checked, for a caller that hands one sentence to several of these
+// functions.
+Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now = std::nullopt,
+                 const date::time_zone* tz = nullptr);
 
 // Whether the text speaks of a moment at all, understood or not («ce soir», «en mars»).
 // An absent text is an empty one.
 bool contient_indice_temporel(std::string_view texte);
+bool contient_indice_temporel(const TexteUtf8& texte);
 
 // A due instant more than 2 minutes in the past moved forward by whole days, or whole weeks when
 // `texte` names a weekday, until it lies after `now`; a later one, or absent, unchanged.
 std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, std::string_view texte,
+                                          std::optional<Instant> now = std::nullopt);
+std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, const TexteUtf8& texte,
                                           std::optional<Instant> now = std::nullopt);
 
 // `local` moved forward to the next day named `mot` (as the weekday pattern matches it), 1 to 7

@@ -13,6 +13,13 @@ struct LibererDonnees {
     void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
 };
 
+// Room for the largest pattern, made once per thread: a search then allocates nothing.
+pcre2_match_data* donnees_du_fil() {
+    thread_local const std::unique_ptr<pcre2_match_data, LibererDonnees> donnees(
+        pcre2_match_data_create(Correspondance::GROUPES_MAX, nullptr));
+    return donnees.get();
+}
+
 std::string message_pcre2(int code) {
     PCRE2_UCHAR tampon[256];
     pcre2_get_error_message(code, tampon, sizeof tampon);
@@ -38,8 +45,14 @@ Motif::Motif(std::string_view source, Ancrage ancrage) {
         throw std::logic_error("Motif invalide : " + std::string(source) + " : " +
                                message_pcre2(erreur));
     }
+    uint32_t groupes = 0;
+    pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &groupes);
+    if (groupes + 1 > Correspondance::GROUPES_MAX) {
+        pcre2_code_free(code_);
+        throw std::logic_error("Motif trop riche en groupes : " + std::string(source));
+    }
     // Without JIT (unsupported CPU, refused executable memory) the interpreter still serves.
-    pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+    jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0;
 }
 
 Motif::~Motif() {
@@ -48,20 +61,23 @@ Motif::~Motif() {
 
 std::optional<Correspondance> Motif::chercher(std::string_view texte, std::size_t depuis) const {
     if (depuis > texte.size()) return std::nullopt;
-    std::unique_ptr<pcre2_match_data, LibererDonnees> donnees(
-        pcre2_match_data_create_from_pattern(code_, nullptr));
-    if (!donnees) return std::nullopt;
+    pcre2_match_data* donnees = donnees_du_fil();
+    if (donnees == nullptr) return std::nullopt;
+    const auto sujet = reinterpret_cast<PCRE2_SPTR>(texte.data());
+    // The JIT entry skips the checks pcre2_match repeats on every call; the text is already
+    // known to be well-formed.
     const int resultat =
-        pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(texte.data()), texte.size(), depuis,
-                    PCRE2_NO_UTF_CHECK, donnees.get(), nullptr);
+        jit_
+            ? pcre2_jit_match(code_, sujet, texte.size(), depuis, 0, donnees, nullptr)
+            : pcre2_match(code_, sujet, texte.size(), depuis, PCRE2_NO_UTF_CHECK, donnees, nullptr);
     if (resultat <= 0) return std::nullopt;
-    const PCRE2_SIZE* vecteur = pcre2_get_ovector_pointer(donnees.get());
-    std::vector<std::optional<std::pair<std::size_t, std::size_t>>> spans(
-        pcre2_get_ovector_count(donnees.get()));
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        if (vecteur[2 * i] != PCRE2_UNSET) spans[i] = {vecteur[2 * i], vecteur[2 * i + 1]};
+    const PCRE2_SIZE* vecteur = pcre2_get_ovector_pointer(donnees);
+    const auto nombre = static_cast<std::size_t>(resultat);
+    std::array<Correspondance::Span, Correspondance::GROUPES_MAX> spans{};
+    for (std::size_t i = 0; i < nombre; ++i) {
+        if (vecteur[2 * i] != PCRE2_UNSET) spans[i] = {{vecteur[2 * i], vecteur[2 * i + 1]}};
     }
-    return Correspondance(std::move(spans));
+    return Correspondance(spans, nombre);
 }
 
 std::string Motif::remplacer_tout(std::string_view texte, std::string_view par) const {

@@ -34,10 +34,14 @@ size_t blanc_derriere(std::string_view texte) {
 
 }  // namespace
 
-std::string sans_blancs(std::string_view texte) {
+std::string_view blancs_otes(std::string_view texte) {
     while (size_t n = blanc_devant(texte)) texte.remove_prefix(n);
     while (size_t n = blanc_derriere(texte)) texte.remove_suffix(n);
-    return std::string(texte);
+    return texte;
+}
+
+std::string sans_blancs(std::string_view texte) {
+    return std::string(blancs_otes(texte));
 }
 
 }  // namespace qova::core

@@ -70,7 +70,7 @@ unsigned valeur_chiffre(char32_t cp) {
 
 }  // namespace
 
-std::string rogner_bords(std::string_view texte) {
+std::string_view rogner_bords(std::string_view texte) {
     const Motif& bord = motifs_temps().bord;
     std::size_t debut = 0;
     while (debut < texte.size()) {
@@ -84,13 +84,15 @@ std::string rogner_bords(std::string_view texte) {
         if (longueur_si(bord, texte, precedent) != fin - precedent) break;
         fin = precedent;
     }
-    return std::string(texte.substr(debut, fin - debut));
+    return texte.substr(debut, fin - debut);
 }
 
-std::string couper(std::string_view texte, std::size_t debut, std::size_t fin) {
-    std::string joint(texte.substr(0, debut));
-    joint.append(texte.substr(fin));
-    return sans_blancs(joint);
+void couper(std::string& texte, std::size_t debut, std::size_t fin) {
+    texte.erase(debut, fin - debut);
+    const std::string_view garde = blancs_otes(texte);
+    const auto avant = static_cast<std::size_t>(garde.data() - texte.data());
+    texte.erase(avant + garde.size());
+    texte.erase(0, avant);
 }
 
 std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres) {

@@ -11,12 +11,12 @@ namespace qova::core {
 // Text primitives of the analyser. Every text given here is well-formed UTF-8 (utf8_repare).
 
 // Without white space (as `sans_blancs` sees it) nor any of " ,.;:-" at either end, in any
-// number and order.
-std::string rogner_bords(std::string_view texte);
+// number and order: a view into `texte`.
+std::string_view rogner_bords(std::string_view texte);
 
-// `texte` without the bytes [debut, fin): the two sides joined as they are, then white space
-// trimmed at both ends.
-std::string couper(std::string_view texte, std::size_t debut, std::size_t fin);
+// Removes the bytes [debut, fin) from `texte`, the two sides joined as they are, then white
+// space trimmed at both ends.
+void couper(std::string& texte, std::size_t debut, std::size_t fin);
 
 // The value of a run of decimal digits of any script («15», «١٥»); absent when it exceeds
 // 10^15, far beyond any count of days the analyser can place.

@@ -36,6 +36,31 @@ std::size_t prefixe_valide(std::string_view t, std::size_t i, const Debut& d) {
 
 }  // namespace
 
+bool utf8_valide(std::string_view texte) {
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        // Most sentences are mostly ASCII: skip those bytes without the table.
+        if (static_cast<unsigned char>(texte[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Debut d = debut_de(static_cast<unsigned char>(texte[i]));
+        if (d.longueur == 0 || prefixe_valide(texte, i, d) != static_cast<std::size_t>(d.longueur))
+            return false;
+        i += static_cast<std::size_t>(d.longueur);
+    }
+    return true;
+}
+
+TexteUtf8::TexteUtf8(std::string_view texte) {
+    if (utf8_valide(texte)) {
+        vue_ = texte;
+    } else {
+        repare_ = utf8_repare(texte);
+        vue_ = repare_;
+    }
+}
+
 std::string utf8_repare(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());

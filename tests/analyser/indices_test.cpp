@@ -32,7 +32,9 @@ TEST(IndiceTemporel, ReconnaitLesMotsDuTempsMemeEnDebutDeMot) {
         {"rdv 9 h", true},
         {"MIÉRCOLES", true},
         {"\xff\xfe", false},
-        {"\xffdemain", true},
+        {"\xff"
+         "demain",
+         true},
     };
     for (const auto& [texte, attendu] : cas) {
         EXPECT_EQ(contient_indice_temporel(texte), attendu) << "«" << texte << "»";

@@ -77,6 +77,36 @@ TEST(Robustesse, DonneToujoursUnCorpsBienFormeSurDesOctetsAuHasard) {
     }
 }
 
+// The one-pass check agrees with the repair on any bytes, and a checked text is the caller's own
+// bytes when they were already well-formed.
+TEST(Robustesse, VerifieLUtf8CommeLeReparerait) {
+    const std::string morceaux[] = {"a",
+                                    "é",
+                                    "\xc3",
+                                    "\xa9",
+                                    "\xe2\x82",
+                                    "\xac",
+                                    "\xf0\x9f",
+                                    "\x98\x80",
+                                    "\xed\xa0\x80",
+                                    "\xc0\xaf",
+                                    "\xff",
+                                    " ",
+                                    "\xf4\x90\x80\x80"};
+    std::mt19937 alea(19);
+    for (int essai = 0; essai < 5000; ++essai) {
+        std::string texte;
+        const int n = static_cast<int>(alea() % 8);
+        for (int i = 0; i < n; ++i) texte += morceaux[alea() % std::size(morceaux)];
+        const bool valide = utf8_valide(texte);
+        ASSERT_EQ(valide, utf8_repare(texte) == texte) << essai;
+        ASSERT_EQ(valide, utf8_bien_forme(texte)) << essai;
+        const TexteUtf8 verifie(texte);
+        ASSERT_EQ(verifie.vue(), utf8_repare(texte)) << essai;
+        if (valide) ASSERT_EQ(verifie.vue().data(), texte.data()) << essai;
+    }
+}
+
 TEST(Robustesse, TraiteDesTextesDeCentMilleCaracteres) {
     const std::string longs[] = {
         std::string(100000, 'a'),
