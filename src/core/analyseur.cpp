@@ -9,7 +9,9 @@
 #include <date/tz.h>
 
 #include "core/corps.h"
+#include "core/durees.h"
 #include "core/motifs_temps.h"
+#include "core/parties_du_jour.h"
 #include "core/texte.h"
 #include "core/texte_temps.h"
 #include "core/utf8.h"
@@ -53,59 +55,82 @@ seconds decalage_a(Instant now, const date::time_zone* tz) {
     return seconds{local.tm_gmtoff};
 }
 
-struct Etat {
-    std::string reste;
-    std::optional<Instant> due_at;
+// The instant of a local target. An explicit date may lie months ahead, across a
+// daylight-saving change: its hour is the wall-clock hour of that day, read with the offset in
+// force then. Any other target keeps now's offset (see decalage_a).
+Instant vers_utc(TempsLocal cible, seconds decalage, bool date, const date::time_zone* tz) {
+    const Instant approche{cible.time_since_epoch() - decalage};
+    if (!date) return approche;
+    return Instant{cible.time_since_epoch() - decalage_a(approche, tz)};
+}
+
+// What one call knows beside the text being cut.
+struct Contexte {
+    Instant maintenant;
+    TempsLocal local;
+    // The whole sentence, checked, as the user wrote it.
+    std::string_view phrase;
+    std::optional<OrdreDate> ordre;
 };
+
+// A day the sentence names (today included: «aujourd'hui», «ce soir», a date that is today's).
+using Jour = local_days;
+
+struct JourDit {
+    Jour jour;
+    // Named by an explicit date, which may lie months ahead.
+    bool date = false;
+};
+
+// The day named by a date: a weekday said with it is cut when it agrees («vendredi 18
+// décembre») and left, to be seen as a contradiction, when it does not.
+Jour jour_de_la_date(std::string& reste, Jour date) {
+    const auto c = motifs_temps().jour_nomme.chercher(reste);
+    if (!c) return date;
+    const TempsLocal veille = TempsLocal{date - days{1}};
+    if (floor<days>(_prochain_jour(veille, c->groupe(reste, 1), false)) == date) {
+        couper(reste, c->debut(), c->fin());
+    }
+    return date;
+}
+
+// The day: after-tomorrow, tomorrow, a date, a named weekday, then today; at most one of them.
+std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx) {
+    const MotifsTemps& m = motifs_temps();
+    const Jour aujourdhui = floor<days>(ctx.local);
+    if (m.apres_demain.chercher(reste)) {
+        reste = m.apres_demain.remplacer_tout(reste, "");
+        return JourDit{aujourdhui + days{2}};
+    }
+    if (m.demain.chercher(reste)) {
+        reste = m.demain.remplacer_tout(reste, "");
+        return JourDit{aujourdhui + days{1}};
+    }
+    if (const auto date = lire_date(reste, aujourdhui, ctx.phrase, ctx.ordre)) {
+        return JourDit{jour_de_la_date(reste, *date), true};
+    }
+    if (const auto c = m.jour_nomme.chercher(reste)) {
+        const Jour jour =
+            floor<days>(_prochain_jour(ctx.local, c->groupe(reste, 1), c->present(2)));
+        couper(reste, c->debut(), c->fin());
+        return JourDit{jour};
+    }
+    if (const auto c = m.aujourdhui.chercher(reste)) {
+        couper(reste, c->debut(), c->fin());
+        return JourDit{aujourdhui};
+    }
+    return std::nullopt;
+}
 
 bool lettre_vaut(std::string_view s, char attendu) {
     return !s.empty() && std::tolower(static_cast<unsigned char>(s[0])) == attendu;
 }
 
-// A duration ends the analysis whether or not it could be placed: one whose end lies
-// beyond the last representable instant stays in the body, so that the caller sees a time word
-// left over.
-bool lire_duree(Etat& e, Instant now) {
-    const auto c = motifs_temps().duree.chercher(e.reste);
-    if (!c) return false;
-    const std::string_view unite = c->groupe(e.reste, 2);
-    const seconds pas = lettre_vaut(unite, 'm')   ? minutes{1}
-                        : lettre_vaut(unite, 'h') ? hours{1}
-                                                  : days{1};
-    const auto nombre = valeur_decimale(c->groupe(e.reste, 1));
-    if (nombre && static_cast<std::int64_t>(*nombre) <= (DERNIER_INSTANT - now) / pas) {
-        e.due_at = now + pas * static_cast<std::int64_t>(*nombre);
-        couper(e.reste, c->debut(), c->fin());
-    }
-    return true;
-}
-
-struct Jour {
-    TempsLocal jour;
-    bool aujourdhui;
-};
-
-// The day: after-tomorrow, tomorrow, then a named weekday; at most one of them applies.
-Jour lire_jour(std::string& reste, TempsLocal local) {
-    const MotifsTemps& m = motifs_temps();
-    if (m.apres_demain.chercher(reste)) {
-        reste = m.apres_demain.remplacer_tout(reste, "");
-        return {local + days{2}, false};
-    }
-    if (m.demain.chercher(reste)) {
-        reste = m.demain.remplacer_tout(reste, "");
-        return {local + days{1}, false};
-    }
-    if (const auto c = m.jour_nomme.chercher(reste)) {
-        const TempsLocal jour = _prochain_jour(local, c->groupe(reste, 1), c->present(2));
-        couper(reste, c->debut(), c->fin());
-        return {jour, false};
-    }
-    return {local, true};
-}
-
 struct HeureLue {
     std::uint64_t heure, minute;
+    // Said with its own am or pm.
+    bool ampm;
+    // The span to cut once the time is used; empty when already cut.
     std::size_t debut, fin;
 };
 
@@ -115,16 +140,26 @@ HeureLue heure_avec_suffixe(const Correspondance& c, std::string_view heure,
     const std::uint64_t mn = valeur_decimale(minute).value_or(0);
     if (lettre_vaut(suffixe, 'p') && h < 12) h += 12;
     if (lettre_vaut(suffixe, 'a') && h == 12) h = 0;
-    return {h, mn, c.debut(), c.fin()};
+    const bool ampm = lettre_vaut(suffixe, 'p') || lettre_vaut(suffixe, 'a');
+    return {h, mn, ampm, c.debut(), c.fin()};
+}
+
+// Whether a preposition and a bare number («à 15», «a las 10», "at 9") are a time here: not
+// alone, but beside a part of the day (any hour, read in that part) or beside a named day
+// when the hour cannot be mistaken (8 to 23: "tomorrow at 3" may be 03:00 or 15:00).
+bool nombre_seul_lisible(std::string_view nombre, bool partie, bool jour) {
+    if (partie) return true;
+    const auto h = valeur_decimale(nombre).value_or(0);
+    return jour && h >= 8 && h <= 23;
 }
 
 // The clock time: the first of these rules that yields an hour.
-std::optional<HeureLue> lire_heure(std::string_view reste) {
+std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour) {
     const MotifsTemps& m = motifs_temps();
     if (const auto c = m.heure.chercher(reste)) {
         const std::string_view vu = reste.substr(c->debut(), c->fin() - c->debut());
-        // A preposition and a bare number («à 15», «at 3») are not a time.
-        if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu)) {
+        if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu) ||
+            nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {
             return heure_avec_suffixe(*c, c->groupe(reste, 1), c->groupe(reste, 2),
                                       c->groupe(reste, 3));
         }
@@ -134,45 +169,122 @@ std::optional<HeureLue> lire_heure(std::string_view reste) {
         const auto suffixe = c->present(4) ? c->groupe(reste, 4) : c->groupe(reste, 5);
         return heure_avec_suffixe(*c, c->groupe(reste, 1), minute, suffixe);
     }
-    if (const auto c = m.midi.chercher(reste)) return HeureLue{12, 0, c->debut(), c->fin()};
-    if (const auto c = m.minuit.chercher(reste)) return HeureLue{0, 0, c->debut(), c->fin()};
+    if (const auto c = m.midi.chercher(reste)) return HeureLue{12, 0, true, c->debut(), c->fin()};
+    if (const auto c = m.minuit.chercher(reste)) return HeureLue{0, 0, true, c->debut(), c->fin()};
     return std::nullopt;
 }
 
-// The local date-time due, cutting what was understood out of `e.reste`. A time at or before
-// now today means tomorrow; a day without a time means 09:00.
-std::optional<TempsLocal> lire_moment(Etat& e, TempsLocal local) {
-    const Jour jour = lire_jour(e.reste, local);
-    const auto debut_du_jour = floor<days>(jour.jour);
-    const auto heure = lire_heure(e.reste);
-    // An hour or minute out of range is no time at all, and its text stays.
-    if (heure && heure->heure <= 23 && heure->minute <= 59) {
-        TempsLocal cible = debut_du_jour + hours{heure->heure} + minutes{heure->minute};
-        if (jour.aujourdhui && cible <= local) cible += days{1};
-        couper(e.reste, heure->debut, heure->fin);
-        return cible;
+// What the words say of the moment: a local date-time, nothing, or a moment they do not let
+// the analyser settle (a contradiction, or today's default hour already past), when the
+// sentence must be left whole.
+struct Moment {
+    std::optional<TempsLocal> cible;
+    bool abandon = false;
+    // The day came from an explicit date.
+    bool date = false;
+};
+
+constexpr Moment ABANDON{std::nullopt, true};
+
+// The hour said, as the part of the day reads it; absent when they contradict each other.
+std::optional<std::uint64_t> heure_voulue(const HeureLue& h,
+                                          const std::optional<LecturePartie>& p) {
+    if (!p) return h.heure;
+    return heure_dans(p->partie, h.heure, h.ampm);
+}
+
+// The local date-time due, cutting what was understood out of `reste`. `jour_impose` is the
+// day a duration of whole days already chose; the day rules are then not read. Without a day
+// said, a time at or before now means tomorrow; a day said without a time means 09:00 (or the
+// part of the day's hour), and a day said that is today keeps even a past time.
+Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> jour_impose) {
+    const Jour aujourdhui = floor<days>(ctx.local);
+    const auto partie = lire_partie(reste);
+    const auto dit = jour_impose ? JourDit{*jour_impose} : lire_jour(reste, ctx);
+    std::optional<Jour> jour;
+    if (dit) jour = dit->jour;
+    const bool date = dit && dit->date;
+    if (partie && partie->aujourdhui) {
+        if (jour && *jour != aujourdhui) return ABANDON;
+        jour = aujourdhui;
     }
-    if (!jour.aujourdhui) return debut_du_jour + hours{9};
-    return std::nullopt;
+    const Jour base = jour.value_or(aujourdhui);
+
+    std::optional<HeureLue> heure;
+    if (partie && partie->heure) {
+        heure = HeureLue{partie->heure->first, partie->heure->second, false, 0, 0};
+    } else {
+        heure = lire_heure(reste, partie.has_value(), jour.has_value());
+    }
+    if (heure) {
+        const auto h = heure_voulue(*heure, partie);
+        if (!h) return ABANDON;
+        // An hour or minute out of range is no time at all, and its text stays.
+        if (*h <= 23 && heure->minute <= 59) {
+            TempsLocal cible = TempsLocal{base} + hours{*h} + minutes{heure->minute};
+            if (!jour && cible <= ctx.local) cible += days{1};
+            couper(reste, heure->debut, heure->fin);
+            return {cible, false, date};
+        }
+        if (partie && partie->heure) return ABANDON;
+    }
+    if (jour_impose) return {};
+    if (!partie && !jour) return {};
+    TempsLocal cible =
+        TempsLocal{base} + hours{partie ? heure_par_defaut(partie->partie) : std::uint64_t{9}};
+    if (cible <= ctx.local) {
+        if (!jour) return {cible + days{1}};
+        if (base == aujourdhui) return ABANDON;
+    }
+    return {cible, false, date};
+}
+
+// The due instant of the sentence in `reste`, cutting what was read; absent when none, or
+// abandoned when the sentence cannot be settled.
+struct Lecture {
+    std::optional<Instant> due_at;
+    bool abandon = false;
+};
+
+Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
+             const date::time_zone* tz, std::optional<OrdreDate> ordre) {
+    const auto plafond = floor<seconds>(DERNIER_INSTANT - maintenant);
+    const auto duree = lire_duree(reste, plafond);
+    // A duration too long to place ends the analysis and stays in the body, so that the caller
+    // sees a time word left over.
+    if (duree && !duree->longueur) return {};
+    if (duree && !duree->jours) return {maintenant + *duree->longueur};
+
+    const seconds decalage = decalage_a(maintenant, tz);
+    const Contexte ctx{maintenant, TempsLocal{maintenant.time_since_epoch() + decalage},
+                       texte.vue(), ordre};
+    std::optional<Jour> jour_impose;
+    if (duree) jour_impose = floor<days>(ctx.local) + days{*duree->jours};
+    const Moment moment = lire_moment(reste, ctx, jour_impose);
+    if (moment.abandon) return {std::nullopt, true};
+    if (moment.cible) return {vers_utc(*moment.cible, decalage, moment.date, tz)};
+    if (duree) return {maintenant + *duree->longueur};
+    return {};
 }
 
 }  // namespace
 
-Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now, const date::time_zone* tz) {
+Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now, const date::time_zone* tz,
+                 std::optional<OrdreDate> ordre) {
     const Instant maintenant = now ? *now : maintenant_utc();
-    Etat e{std::string(blancs_otes(texte.vue())), std::nullopt};
-    if (!lire_duree(e, maintenant)) {
-        const seconds decalage = decalage_a(maintenant, tz);
-        const TempsLocal local{maintenant.time_since_epoch() + decalage};
-        if (const auto cible = lire_moment(e, local)) {
-            e.due_at = Instant{cible->time_since_epoch() - decalage};
-        }
-    }
-    return {nettoyer_corps(e.reste, texte.vue()), e.due_at};
+    const std::string_view entree = blancs_otes(texte.vue());
+    std::string reste(entree);
+    Lecture lue = lire(reste, texte, maintenant, tz, ordre);
+    // A day or a time left unread beside the one read: the words say two moments, or one the
+    // analyser cannot read, and the due time read could contradict them.
+    if (lue.due_at && motifs_temps().reste_temporel.chercher(reste)) lue.abandon = true;
+    if (lue.abandon) return {nettoyer_corps(entree, texte.vue()), std::nullopt};
+    return {nettoyer_corps(reste, texte.vue()), lue.due_at};
 }
 
-Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz) {
-    return analyser(TexteUtf8(texte), now, tz);
+Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz,
+                 std::optional<OrdreDate> ordre) {
+    return analyser(TexteUtf8(texte), now, tz, ordre);
 }
 
 bool contient_indice_temporel(const TexteUtf8& texte) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/dates.h"
 #include "core/temps.h"
 #include "core/utf8.h"
 
@@ -26,14 +27,20 @@ using TempsLocal = std::chrono::local_time<std::chrono::microseconds>;
 // Splits a French, English or Spanish sentence into its task and its due instant
 // («appeler Jean dans 10 min» → «appeler Jean», now + 10 min). `now` defaults to the current
 // instant. Local times are those of `tz`, or of the system's zone as the C library sees it
-// (TZ honoured) when `tz` is null, as every caller but the tests passes it. Never throws for any
-// text; ill-formed UTF-8 is read with each bad sequence turned into U+FFFD.
+// (TZ honoured) when `tz` is null, as every caller but the tests passes it. `ordre` reads an
+// English "3/2" whose numbers could both be months; the system locale's order when absent.
+// A sentence whose words name a moment the analyser cannot settle beside the one it read
+// (two days, an impossible date, a part of the day already over) gets no due time and keeps
+// its words in the body. Never throws for any text; ill-formed UTF-8 is read with each bad
+// sequence turned into U+FFFD.
 Analyse analyser(std::string_view texte, std::optional<Instant> now = std::nullopt,
-                 const date::time_zone* tz = nullptr);
+                 const date::time_zone* tz = nullptr,
+                 std::optional<OrdreDate> ordre = std::nullopt);
 // The same on a text already checked, for a caller that hands one sentence to several of these
 // functions.
 Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now = std::nullopt,
-                 const date::time_zone* tz = nullptr);
+                 const date::time_zone* tz = nullptr,
+                 std::optional<OrdreDate> ordre = std::nullopt);
 
 // Whether the text speaks of a moment at all, understood or not («ce soir», «en mars»).
 // An absent text is an empty one.

@@ -17,8 +17,61 @@ inline constexpr std::array<std::string_view, 7> JOURS = {
 };
 
 // The time expressions the analyser reads, as pattern texts.
+// Counts said in words, for durations («dans une heure», "in two weeks», «en media hora»): each
+// entry a value and its names in the three languages, a piece of pattern used as is.
+struct NombreEnMots {
+    unsigned valeur;
+    std::string_view noms;
+};
+inline constexpr std::array<NombreEnMots, 16> NOMBRES = {{
+    {1, "une?|an?|one|un[oa]"},
+    {2, "deux|two|dos"},
+    {3, "trois|three|tres"},
+    {4, "quatre|four|cuatro"},
+    {5, "cinq|five|cinco"},
+    {6, "six|seis"},
+    {7, "sept|seven|siete"},
+    {8, "huit|eight|ocho"},
+    {9, "neuf|nine|nueve"},
+    {10, "dix|ten|diez"},
+    {11, "onze|eleven|once"},
+    {12, "douze|twelve|doce"},
+    {15, "quinze|fifteen|quince"},
+    {20, "vingt|twenty|veinte"},
+    {30, "trente|thirty|treinta"},
+    {45, "quarante[- ]cinq|forty[- ]five|cuarenta y cinco"},
+}};
+
+// Names of each month, January first, with their usual short forms.
+inline constexpr std::array<std::string_view, 12> MOIS = {
+    "janvier|janv|january|jan|enero|ene",
+    "f[ée]vrier|f[ée]vr?|february|feb|febrero",
+    "mars|march|mar|marzo",
+    "avril|avr|april|apr|abril|abr",
+    "mai|may|mayo",
+    "juin|june|jun|junio",
+    "juillet|juil|july|jul|julio",
+    "ao[ûu]t|august|aug|agosto|ago",
+    "septembre|september|sept?|septiembre|setiembre",
+    "octobre|october|oct|octubre",
+    "novembre|november|nov|noviembre",
+    "d[ée]cembre|d[ée]c|december|diciembre|dic",
+};
+
+// White-space runs in these patterns are possessive (\s++, \s*+): what follows a run never
+// starts with white space, so they match what the plain forms match, and a long run of spaces
+// costs linear time instead of quadratic.
+//
+// A relative duration. {NOMBRE} stands for a count in words (NOMBRES). Groups: 1 a half before
+// the unit («une demi-heure», "half an hour", «media hora»), 2 a quarter («un quart d'heure»),
+// 3 the count (digits or words); then the unit, one group per kind: 4 hours, with 5 the minutes
+// written after them («1h30», «1 h 30 min»), 6 minutes, 7 days, 8 weeks; then after «et», "and"
+// or «y»: 9 a half («et demie», "and a half", «y media»), or 10 a count of minutes.
 inline constexpr std::string_view DUREE =
-    R"(\b(?:dans|in|en|dentro de)\s+(\d+)\s*(min(?:ute)?s?|minutos?|h(?:eure|our|ora)?s?|j(?:our)?s?|days?|d[ií]as?)\b)";
+    R"(\b(?:dans|in|en|dentro\s++de)\s++(?:(une\s++demi[- ]?|half\s++an?\s++|media\s++)|(un\s++quart\s++d['’]\s*+|a\s++quarter\s++(?:of\s++an\s++)?|un\s++cuarto\s++de\s++)|(\d+|{NOMBRE})\s*+))"
+    R"((?:(h(?:eure|our|ora)?s?|hrs?)(?:\s*+(\d{1,2})(?:\s*+(?:min(?:ute)?s?|minutos?))?)?|(min(?:ute)?s?|minutos?|mn)|(j(?:our)?s?|days?|d[ií]as?)|(semaines?|weeks?|semanas?))\b)"
+    R"((?:\s++(?:et|and|y)\s++(?:(demie?|a\s++half|media)\b|(\d+|{NOMBRE})\s*+(?:min(?:ute)?s?|minutos?)\b))?)";
+
 // Clock times. Both patterns are written so that no two white-space runs can share the same
 // spaces (as «\s*(\d{2})?\s*» or «\s*(?:…|\s*(am|pm))» would): they match exactly what those
 // forms match, with the same groups, but a long run of spaces after a number costs linear
@@ -37,6 +90,41 @@ inline constexpr std::string_view APRES_DEMAIN =
 inline constexpr std::string_view JOUR_NOMME_DEBUT = R"(\b(?:le\s+|el\s+|on\s+)?()";
 inline constexpr std::string_view JOUR_NOMME_FIN =
     R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)";
+// An explicit date written with the month's name, after an optional article: groups 1 the day
+// and 2 the month («le 14 juillet», «14 de julio», "2nd of March"), or 3 the month and 4 the day
+// ("March 2", "Mar 2nd"); 5 the year, optional. {MOIS} stands for every name of MOIS.
+inline constexpr std::string_view DATE_MOIS =
+    R"(\b(?:(?:le|el|the|on(?:\s++the)?)\s++)?(?:(\d{1,2})(?:er|re|st|nd|rd|th|º)?\s++(?:(?:de|of)\s++)?({MOIS})\b\.?|({MOIS})\b\.?\s++(?:the\s++)?(\d{1,2})(?:st|nd|rd|th)?\b)(?:,?\s++(?:de\s++)?(\d{4})\b)?)";
+// A numeric date: 1 the article before it, 2 and 3 the two numbers, 4 the year (two or four
+// digits), optional.
+inline constexpr std::string_view DATE_CHIFFRES =
+    R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?(\d{1,2})/(\d{1,2})(?:/(\d{4}|\d{2}))?\b(?!/))";
+// Today said in words.
+inline constexpr std::string_view AUJOURDHUI = R"(\b(?:aujourd['’]\s*hui|today|hoy)\b)";
+// A part of the day: 1 and 2 an hour and its minutes said before it («8h du soir», "8 in the
+// evening", «a las 8 de la tarde»), 3 a determiner that makes it today's («ce soir», "this
+// morning", «esta noche»), 4 another determiner («du», "in the", «por la»), 5 the word.
+inline constexpr std::string_view PARTIE_DU_JOUR =
+    R"(\b(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?(\d{1,2})(?:\s*+[h:](?:\s*+(\d{2}))?)?\s++)?)"
+    R"((?:(ce|cet|cette|this|esta)\s++|(du|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
+    R"((tonight|soir(?:ée)?|matin(?:ée)?|apr[èe]s[- ]midi|nuit|morning|afternoon|evening|night|tarde|noche|ma[ñn]ana)\b)";
+// Words that tell a sentence is English, French or Spanish, to know how to read «3/2»: frequent
+// words of one language only.
+inline constexpr std::string_view MOTS_ANGLAIS =
+    R"(\b(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am)\b)";
+inline constexpr std::string_view MOTS_FRANCAIS =
+    R"(\b(?:le|les|du|des|à|et|une|pour|avec|demain|ce|soir|appeler|acheter|envoyer|payer|rendez|réunion)\b)";
+inline constexpr std::string_view MOTS_ESPAGNOLS =
+    R"(\b(?:el|los|las|del|y|una|para|con|mañana|esta|hoy|llamar|comprar|enviar|pagar|cita|reunión)\b)";
+// A word or token naming a day or a time, left in the text once the analysis is done: the
+// sentence then says two moments, or one the analyser could not read, and no due time read
+// beside it can be trusted. «le 14», «à 4» and "at 3" count: a day of the month, an hour
+// that could be morning or afternoon.
+inline constexpr std::string_view RESTE_TEMPOREL =
+    R"(\b(?:\d{1,2}\s*+[h:](?:\s*+\d{1,2})?|\d{1,2}\s*+(?:am|pm)|\d{1,2}/\d{1,2}|the\s++\d{1,2}(?:st|nd|rd|th)|demain|tomorrow|ma[ñn]ana|aujourd['’]\s*+hui|today|hoy|tonight|midi|noon|mediod[íi]a|minuit|midnight|medianoche|)"
+    R"(lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|)"
+    R"(janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|)"
+    R"(enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre)\b|\b(?:le|el)\s++\d{1,2}(?:er)?\b(?![\s.]*+\d)|\b(?:à|at|a\s++las|a\s++la)\s*+\d{1,2}\b)";
 inline constexpr std::string_view PREFIXES =
     R"(^\s*(?:rappelle[- ]moi\s+(?:de\s+|d')?|pense à\s+|remind me\s+(?:to\s+)?|recu[ée]rdame\s+(?:que\s+)?|(?:rappel|note|reminder|nota|recordatorio)\s*:\s*))";
 inline constexpr std::string_view INDICE_TEMPOREL =
@@ -55,10 +143,14 @@ struct MotifsTemps {
     MotifsTemps();
 
     Motif duree, heure, heure_nue, midi, minuit, demain, apres_demain, jour_nomme;
+    Motif date_mois, date_chiffres, aujourdhui, partie_du_jour, reste_temporel;
+    Motif mots_anglais, mots_francais, mots_espagnols;
     Motif prefixes, indice_temporel, jour_semaine, marque_heure;
     Motif preposition_finale, preposition_initiale, espaces_multiples;
-    // One alternation of JOURS each, matching a whole name.
+    // One alternation of JOURS, MOIS or NOMBRES each, matching a whole name.
     std::array<std::unique_ptr<Motif>, 7> jour_entier;
+    std::array<std::unique_ptr<Motif>, 12> mois_entier;
+    std::array<std::unique_ptr<Motif>, NOMBRES.size()> nombre_entier;
     // Single characters, matched at a given place: an edge character to trim (white space
     // among them, the same as `sans_blancs` trims), a decimal digit of any script.
     Motif bord, chiffre;

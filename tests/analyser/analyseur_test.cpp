@@ -7,23 +7,7 @@
 namespace qova::core {
 namespace {
 
-using namespace std::chrono;
-using test::a_l_heure;
-using test::texte_de;
-
-constexpr const char* LUNDI_10H = "2026-12-14 10:00";
-
-struct Cas {
-    const char* texte;
-    const char* corps;
-    // Local "YYYY-MM-DD HH:MM", "+N" seconds after now, or null for no due time.
-    const char* due;
-    const char* maintenant = LUNDI_10H;
-};
-
-std::ostream& operator<<(std::ostream& os, const Cas& c) {
-    return os << "«" << c.texte << "»";
-}
+using test::Cas;
 
 const Cas CAS[] = {
     // Durations: exact, seconds of now kept, nothing after them read.
@@ -34,22 +18,22 @@ const Cas CAS[] = {
     {"dans 5 j relancer", "relancer", "+432000"},
     {"in 2 days pay rent", "pay rent", "+172800"},
     {"en 1 día pagar", "pagar", "+86400"},
-    {"dans 2 jours à 15h", "15h", "+172800"},
-    {"dans 3 heures demain", "demain", "+10800"},
-    {"appeler dans 1h30", "appeler dans", "2026-12-15 01:30"},
+    {"dans 2 jours à 15h", "dans 2 jours à 15h", "2026-12-16 15:00"},
+    {"dans 3 heures demain", "dans 3 heures demain", nullptr},
+    {"appeler dans 1h30", "appeler", "+5400"},
     // Days.
     {"tomorrow at 3pm", "tomorrow at 3pm", "2026-12-15 15:00"},
     {"mañana a las 15h", "mañana a las 15h", "2026-12-15 15:00"},
     {"demain à 15h", "demain à 15h", "2026-12-15 15:00"},
     {"DEMAIN 8H", "DEMAIN 8H", "2026-12-15 08:00"},
     {"Demain, appeler le garage.", "appeler le garage", "2026-12-15 09:00"},
-    {"demain matin", "matin", "2026-12-15 09:00"},
-    {"llamar esta mañana", "llamar esta", "2026-12-15 09:00"},
+    {"demain matin", "demain matin", "2026-12-15 09:00"},
+    {"llamar esta mañana", "llamar esta mañana", nullptr},
     {"rdv demain, oui demain", "rdv , oui", "2026-12-15 09:00"},
     {"réunion à 14h30 demain", "réunion", "2026-12-15 14:30"},
     {"pasado mañana comprar pan", "comprar pan", "2026-12-16 09:00"},
     {"après demain courses", "courses", "2026-12-16 09:00"},
-    {"apres-demain courses demain", "courses demain", "2026-12-16 09:00"},
+    {"apres-demain courses demain", "apres-demain courses demain", nullptr},
     {"Rappel : réunion demain", "réunion", "2026-12-15 09:00"},
     // Named weekdays: a week ahead on the same weekday, qualifier after the name consumed.
     {"Réunion vendredi 9h", "Réunion", "2026-12-18 09:00"},
@@ -74,7 +58,7 @@ const Cas CAS[] = {
     {"at 3", "3", nullptr},
     {"à 15", "15", nullptr},
     {"Recuérdame que llame a las 8", "llame a las 8", nullptr},
-    {"a las 8 y a las 9h", "las 8 y", "2026-12-15 09:00"},
+    {"a las 8 y a las 9h", "las 8 y a las 9h", nullptr},
     {"a la 1h", "a la 1h", "2026-12-15 01:00"},
     {"À 15h voir Léa", "voir Léa", "2026-12-14 15:00"},
     {"goûter 3pm", "goûter", "2026-12-14 15:00"},
@@ -87,7 +71,7 @@ const Cas CAS[] = {
     {"minuit", "minuit", "2026-12-15 00:00"},
     // Out of range: the text stays and no other time rule is tried.
     {"à 25h", "25h", nullptr},
-    {"demain à 25h", "25h", "2026-12-15 09:00"},
+    {"demain à 25h", "demain à 25h", nullptr},
     {"train à 10h75 puis midi", "train à 10h75 puis midi", nullptr},
     // A bare ":MM" time takes its am/pm.
     {"2:30pm", "2:30pm", "2026-12-14 14:30"},
@@ -105,7 +89,7 @@ const Cas CAS[] = {
     {"  Acheter   du\t\tPAIN  demain ", "Acheter du PAIN", "2026-12-15 09:00"},
     {"de la farine à", "de la farine", nullptr},
     {"vers la gare", "la gare", nullptr},
-    {"ce soir", "ce soir", nullptr},
+    {"ce soir", "ce soir", "2026-12-14 19:00"},
     {"demain\t,", "demain\t,", "2026-12-15 09:00"},
     {"demain ;\t-", "demain ;\t-", "2026-12-15 09:00"},
     {"", "", nullptr},
@@ -118,18 +102,7 @@ class Analyseur : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(Analyseur, LitChaquePhraseDuTableau) {
-    for (const Cas& c : CAS) {
-        const Instant maintenant = a_l_heure(zone, c.maintenant);
-        std::optional<Instant> attendu;
-        if (c.due != nullptr && c.due[0] == '+') {
-            attendu = maintenant + seconds{std::stoll(c.due + 1)};
-        } else if (c.due != nullptr) {
-            attendu = a_l_heure(zone, c.due);
-        }
-        const Analyse a = analyser(c.texte, maintenant, zone);
-        EXPECT_EQ(a.body, c.corps) << c << " à " << c.maintenant;
-        EXPECT_EQ(texte_de(a.due_at), texte_de(attendu)) << c << " à " << c.maintenant;
-    }
+    test::verifier(CAS, zone);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeuxFuseaux, Analyseur,

@@ -103,7 +103,9 @@ TEST(Robustesse, VerifieLUtf8CommeLeReparerait) {
         ASSERT_EQ(valide, utf8_bien_forme(texte)) << essai;
         const TexteUtf8 verifie(texte);
         ASSERT_EQ(verifie.vue(), utf8_repare(texte)) << essai;
-        if (valide) ASSERT_EQ(verifie.vue().data(), texte.data()) << essai;
+        if (valide) {
+            ASSERT_EQ(verifie.vue().data(), texte.data()) << essai;
+        }
     }
 }
 
@@ -116,6 +118,10 @@ TEST(Robustesse, TraiteDesTextesDeCentMilleCaracteres) {
         "à 9" + std::string(99990, ' ') + ",",
         "à 9h" + std::string(99990, ' ') + ",",
         "x" + std::string(99998, ' ') + "y",
+        "8h" + std::string(99990, ' ') + ",",
+        "dans 1 h" + std::string(99990, ' ') + ",",
+        "le 14" + std::string(99990, ' ') + "x",
+        "tonight at 9" + std::string(99980, ' ') + ",",
         std::string(99990, ' ') + "x a",
         [] {
             std::string s;

@@ -1,0 +1,132 @@
+#include "core/dates.h"
+
+#ifndef _WIN32
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
+#include "core/motifs_temps.h"
+#include "core/texte_temps.h"
+
+namespace qova::core {
+namespace {
+
+using namespace std::chrono;
+
+// Groups of the two date patterns.
+enum GroupeMois : std::size_t { JOUR_AVANT = 1, MOIS_APRES, MOIS_AVANT, JOUR_APRES, ANNEE_MOIS };
+enum GroupeChiffres : std::size_t { ARTICLE = 1, PREMIER, SECOND, ANNEE_CHIFFRES };
+
+// How far ahead a date without a year is looked for: 29 February comes back within 8 years.
+constexpr int ANNEES_CHERCHEES = 8;
+
+unsigned valeur(std::string_view chiffres) {
+    return static_cast<unsigned>(valeur_decimale(chiffres).value_or(0));
+}
+
+std::optional<unsigned> numero_du_mois(std::string_view nom) {
+    const auto& mois = motifs_temps().mois_entier;
+    for (unsigned i = 0; i < mois.size(); ++i) {
+        if (mois[i]->chercher(nom)) return i + 1;
+    }
+    return std::nullopt;
+}
+
+// The date of that day and month in `annee` when given («2027», «27»), else the first one on
+// or after `aujourdhui`; absent when the date does not exist.
+std::optional<local_days> placer(unsigned jour, unsigned mois, std::string_view annee,
+                                 local_days aujourdhui) {
+    if (!annee.empty()) {
+        const int a = static_cast<int>(valeur(annee)) + (annee.size() == 2 ? 2000 : 0);
+        const year_month_day date{year{a}, month{mois}, day{jour}};
+        if (!date.ok()) return std::nullopt;
+        return local_days{date};
+    }
+    const year cette_annee = year_month_day{aujourdhui}.year();
+    for (int i = 0; i <= ANNEES_CHERCHEES; ++i) {
+        const year_month_day date{cette_annee + years{i}, month{mois}, day{jour}};
+        if (date.ok() && local_days{date} >= aujourdhui) return local_days{date};
+    }
+    return std::nullopt;
+}
+
+std::size_t compter(const Motif& motif, std::string_view phrase) {
+    std::size_t n = 0;
+    for (std::size_t depuis = 0; const auto c = motif.chercher(phrase, depuis); ++n) {
+        depuis = c->fin() > c->debut() ? c->fin() : c->fin() + 1;
+    }
+    return n;
+}
+
+bool phrase_anglaise(std::string_view phrase) {
+    const MotifsTemps& m = motifs_temps();
+    const std::size_t anglais = compter(m.mots_anglais, phrase);
+    return anglais > compter(m.mots_francais, phrase) &&
+           anglais > compter(m.mots_espagnols, phrase);
+}
+
+std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui) {
+    const auto c = motifs_temps().date_mois.chercher(reste);
+    if (!c) return std::nullopt;
+    const bool jour_d_abord = c->present(JOUR_AVANT);
+    const auto mois = numero_du_mois(c->groupe(reste, jour_d_abord ? MOIS_APRES : MOIS_AVANT));
+    const unsigned jour = valeur(c->groupe(reste, jour_d_abord ? JOUR_AVANT : JOUR_APRES));
+    if (!mois) return std::nullopt;
+    const auto date = placer(jour, *mois, c->groupe(reste, ANNEE_MOIS), aujourdhui);
+    if (date) couper(reste, c->debut(), c->fin());
+    return date;
+}
+
+std::optional<local_days> date_en_chiffres(std::string& reste, local_days aujourdhui,
+                                           std::string_view phrase,
+                                           std::optional<OrdreDate> ordre) {
+    const auto c = motifs_temps().date_chiffres.chercher(reste);
+    if (!c) return std::nullopt;
+    const std::string_view premier = c->groupe(reste, PREMIER), second = c->groupe(reste, SECOND);
+    // «1/2» alone is as often a half as a date: a date needs its article, its year or two
+    // digits on each side («02/03»).
+    if (!c->present(ARTICLE) && !c->present(ANNEE_CHIFFRES) &&
+        (premier.size() < 2 || second.size() < 2)) {
+        return std::nullopt;
+    }
+    const unsigned a = valeur(premier), b = valeur(second);
+    bool jour_d_abord = true;
+    if (a <= 12 && phrase_anglaise(phrase)) {
+        jour_d_abord = ordre.value_or(ordre_date_systeme()) == OrdreDate::jour_mois;
+    }
+    const auto date = jour_d_abord ? placer(a, b, c->groupe(reste, ANNEE_CHIFFRES), aujourdhui)
+                                   : placer(b, a, c->groupe(reste, ANNEE_CHIFFRES), aujourdhui);
+    if (date) couper(reste, c->debut(), c->fin());
+    return date;
+}
+
+}  // namespace
+
+OrdreDate ordre_date_systeme() {
+#ifdef _WIN32
+    return OrdreDate::mois_jour;
+#else
+    const locale_t lieu = newlocale(LC_TIME_MASK, "", locale_t{});
+    const std::string_view format =
+        lieu != locale_t{} ? nl_langinfo_l(D_FMT, lieu) : nl_langinfo(D_FMT);
+    std::size_t j = std::string_view::npos, m = std::string_view::npos;
+    for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if ((format[i + 1] == 'd' || format[i + 1] == 'e') && j == std::string_view::npos) j = i;
+        if (format[i + 1] == 'm' && m == std::string_view::npos) m = i;
+    }
+    const OrdreDate ordre = j != std::string_view::npos && m != std::string_view::npos && j < m
+                                ? OrdreDate::jour_mois
+                                : OrdreDate::mois_jour;
+    if (lieu != locale_t{}) freelocale(lieu);
+    return ordre;
+#endif
+}
+
+std::optional<local_days> lire_date(std::string& reste, local_days aujourdhui,
+                                    std::string_view phrase, std::optional<OrdreDate> ordre) {
+    if (const auto date = date_en_mots(reste, aujourdhui)) return date;
+    return date_en_chiffres(reste, aujourdhui, phrase, ordre);
+}
+
+}  // namespace qova::core

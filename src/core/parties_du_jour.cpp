@@ -1,0 +1,80 @@
+#include "core/parties_du_jour.h"
+
+#include <cctype>
+
+#include "core/motifs_temps.h"
+#include "core/texte_temps.h"
+
+namespace qova::core {
+namespace {
+
+// Groups of the part-of-the-day pattern.
+enum Groupe : std::size_t { SON_HEURE = 1, SA_MINUTE, CE, DETERMINANT, MOT };
+
+// The first two letters, in lower case: enough to tell the words of the pattern apart.
+std::string debut(std::string_view mot) {
+    std::string deux;
+    for (std::size_t i = 0; i < 2 && i < mot.size(); ++i) {
+        deux += static_cast<char>(std::tolower(static_cast<unsigned char>(mot[i])));
+    }
+    return deux;
+}
+
+Partie partie_du_mot(std::string_view deux) {
+    if (deux == "ma" || deux == "mo") return Partie::matin;
+    if (deux == "ap" || deux == "af" || deux == "ta") return Partie::apres_midi;
+    if (deux == "nu") return Partie::nuit;
+    return Partie::soir;  // soir, soirée, tonight, evening, night, noche
+}
+
+bool est_manana(std::string_view mot) {
+    return debut(mot) == "ma" && mot.size() > 2 && std::tolower(mot[2]) != 't';
+}
+
+}  // namespace
+
+std::optional<LecturePartie> lire_partie(std::string& reste) {
+    const Motif& motif = motifs_temps().partie_du_jour;
+    for (std::size_t depuis = 0; const auto c = motif.chercher(reste, depuis);) {
+        const std::string_view mot = c->groupe(reste, MOT);
+        if (est_manana(mot) && !c->present(CE) && !c->present(DETERMINANT)) {
+            depuis = c->fin();
+            continue;
+        }
+        LecturePartie lue{partie_du_mot(debut(mot)), c->present(CE) || debut(mot) == "to",
+                          std::nullopt};
+        if (c->present(SON_HEURE)) {
+            lue.heure = std::pair{valeur_decimale(c->groupe(reste, SON_HEURE)).value_or(0),
+                                  valeur_decimale(c->groupe(reste, SA_MINUTE)).value_or(0)};
+        }
+        couper(reste, c->debut(), c->fin());
+        return lue;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> heure_dans(Partie partie, std::uint64_t heure, bool ampm_dit) {
+    if (partie == Partie::matin) {
+        if (heure > 12) return std::nullopt;
+        return heure;
+    }
+    if (!ampm_dit && heure >= 1 && heure <= 11) heure += 12;
+    if (heure < 12) return std::nullopt;
+    return heure;
+}
+
+std::uint64_t heure_par_defaut(Partie partie) {
+    switch (partie) {
+        case Partie::matin:
+            return 9;
+        case Partie::apres_midi:
+            return 15;
+        case Partie::soir:
+            return 19;
+        case Partie::nuit:
+            return 22;
+    }
+    return 9;
+}
+
+}  // namespace qova::core
