@@ -5,6 +5,8 @@
 #include <locale.h>
 #endif
 
+#include <algorithm>
+
 #include "core/motifs_temps.h"
 #include "core/texte_temps.h"
 
@@ -66,6 +68,8 @@ bool phrase_anglaise(std::string_view phrase) {
 }
 
 std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui) {
+    // Both forms hold the day in figures; most sentences have none left to read.
+    if (std::ranges::none_of(reste, [](char o) { return o >= '0' && o <= '9'; })) return {};
     const auto c = motifs_temps().date_mois.chercher(reste);
     if (!c) return std::nullopt;
     const bool jour_d_abord = c->present(JOUR_AVANT);
@@ -80,6 +84,7 @@ std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui
 std::optional<local_days> date_en_chiffres(std::string& reste, local_days aujourdhui,
                                            std::string_view phrase,
                                            std::optional<OrdreDate> ordre) {
+    if (reste.find('/') == std::string::npos) return std::nullopt;
     const auto c = motifs_temps().date_chiffres.chercher(reste);
     if (!c) return std::nullopt;
     const std::string_view premier = c->groupe(reste, PREMIER), second = c->groupe(reste, SECOND);

@@ -58,6 +58,9 @@ inline constexpr std::array<std::string_view, 12> MOIS = {
     "d[ée]cembre|d[ée]c|december|diciembre|dic",
 };
 
+// Digits are ASCII in the patterns below (the clock times above read any script): a leading
+// [0-9] lets the engine skip to the places where a match can start, where \d, Unicode-wide,
+// must be tried at every character.
 // White-space runs in these patterns are possessive (\s++, \s*+): what follows a run never
 // starts with white space, so they match what the plain forms match, and a long run of spaces
 // costs linear time instead of quadratic.
@@ -94,20 +97,24 @@ inline constexpr std::string_view JOUR_NOMME_FIN =
 // and 2 the month («le 14 juillet», «14 de julio», "2nd of March"), or 3 the month and 4 the day
 // ("March 2", "Mar 2nd"); 5 the year, optional. {MOIS} stands for every name of MOIS.
 inline constexpr std::string_view DATE_MOIS =
-    R"(\b(?:(?:le|el|the|on(?:\s++the)?)\s++)?(?:(\d{1,2})(?:er|re|st|nd|rd|th|º)?\s++(?:(?:de|of)\s++)?({MOIS})\b\.?|({MOIS})\b\.?\s++(?:the\s++)?(\d{1,2})(?:st|nd|rd|th)?\b)(?:,?\s++(?:de\s++)?(\d{4})\b)?)";
+    R"(\b(?:(?:le|el|the|on(?:\s++the)?)\s++)?(?:([0-9]{1,2})(?:er|re|st|nd|rd|th|º)?\s++(?:(?:de|of)\s++)?({MOIS})\b\.?|({MOIS})\b\.?\s++(?:the\s++)?([0-9]{1,2})(?:st|nd|rd|th)?\b)(?:,?\s++(?:de\s++)?([0-9]{4})\b)?)";
 // A numeric date: 1 the article before it, 2 and 3 the two numbers, 4 the year (two or four
 // digits), optional.
 inline constexpr std::string_view DATE_CHIFFRES =
-    R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?(\d{1,2})/(\d{1,2})(?:/(\d{4}|\d{2}))?\b(?!/))";
+    R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
 // Today said in words.
 inline constexpr std::string_view AUJOURDHUI = R"(\b(?:aujourd['’]\s*hui|today|hoy)\b)";
 // A part of the day: 1 and 2 an hour and its minutes said before it («8h du soir», "8 in the
 // evening", «a las 8 de la tarde»), 3 a determiner that makes it today's («ce soir», "this
 // morning", «esta noche»), 4 another determiner («du», "in the", «por la»), 5 the word.
 inline constexpr std::string_view PARTIE_DU_JOUR =
-    R"(\b(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?(\d{1,2})(?:\s*+[h:](?:\s*+(\d{2}))?)?\s++)?)"
+    R"(\b(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
     R"((?:(ce|cet|cette|this|esta)\s++|(du|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
-    R"((tonight|soir(?:ée)?|matin(?:ée)?|apr[èe]s[- ]midi|nuit|morning|afternoon|evening|night|tarde|noche|ma[ñn]ana)\b)";
+    R"(({PARTIE})\b)";
+// The words of a part of the day alone: a sentence without any is not searched further.
+inline constexpr std::string_view MOTS_PARTIE =
+    "tonight|soir(?:ée)?|matin(?:ée)?|apr[èe]s[- ]midi|nuit|morning|afternoon|evening|night|tarde|"
+    "noche|ma[ñn]ana";
 // Words that tell a sentence is English, French or Spanish, to know how to read «3/2»: frequent
 // words of one language only.
 inline constexpr std::string_view MOTS_ANGLAIS =
@@ -121,10 +128,10 @@ inline constexpr std::string_view MOTS_ESPAGNOLS =
 // beside it can be trusted. «le 14», «à 4» and "at 3" count: a day of the month, an hour
 // that could be morning or afternoon.
 inline constexpr std::string_view RESTE_TEMPOREL =
-    R"(\b(?:\d{1,2}\s*+[h:](?:\s*+\d{1,2})?|\d{1,2}\s*+(?:am|pm)|\d{1,2}/\d{1,2}|the\s++\d{1,2}(?:st|nd|rd|th)|demain|tomorrow|ma[ñn]ana|aujourd['’]\s*+hui|today|hoy|tonight|midi|noon|mediod[íi]a|minuit|midnight|medianoche|)"
+    R"(\b(?:[0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?|[0-9]{1,2}\s*+(?:am|pm)|[0-9]{1,2}/[0-9]{1,2}|the\s++[0-9]{1,2}(?:st|nd|rd|th)|demain|tomorrow|ma[ñn]ana|aujourd['’]\s*+hui|today|hoy|tonight|midi|noon|mediod[íi]a|minuit|midnight|medianoche|)"
     R"(lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|)"
     R"(janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|)"
-    R"(enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre)\b|\b(?:le|el)\s++\d{1,2}(?:er)?\b(?![\s.]*+\d)|\b(?:à|at|a\s++las|a\s++la)\s*+\d{1,2}\b)";
+    R"(enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre)\b|\b(?:le|el)\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|\b(?:à|at|a\s++las|a\s++la)\s*+[0-9]{1,2}\b)";
 inline constexpr std::string_view PREFIXES =
     R"(^\s*(?:rappelle[- ]moi\s+(?:de\s+|d')?|pense à\s+|remind me\s+(?:to\s+)?|recu[ée]rdame\s+(?:que\s+)?|(?:rappel|note|reminder|nota|recordatorio)\s*:\s*))";
 inline constexpr std::string_view INDICE_TEMPOREL =
@@ -143,7 +150,7 @@ struct MotifsTemps {
     MotifsTemps();
 
     Motif duree, heure, heure_nue, midi, minuit, demain, apres_demain, jour_nomme;
-    Motif date_mois, date_chiffres, aujourdhui, partie_du_jour, reste_temporel;
+    Motif date_mois, date_chiffres, aujourdhui, partie_du_jour, mot_partie, reste_temporel;
     Motif mots_anglais, mots_francais, mots_espagnols;
     Motif prefixes, indice_temporel, jour_semaine, marque_heure;
     Motif preposition_finale, preposition_initiale, espaces_multiples;

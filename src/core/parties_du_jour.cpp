@@ -35,6 +35,7 @@ bool est_manana(std::string_view mot) {
 
 std::optional<LecturePartie> lire_partie(std::string& reste) {
     const Motif& motif = motifs_temps().partie_du_jour;
+    if (!motifs_temps().mot_partie.chercher(reste)) return std::nullopt;
     for (std::size_t depuis = 0; const auto c = motif.chercher(reste, depuis);) {
         const std::string_view mot = c->groupe(reste, MOT);
         if (est_manana(mot) && !c->present(CE) && !c->present(DETERMINANT)) {
