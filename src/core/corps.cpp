@@ -5,6 +5,23 @@
 #include "core/texte_temps.h"
 
 namespace qova::core {
+namespace {
+
+bool blanc_ascii(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether `texte` may hold a run of two white-space characters: two ASCII ones in a row, or any
+// character beyond ASCII (Unicode spaces). Most bodies do not, and are not searched.
+bool espaces_possibles(std::string_view texte) {
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (static_cast<unsigned char>(texte[i]) >= 0x80) return true;
+        if (i + 1 < texte.size() && blanc_ascii(texte[i]) && blanc_ascii(texte[i + 1])) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
     const MotifsTemps& m = motifs_temps();
@@ -14,7 +31,9 @@ std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
     corps = rogner_bords(corps);
     if (auto c = m.preposition_finale.chercher(corps)) corps = corps.substr(0, c->debut());
     if (auto c = m.preposition_initiale.chercher(corps)) corps.remove_prefix(c->fin());
-    const std::string simple = m.espaces_multiples.remplacer_tout(corps, " ");
+    const std::string simple = espaces_possibles(corps)
+                                   ? m.espaces_multiples.remplacer_tout(corps, " ")
+                                   : std::string(corps);
     const std::string_view net = rogner_bords(simple);
     return net.empty() ? sans_blancs(entree) : std::string(net);
 }

@@ -5,8 +5,6 @@
 #include <locale.h>
 #endif
 
-#include <algorithm>
-
 #include "core/motifs_temps.h"
 #include "core/texte_temps.h"
 
@@ -67,9 +65,37 @@ bool phrase_anglaise(std::string_view phrase) {
            anglais > compter(m.mots_espagnols, phrase);
 }
 
+bool chiffre(char o) {
+    return o >= '0' && o <= '9';
+}
+
+bool lettre(std::string_view texte, std::size_t i, char minuscule) {
+    return i < texte.size() && (texte[i] | 0x20) == minuscule;
+}
+
+// Whether `texte` holds a number that may be a day of the month: one not followed by «h», «:»,
+// "am" or "pm" as a clock time is. Most sentences hold no other number than their time, and
+// the date pattern, costly to try, is then not tried at all.
+bool nombre_hors_heure(std::string_view texte) {
+    for (std::size_t i = 0; i < texte.size();) {
+        if (!chiffre(texte[i])) {
+            ++i;
+            continue;
+        }
+        while (i < texte.size() && chiffre(texte[i])) ++i;
+        std::size_t j = i;
+        while (j < texte.size() && texte[j] == ' ') ++j;
+        const bool heure =
+            lettre(texte, j, 'h') || (j < texte.size() && texte[j] == ':') ||
+            ((lettre(texte, j, 'a') || lettre(texte, j, 'p')) && lettre(texte, j + 1, 'm'));
+        if (!heure) return true;
+    }
+    return false;
+}
+
 std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui) {
-    // Both forms hold the day in figures; most sentences have none left to read.
-    if (std::ranges::none_of(reste, [](char o) { return o >= '0' && o <= '9'; })) return {};
+    // Both forms hold the day in figures.
+    if (!nombre_hors_heure(reste)) return std::nullopt;
     const auto c = motifs_temps().date_mois.chercher(reste);
     if (!c) return std::nullopt;
     const bool jour_d_abord = c->present(JOUR_AVANT);

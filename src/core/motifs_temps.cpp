@@ -1,6 +1,9 @@
 #include "core/motifs_temps.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace qova::core {
 namespace {
@@ -36,6 +39,57 @@ std::string avec(std::string_view source, std::string_view cle, const std::strin
     return sortie;
 }
 
+// The same alternation with the alternatives that start with the same ASCII letter gathered
+// behind it («demain|dimanche» → «d(?:emain|imanche)»): a long list of words is then tried
+// letter by letter instead of word by word at every place of a sentence. The order of the
+// alternatives of one letter is kept; the patterns built this way are only asked whether they
+// match.
+std::string par_initiale(std::string_view alternatives) {
+    std::vector<std::string_view> mots;
+    int profondeur = 0;
+    std::size_t debut = 0;
+    for (std::size_t i = 0; i <= alternatives.size(); ++i) {
+        const char c = i < alternatives.size() ? alternatives[i] : '|';
+        if (c == '(' || c == '[') ++profondeur;
+        if (c == ')' || c == ']') --profondeur;
+        if (c == '|' && profondeur == 0) {
+            mots.push_back(alternatives.substr(debut, i - debut));
+            debut = i + 1;
+        }
+    }
+    std::vector<std::pair<char, std::vector<std::string_view>>> groupes;
+    for (const auto mot : mots) {
+        const char initiale = mot.empty() ? '\0' : static_cast<char>(std::tolower(mot[0]));
+        const bool lettre = initiale >= 'a' && initiale <= 'z';
+        auto groupe = std::find_if(groupes.begin(), groupes.end(),
+                                   [&](const auto& g) { return lettre && g.first == initiale; });
+        if (groupe == groupes.end()) {
+            groupes.push_back({lettre ? initiale : '\0', {}});
+            groupe = groupes.end() - 1;
+        }
+        groupe->second.push_back(mot);
+    }
+    std::string source;
+    for (const auto& [initiale, membres] : groupes) {
+        if (!source.empty()) source += '|';
+        if (initiale == '\0' || membres.size() == 1) {
+            for (std::size_t i = 0; i < membres.size(); ++i) {
+                if (i > 0) source += '|';
+                source += membres[i];
+            }
+            continue;
+        }
+        source += initiale;
+        source += "(?:";
+        for (std::size_t i = 0; i < membres.size(); ++i) {
+            if (i > 0) source += '|';
+            source += membres[i].substr(1);
+        }
+        source += ')';
+    }
+    return source;
+}
+
 // One pattern per name list, each matching a whole name.
 template <std::size_t N>
 std::array<std::unique_ptr<Motif>, N> entiers(const std::array<std::string_view, N>& noms) {
@@ -63,7 +117,7 @@ MotifsTemps::MotifsTemps()
       aujourdhui(AUJOURDHUI),
       partie_du_jour(avec(PARTIE_DU_JOUR, "PARTIE", std::string(MOTS_PARTIE))),
       mot_partie("(?:" + std::string(MOTS_PARTIE) + R"()\b)"),
-      reste_temporel(RESTE_TEMPOREL),
+      reste_temporel(avec(RESTE_TEMPOREL, "MOTS", par_initiale(MOTS_TEMPORELS))),
       mots_anglais(MOTS_ANGLAIS),
       mots_francais(MOTS_FRANCAIS),
       mots_espagnols(MOTS_ESPAGNOLS),

@@ -31,6 +31,9 @@ TEST(IndiceTemporel, ReconnaitLesMotsDuTempsMemeEnDebutDeMot) {
         {"appeler dans", true},
         {"rdv 9 h", true},
         {"MIÉRCOLES", true},
+        {"el 14 de julio", true},
+        {"a las 8 de la tarde", true},
+        {"comprar mayonesa", false},
         {"\xff\xfe", false},
         {"\xff"
          "demain",

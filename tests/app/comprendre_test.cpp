@@ -106,6 +106,13 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
         // Incomplete, no provider: the analyser's own result.
         {"envoyer facture demain à 9h", nullptr, repli_demain, 0},
         {"envoyer facture", nullptr, {"envoyer facture", std::nullopt}, 0},
+        // A date the analyser cannot read beside a time it can: no due time, the sentence whole.
+        {"envoyer facture le 31/02 à 9h",
+         nullptr,
+         {"envoyer facture le 31/02 à 9h", std::nullopt},
+         0},
+        // Read in full, a Spanish date is complete.
+        {"pagar el 5 de enero a las 10h", nullptr, {"pagar", utc("2027-01-05T09:00:00Z")}, 0},
         // A provider that fails, or whose due time cannot be used: the same fallback.
         {"envoyer facture demain à 9h", std::make_shared<IAEnPanne>(), repli_demain, 1},
         {"envoyer facture demain à 9h", std::make_shared<IAFixe>(std::nullopt), repli_demain, 1},
