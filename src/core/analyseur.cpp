@@ -66,7 +66,6 @@ Instant vers_utc(TempsLocal cible, seconds decalage, bool date, const date::time
 
 // What one call knows beside the text being cut.
 struct Contexte {
-    Instant maintenant;
     TempsLocal local;
     // The whole sentence, checked, as the user wrote it.
     std::string_view phrase;
@@ -82,16 +81,15 @@ struct JourDit {
     bool date = false;
 };
 
-// The day named by a date: a weekday said with it is cut when it agrees («vendredi 18
-// décembre») and left, to be seen as a contradiction, when it does not.
-Jour jour_de_la_date(std::string& reste, Jour date) {
+// A weekday said with a date is cut when it agrees («vendredi 18 décembre») and left, to be
+// seen as a contradiction, when it does not.
+void couper_jour_concordant(std::string& reste, Jour date) {
     const auto c = motifs_temps().jour_nomme.chercher(reste);
-    if (!c) return date;
+    if (!c) return;
     const TempsLocal veille = TempsLocal{date - days{1}};
     if (floor<days>(_prochain_jour(veille, c->groupe(reste, 1), false)) == date) {
         couper(reste, c->debut(), c->fin());
     }
-    return date;
 }
 
 // The day: after-tomorrow, tomorrow, a date, a named weekday, then today; at most one of them.
@@ -107,7 +105,8 @@ std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx) {
         return JourDit{aujourdhui + days{1}};
     }
     if (const auto date = lire_date(reste, aujourdhui, ctx.phrase, ctx.ordre)) {
-        return JourDit{jour_de_la_date(reste, *date), true};
+        couper_jour_concordant(reste, *date);
+        return JourDit{*date, true};
     }
     if (const auto c = m.jour_nomme.chercher(reste)) {
         const Jour jour =
@@ -228,7 +227,8 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
         }
         if (partie && partie->heure) return ABANDON;
     }
-    if (jour_impose) return {};
+    // Whole days without an hour: the duration itself, exactly.
+    if (jour_impose && !partie) return {};
     if (!partie && !jour) return {};
     TempsLocal cible =
         TempsLocal{base} + hours{partie ? heure_par_defaut(partie->partie) : std::uint64_t{9}};
@@ -256,8 +256,7 @@ Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
     if (duree && !duree->jours) return {maintenant + *duree->longueur};
 
     const seconds decalage = decalage_a(maintenant, tz);
-    const Contexte ctx{maintenant, TempsLocal{maintenant.time_since_epoch() + decalage},
-                       texte.vue(), ordre};
+    const Contexte ctx{TempsLocal{maintenant.time_since_epoch() + decalage}, texte.vue(), ordre};
     std::optional<Jour> jour_impose;
     if (duree) jour_impose = floor<days>(ctx.local) + days{*duree->jours};
     const Moment moment = lire_moment(reste, ctx, jour_impose);

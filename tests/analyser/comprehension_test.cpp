@@ -106,6 +106,7 @@ const Cas DUREES[] = {
     {"dans 2 heures et 15 minutes", "dans 2 heures et 15 minutes", "+8100"},
     {"dans 3 semaines", "dans 3 semaines", "+1814400"},
     {"dans 2 semaines à 9h", "dans 2 semaines à 9h", "2026-12-28 09:00"},
+    {"dans 2 jours le soir", "dans 2 jours le soir", "2026-12-16 19:00"},
     {"in 1h30", "in 1h30", "+5400"},
     {"in an hour", "in an hour", "+3600"},
     {"in half an hour call Bob", "call Bob", "+1800"},
