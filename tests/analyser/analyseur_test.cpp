@@ -10,7 +10,8 @@ namespace {
 using test::Cas;
 
 const Cas CAS[] = {
-    // Durations: exact, seconds of now kept, nothing after them read.
+    // Durations: exact, seconds of now kept; whole days take the clock time said with them, and
+    // another day word leaves the sentence unsettled.
     {"appeler Jean dans 10 min", "appeler Jean", "+600", "2026-12-14 10:00:27.250000"},
     {"in 10 minutes", "in 10 minutes", "+600"},
     {"en 10 minutos", "en 10 minutos", "+600"},
