@@ -116,7 +116,7 @@ MotifsTemps::MotifsTemps()
       date_chiffres(DATE_CHIFFRES),
       aujourdhui(AUJOURDHUI),
       partie_du_jour(avec(PARTIE_DU_JOUR, "PARTIE", std::string(MOTS_PARTIE))),
-      mot_partie("(?:" + std::string(MOTS_PARTIE) + R"()\b)"),
+      mot_partie("(?:" + par_initiale(MOTS_PARTIE) + R"()\b)"),
       reste_temporel(avec(RESTE_TEMPOREL, "MOTS", par_initiale(MOTS_TEMPORELS))),
       mots_anglais(MOTS_ANGLAIS),
       mots_francais(MOTS_FRANCAIS),
