@@ -13,10 +13,10 @@
 #include "app/commandes.h"
 #include "app/config.h"
 #include "app/duree.h"
-#include "app/extrait.h"
 #include "app/liens.h"
 #include "core/analyseur.h"
 #include "core/branding.h"
+#include "core/caracteres.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "i18n/langues.h"
@@ -106,7 +106,8 @@ int note(const Demande& d, Contexte& c) {
 int liste(Contexte& c) {
     for (const auto& r : c.storage.lister()) {
         c.out << fmt::format("{:<32} {:<8} {:<9} {:<9} {:<20} {}\n", r.id, r.kind, r.status,
-                             r.source, r.due_at.value_or("-"), premiers_caracteres(r.body, 60));
+                             r.source, r.due_at.value_or("-"),
+                             core::premiers_caracteres(r.body, 60));
     }
     return 0;
 }
@@ -125,7 +126,7 @@ int terminer(const Demande& d, Contexte& c) {
 int supprimer(const Demande& d, Contexte& c) {
     try {
         const auto r = c.moteur.supprimer(d.id);
-        c.out << r.id << " supprimé — " << premiers_caracteres(r.body, 60) << '\n';
+        c.out << r.id << " supprimé — " << core::premiers_caracteres(r.body, 60) << '\n';
         return 0;
     } catch (const core::RappelInconnu&) {
         c.out << "rappel inconnu : " << d.id << '\n';

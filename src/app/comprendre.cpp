@@ -1,8 +1,8 @@
 #include "app/comprendre.h"
 
 #include "ai/fournisseur.h"
-#include "app/extrait.h"
 #include "core/analyseur.h"
+#include "core/caracteres.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/quand.h"
@@ -18,8 +18,8 @@ constexpr std::size_t COURT_MAX = 40;
 
 // At most COURT_MAX characters: the first COURT_MAX - 1 and the ellipsis beyond that.
 std::string texte_court(const std::string& texte) {
-    if (premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
-    return premiers_caracteres(texte, COURT_MAX - 1) + "…";
+    if (core::premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
+    return core::premiers_caracteres(texte, COURT_MAX - 1) + "…";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/branding.h"
+#include "core/caracteres.h"
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
@@ -19,12 +20,8 @@ constexpr std::size_t CARACTERES_AFFICHES = 1000;
 
 std::string apercu(const std::string& brut) {
     const std::string corps = forme_affichee(brut);
-    std::size_t caracteres = 0;
-    for (std::size_t i = 0; i < corps.size(); ++i) {
-        if ((static_cast<unsigned char>(corps[i]) & 0xC0) == 0x80) continue;
-        if (caracteres++ == CARACTERES_AFFICHES) return corps.substr(0, i) + "…";
-    }
-    return corps;
+    std::string debut = core::premiers_caracteres(corps, CARACTERES_AFFICHES);
+    return debut.size() == corps.size() ? corps : debut + "…";
 }
 
 }  // namespace

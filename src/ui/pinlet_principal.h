@@ -129,6 +129,7 @@ class PinletPrincipal : public WindowManager {
     void _carte(const core::Rappel& rappel);
     void _actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel, const char* fond);
     int _largeur() const;
+    void _statut(const std::string& message, const std::string& couleur);
 
     // Alerts.
     void _supprimer_clic(const std::string& id, const tk::Widget& bouton);

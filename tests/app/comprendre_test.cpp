@@ -8,7 +8,6 @@
 
 #include "ai/fournisseur.h"
 #include "app/comprendre.h"
-#include "app/extrait.h"
 #include "core/rappel.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
