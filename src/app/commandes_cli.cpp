@@ -4,10 +4,8 @@
 #include <fmt/ostream.h>
 
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "app/application.h"
 #include "app/commandes.h"
@@ -17,6 +15,7 @@
 #include "app/liens.h"
 #include "core/analyseur.h"
 #include "core/branding.h"
+#include "core/json_borne.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "i18n/langues.h"
@@ -138,20 +137,16 @@ int exporter(const Demande& d, Contexte& c) {
     return 0;
 }
 
-nlohmann::ordered_json lire_json(const std::string& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in) throw std::runtime_error("fichier introuvable ou illisible : " + chemin);
-    std::ostringstream contenu;
-    contenu << in.rdbuf();
+nlohmann::ordered_json lire_export(const std::string& chemin) {
     try {
-        return nlohmann::ordered_json::parse(contenu.str());
+        return core::lire_json_fichier(chemin);
     } catch (const nlohmann::json::exception&) {
         throw std::runtime_error("fichier JSON invalide : " + chemin);
     }
 }
 
 int importer(const Demande& d, Contexte& c) {
-    const int n = c.storage.importer(lire_json(d.chemin));
+    const int n = c.storage.importer(lire_export(d.chemin));
     c.out << "importés : " << n << '\n';
     return 0;
 }
