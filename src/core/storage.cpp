@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -263,6 +269,32 @@ bool fichier_de_la_base(const fs::path& chemin, const fs::path& base) {
     }
 }
 
+bool non_inscriptible(const fs::path& path) {
+    std::error_code absent;
+    if (!fs::exists(path, absent)) return false;
+#ifdef _WIN32
+    return (fs::status(path, absent).permissions() & fs::perms::owner_write) == fs::perms::none;
+#else
+    return ::access(path.c_str(), W_OK) != 0;
+#endif
+}
+
+// A read-only file opened by URI: "immutable" when every committed page is in the file itself
+// (no WAL left with content), so that SQLite creates no shared-memory file; otherwise plainly
+// read-only, as the WAL must then be read.
+std::string uri_lecture_seule(const fs::path& path) {
+    std::string uri = "file:";
+    for (char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+        else
+            uri += c;
+    }
+    std::error_code absent;
+    const auto wal = fs::file_size(path.string() + "-wal", absent);
+    return uri + (absent || wal == 0 ? "?immutable=1" : "?mode=ro");
+}
+
 // The connection of the transaction that this thread runs, if any (Storage::transaction).
 struct TransactionEnCours {
     const Storage* storage = nullptr;
@@ -299,10 +331,11 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
             if (memoire)
                 memoire_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
             else {
-                retablir_journal(path_);
+                lecture_seule_ = non_inscriptible(path_);
+                if (!lecture_seule_) retablir_journal(path_);
             }
             migrate();
-            if (!memoire) garder_ouvert();
+            if (!memoire && !lecture_seule_) garder_ouvert();
         } catch (const SQLite::Exception& e) {
             lever(e, path_);
         }
@@ -329,6 +362,10 @@ void Storage::garder_ouvert() {
 }
 
 std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
+    if (lecture_seule_)
+        return std::make_unique<SQLite::Database>(
+            uri_lecture_seule(path_),
+            SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX, DELAI_OCCUPE_MS);
     // A connection lives for one operation on one thread: SQLite's own locking is not needed.
     return std::make_unique<SQLite::Database>(
         path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
@@ -343,7 +380,7 @@ void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite
         SQLite::Database& db = memoire_ ? *memoire_ : *propre;
         // The migration switches to WAL only once its work is committed: a file that turns out
         // unusable halfway is rolled back and left exactly as it was.
-        if (propre && (genre == Unite::lecture || genre == Unite::ecriture))
+        if (propre && !lecture_seule_ && (genre == Unite::lecture || genre == Unite::ecriture))
             db.exec("PRAGMA journal_mode=WAL");
         db.exec("PRAGMA foreign_keys=ON");
         // A writer takes the write lock at once, so that it waits its turn under the busy
@@ -401,6 +438,9 @@ std::vector<int> Storage::migrate() {
     };
     std::set<int> connues = versions_connues();
     if (a_jour(connues)) return {};
+    if (lecture_seule_)
+        throw ErreurBase("base de données en lecture seule : elle ne peut pas être mise à jour",
+                         SQLITE_READONLY);
     std::error_code absent;
     if (!memoire_ && fs::file_size(path_, absent) > 0 && !absent) verifier_entier(path_);
 

@@ -125,6 +125,10 @@ class Storage {
     void garder_ouvert();
 
     std::filesystem::path path_;
+    // A file this process may not write: read without creating anything beside it, since
+    // the WAL's companion files would take its mode and stop later openings once it is
+    // writable again.
+    bool lecture_seule_ = false;
     std::unique_ptr<SQLite::Database> memoire_;
     std::unique_ptr<SQLite::Database> veilleur_;
 };

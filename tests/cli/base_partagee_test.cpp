@@ -1,11 +1,13 @@
 // The command line on a store that other processes use at the same time, and on hostile
 // input: real processes of the program on a real database file.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
-#include <nlohmann/json.hpp>
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <thread>
@@ -127,6 +129,39 @@ TEST_F(BasePartagee, ExportNeRemplaceJamaisLaBase) {
     EXPECT_FALSE(fs::exists(home.root() / "dossier.tmp"));
     EXPECT_EQ(lancer({"terminer", "loc_absent"}).status, 1);  // the store still opens
     EXPECT_NE(lancer({"liste"}).out.find("précieux"), std::string::npos);
+}
+
+// A store the user may only read: listed, writes refused as "lecture seule", and no file left
+// behind that would break the openings once it is writable again. Root writes anything, so as
+// root the program runs as "nobody" on a home handed to it.
+TEST_F(BasePartagee, BaseEnLectureSeule) {
+    ASSERT_EQ(lancer({"note", "lisible"}).status, 0);
+    std::vector<std::string> avant;
+    if (::geteuid() == 0) {
+        avant = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        ASSERT_EQ(::chown(home.root().c_str(), 65534, 65534), 0);
+        for (const auto& e : fs::recursive_directory_iterator(home.root()))
+            ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    }
+    const auto commande = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), binaire_qova());
+        args.insert(args.begin(), avant.begin(), avant.end());
+        return executer(args, env());
+    };
+    fs::permissions(base(), fs::perms::owner_read);
+    const auto liste = commande({"liste"});
+    EXPECT_EQ(liste.status, 0) << liste.err;
+    EXPECT_NE(liste.out.find("lisible"), std::string::npos);
+    const auto note = commande({"note", "refusé"});
+    EXPECT_EQ(note.status, 1);
+    EXPECT_NE(note.err.find("lecture seule"), std::string::npos) << note.err;
+    EXPECT_EQ(note.err.find("n'est pas lisible"), std::string::npos) << note.err;
+    for (const char* suffixe : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(base().string() + suffixe)) << suffixe;
+
+    fs::permissions(base(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(commande({"note", "écrit"}).status, 0);
+    EXPECT_NE(commande({"liste"}).out.find("écrit"), std::string::npos);
 }
 
 TEST_F(BasePartagee, EcheancesAuDelaDeLAn9999) {
