@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the store's one-shot commands against sqlite3 doing the same work on the same data,
-# with hyperfine, and writes the tables to bench-store-results/. Run on a quiet machine.
+# with hyperfine, and writes the tables to build-bench/store-results/. Run on a quiet machine.
 #   scripts/bench-store.sh            # build an optimised program, then measure
 #   QOVA=path/to/qova-memo scripts/bench-store.sh
 set -euo pipefail
@@ -10,7 +10,7 @@ if [ -z "${QOVA:-}" ]; then
   cmake --build build-bench --target qova-memo
   QOVA=$PWD/build-bench/qova-memo
 fi
-resultats=$PWD/bench-store-results
+resultats=$PWD/build-bench/store-results
 mkdir -p "$resultats"
 travail=$(mktemp -d)
 trap 'rm -rf "$travail"' EXIT
@@ -19,8 +19,8 @@ export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # A store of $1 reminders, made by the program and filled by sqlite3; prints its HOME.
 store() {
-  local n=$1 home=$travail/home-$1
-  mkdir -p "$home"
+  local n=$1 home
+  home=$(mktemp -d "$travail/home-$1-XXXXXX")
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
     "$QOVA" liste >/dev/null
   sqlite3 "$home/data/qova-memo/pinlet.sqlite3" "
