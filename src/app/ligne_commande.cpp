@@ -16,6 +16,7 @@ void declarer(CLI::App& app, Demande& d) {
     // The words are what the parser leaves over (see mots_de_note): an option would read
     // "[a,b]" as a list and drop the brackets.
     note->allow_extras();
+    note->footer("Arguments :\n  texte...                    les mots du rappel, pris tels quels");
     note->add_option("--dans", d.dans, "délai : 2m, 90s, 1h");
     note->add_option("--niveau", d.niveau)->check(CLI::IsMember({"normal", "important", "urgent"}));
     app.add_subcommand("afficher", "fait revenir le mémo (et les notes fermées)");
