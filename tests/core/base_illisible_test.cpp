@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opening, or at the latest reading the reminders and their index, must fail with BaseIllisible naming the
-// file, and leave every byte as it was.
+// Opening, or at the latest reading the reminders and their index, must fail with BaseIllisible
+// naming the file, and leave every byte as it was.
 void illisible_et_intact(const fs::path& chemin, const std::string& cas) {
     const std::string avant = test::lire_fichier(chemin);
     try {
