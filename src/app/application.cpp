@@ -95,12 +95,12 @@ Config::Arbre Application::_taille_fenetre() {
 }
 
 int Application::run() {
-    if (const auto pid = verrou->instance_active()) {
+    // Several starts at once may all find no instance: the lock on the pid file picks one.
+    if (verrou->instance_active() || !verrou->prendre()) {
         envoyer_commande(plate->state_dir(), "afficher");
         log()->info("instance déjà active : demande d'affichage envoyée");
         return 0;
     }
-    verrou->prendre();
     // Installed as soon as the pid file exists, so that no signal leaves it behind.
     installer_arret_propre(verrou->fichier());
     try {
