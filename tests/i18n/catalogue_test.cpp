@@ -85,6 +85,7 @@ ia.test.anthropic_invalide
 ia.test.anthropic_modele {modele}
 ia.test.anthropic_ok {modele}
 ia.test.aucune {app}
+ia.test.cle_invalide
 ia.test.cle_refusee
 ia.test.http {code}
 ia.test.inaccessible {raison} {url}
