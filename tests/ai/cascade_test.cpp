@@ -3,6 +3,7 @@
 
 #include "ai/anthropic.h"
 #include "ai/cascade.h"
+#include "ai/fabrique.h"
 #include "ai/openai.h"
 #include "outils.h"
 #include "serveur.h"
@@ -159,6 +160,36 @@ TEST_F(CascadeTest, ParallelSentencesShareOneCascade) {
     for (auto& f : fils) f.join();
     EXPECT_EQ(reponses, 20);
     EXPECT_EQ(cascade.dernier_utilise(), "anthropic");
+}
+
+}  // namespace
+}  // namespace qova::ai
+
+namespace qova::ai {
+namespace {
+
+// A sentence thread keeps the provider it started with while a reload replaces the
+// controller's: the call finishes on the old one, which goes only when the thread is done.
+TEST_F(CascadeTest, AReloadDuringACallFreesNothingInUse) {
+    serveur.route("POST", "/lent/v1/chat/completions", [](const auto&, httplib::Response& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        r.set_content(nlohmann::json{{"choices", {{{"message", {{"content", REPONSE}}}}}}}.dump(),
+                      "application/json");
+    });
+    const auto conf = [&](const std::string& chemin) {
+        return nlohmann::ordered_json{
+            {"provider", "local"}, {"base_url", serveur.url(chemin)}, {"fallback", {"custom"}}};
+    };
+    const LireSecret aucun = [](const std::string&) { return std::nullopt; };
+    std::shared_ptr<FournisseurIA> ia = creer_fournisseur(conf("/lent/v1"), aucun);
+    std::optional<ReponseIA> reponse;
+    std::thread fil(
+        [&reponse, garde = ia] { reponse = garde->analyser_rappel("a ce soir", MAINTENANT); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ia = creer_fournisseur(conf("/autre/v1"), aucun);
+    fil.join();
+    ASSERT_TRUE(reponse);
+    EXPECT_EQ(reponse->body, "Appeler Paul");
 }
 
 }  // namespace
