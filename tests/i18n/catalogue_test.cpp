@@ -237,7 +237,7 @@ Placeholders noms_dans(const std::string& texte) {
 
 TEST(CatalogueTest, EveryLanguageHasEveryKeyWithItsPlaceholders) {
     const auto cles = catalogue();
-    ASSERT_EQ(cles.size(), 198u);
+    ASSERT_EQ(cles.size(), 199u);
     Traductions tr(dossier_traductions());
     for (const auto& langue : LANGUES) {
         const Table& table = tr.charger(langue.code);
