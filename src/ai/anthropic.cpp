@@ -96,7 +96,7 @@ ResultatTest IAAnthropic::tester_connexion() {
     try {
         // Only the success of the exchange matters: the answer is read up to a cap, unexamined.
         reponse =
-            transport_({"POST", base_url + "/v1/messages", tous, corps.dump(-1, ' ', true)},
+            transport_({"POST", base_url + "/v1/messages", tous, en_json(corps)},
                        {.timeout = TIMEOUT_TEST, .taille_max = TAILLE_TEST_MAX, .tronquer = true});
     } catch (const platform::ErreurHttp& erreur) {
         return {false, i18n::t("ia.test.anthropic_inaccessible", {{"raison", erreur.genre()}})};

@@ -39,6 +39,14 @@ std::string sans_barres_finales(std::string url) {
     return url;
 }
 
+std::string en_texte(const Json& valeur) {
+    return valeur.is_string() ? valeur.get<std::string>() : valeur.dump();
+}
+
+std::string en_json(const Json& corps) {
+    return corps.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
 bool cle_utilisable(std::string_view cle) {
     for (const unsigned char c : cle)
         if (c < 0x20 || c == 0x7F) return false;
@@ -47,10 +55,7 @@ bool cle_utilisable(std::string_view cle) {
 
 Json _post_json(const std::string& url, const Entetes& entetes, const Json& corps, double timeout,
                 const Transport& transport) {
-    platform::RequeteHttp requete{
-        "POST", url, avec_type_json(entetes),
-        // Text that is not valid UTF-8 is replaced rather than refused: the sentence still goes.
-        corps.dump(-1, ' ', true, Json::error_handler_t::replace)};
+    platform::RequeteHttp requete{"POST", url, avec_type_json(entetes), en_json(corps)};
     platform::ReponseHttp reponse;
     try {
         reponse = transport(requete, {.timeout = timeout, .taille_max = TAILLE_REPONSE_MAX});

@@ -33,6 +33,13 @@ std::string sans_barres_finales(std::string url);
 // A key can go into a header: no control character (a pasted line break, for instance).
 bool cle_utilisable(std::string_view cle);
 
+// A value as text: a string as it is, anything else as its JSON.
+std::string en_texte(const Json& valeur);
+
+// `corps` as sent: ASCII only, non-ASCII as \u escapes; text that is not valid UTF-8 is
+// replaced rather than refused, so the sentence still goes.
+std::string en_json(const Json& corps);
+
 // POSTs `corps` as JSON (ASCII only, non-ASCII as \u escapes) and returns the parsed answer.
 // "Content-Type" is "application/json" unless `entetes` names it. Any transport failure, an
 // error status (a redirect included) or an answer that is not JSON throws IAInjoignable.

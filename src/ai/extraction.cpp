@@ -4,20 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/echange.h"
 #include "core/json_borne_provisoire.h"
 #include "core/texte.h"
 
 namespace qova::ai {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr const char* SEVERITES[] = {"normal", "important", "urgent"};
-
-// Python-like text of a value: strings as they are, anything else as JSON.
-std::string en_texte(const Json& valeur) {
-    return valeur.is_string() ? valeur.get<std::string>() : valeur.dump();
-}
 
 std::optional<std::string> due_at_lisible(const Json& objet) {
     const auto it = objet.find("due_at");

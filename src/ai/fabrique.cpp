@@ -11,8 +11,6 @@
 namespace qova::ai {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // A text entry of an object; absent when missing, not text, or empty.
 std::optional<std::string> texte(const Json& section, const char* cle) {
     if (!section.is_object()) return std::nullopt;
@@ -25,8 +23,7 @@ std::optional<std::string> texte(const Json& section, const char* cle) {
 // The value of `provider` as text; "none" when missing.
 std::string premier_code(const Json& conf) {
     if (!conf.is_object() || !conf.contains("provider")) return "none";
-    const Json& valeur = conf["provider"];
-    return valeur.is_string() ? valeur.get<std::string>() : valeur.dump();
+    return en_texte(conf["provider"]);
 }
 
 std::vector<std::string> ordre(const Json& conf) {

@@ -26,7 +26,7 @@ std::vector<std::string> identifiants(const Json& reponse) {
         if (!element.is_object()) continue;
         const auto id = element.find("id");
         if (id == element.end() || id->is_null()) continue;
-        ids.push_back(id->is_string() ? id->get<std::string>() : id->dump());
+        ids.push_back(en_texte(*id));
     }
     return ids;
 }
