@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "core/branding.h"
-#include "i18n/traduction.h"
-
 namespace qova::ai {
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ai/fournisseur.h"
 
+#include "ai/messages.h"
 #include "core/branding.h"
-#include "i18n/traduction.h"
 
 namespace qova::ai {
 
@@ -13,7 +13,7 @@ IAInjoignable::IAInjoignable(const std::string& raison)
     : std::runtime_error("IA injoignable : " + raison) {}
 
 ResultatTest FournisseurIA::tester_connexion() {
-    return {true, i18n::t("ia.test.aucune", {{"app", core::PRODUCT_NAME}})};
+    return {true, message("ia.test.aucune", {{"app", std::string(core::PRODUCT_NAME)}})};
 }
 
 std::optional<ReponseIA> FournisseurIA::analyser_rappel(const std::string&,

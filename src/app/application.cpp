@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/fabrique.h"
+#include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/journal.h"
@@ -72,6 +73,10 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
 Application::~Application() = default;
 
 void Application::_construire_ia() {
+    // The connection tests speak the user's language.
+    ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
+        return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
+    });
     ia = ai::creer_fournisseur(config.get({"ai"}, Config::Arbre::object()),
                                [this](const std::string& nom) { return plate->lire_secret(nom); });
 }

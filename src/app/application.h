@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,9 @@ class Application {
     void _reporter(const std::string& id, int secondes);
     void _reporter_a(const std::string& id, core::Instant moment);
     void _confirmer_report(const core::Rappel& r);
+    // Runs an action on reminder `id`, which may have been deleted meanwhile (from a terminal):
+    // the refusal goes to the status line instead of the toolkit's error handler.
+    bool _agir_sur(const std::string& id, const std::function<void()>& action);
     void _masquer();
     void _reapparaitre();
     void _montrer();

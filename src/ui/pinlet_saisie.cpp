@@ -5,6 +5,7 @@
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
+#include "ui/normalisation.h"
 #include "ui/pinlet_principal.h"
 #include "ui/quand.h"
 
@@ -187,7 +188,7 @@ void PinletPrincipal::focus_saisie() {
 }
 
 void PinletPrincipal::confirmer(const std::string& message, int duree_ms) {
-    meta_.configurer({{"-text", message}, {"-fg", VERT}});
+    meta_.configurer({{"-text", forme_affichee(message)}, {"-fg", VERT}});
     tk_.annuler(_confirmation);
     _confirmation = _apres(duree_ms, [this] {
         _confirmation.reset();

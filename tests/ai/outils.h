@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/echange.h"
+#include "ai/messages.h"
 #include "core/temps.h"
 #include "i18n/traduction.h"
 
@@ -39,6 +40,9 @@ inline void a_paris() {
     setenv("TZ", "Europe/Paris", 1);
     tzset();
     i18n::definir_langue("fr");
+    ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
+        return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
+    });
 }
 
 // The platform's client with a shorter time-out and, for HTTPS, a test authority.

@@ -201,6 +201,30 @@ TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     EXPECT_TRUE(ligne_de("payer le loyer").empty());
 }
 
+// A snooze chosen for a reminder deleted from a terminal while the time dialog was open: the
+// refusal is said on the status line and the loop goes on.
+TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
+    faire_sonner("sortir le chien");
+    const std::string id = fiche("sortir le chien")[0];
+    cliquer(*attendre_widget(texte_fr("alerte.reporter")));
+    cliquer(*attendre_widget(texte_fr("report.choisir")));
+    ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
+    std::optional<Widget> champ;
+    for (const Widget& w : widgets())
+        if (w.visible && w.classe == "Entry") champ = w;
+    ASSERT_TRUE(champ);
+    ASSERT_EQ(cli({"supprimer", id}).status, 0);
+    cliquer(*champ);
+    xdotool({"key", "End"});
+    xdotool({"key", "--repeat", "20", "BackSpace"});
+    xdotool({"type", "--delay", "15", "16h"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
+    EXPECT_TRUE(ligne_de("sortir le chien").empty());
+    ASSERT_EQ(cli({"note", "encore là", "--dans", "1s"}).status, 0);
+    EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
+}
+
 TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
     cliquer(*attendre_widget("⚙"));
     EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
