@@ -104,7 +104,8 @@ class Application {
         std::shared_ptr<ui::tk::Poste> poste;
     };
     void _creer_depuis_texte(const std::string& texte, const Fil& fil);
-    void _modifier_depuis_texte(const std::string& id, const std::string& texte, const Fil& fil);
+    void _modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                std::optional<core::Instant> echeance_gardee, const Fil& fil);
     void _refuser_modification(const Fil& fil, const std::string& id, const std::exception& refus);
     // `confirmer` on the user-interface thread, then a refresh when asked.
     void _poster_confirmation(const Fil& fil, std::string message, int duree_ms, bool rafraichir);

@@ -124,28 +124,45 @@ TEST_F(Saisie, EditingThroughThePencilEscapeLeavesItRewritingWithoutATimeMakesAN
     EXPECT_TRUE(confirmation("Note ajoutée : arroser les plantes vertes", ""));
 }
 
-// The due time written back into the box is read again as the same time of day.
-TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheTimeOfDayInEveryLanguage) {
+// Only the time of day is written back into the box: with that time left untouched, the
+// reminder keeps its own due date and time, whatever the day and the language.
+TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
+    const std::map<std::string, std::string> annuler{
+        {"fr", "Annuler"}, {"en", "Cancel"}, {"es", "Cancelar"}};
+    const std::map<std::string, std::string> personnes{
+        {"3h", "Marie"}, {"24h", "Paul"}, {"72h", "Lucie"}, {"504h", "Omar"}};
     for (const std::string langue : {"fr", "en", "es"}) {
         arreter();
         demarrer_avec(R"({"langue": ")" + langue + R"(", "onboarding_fait": true})");
-        const std::string corps = "appeler Marie";
-        ASSERT_EQ(cli({"note", corps, "--dans", "3h"}).status, 0);
-        ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }, 5s));
-        const std::string heure = heure_locale(*echeance(corps));
-        auto crayon = attendre_widget("✎");
-        ASSERT_TRUE(crayon) << langue;
-        cliquer(*crayon);
-        std::this_thread::sleep_for(300ms);
-        xdotool({"key", "Return"});
-        ASSERT_TRUE(attendre_que(
-            [&] {
-                auto e = echeance(corps);
-                return e && heure_locale(*e) == heure && fiche(corps)[2] == "scheduled";
-            },
-            5s))
-            << langue << " " << heure << " " << ligne_de(corps);
-        ASSERT_EQ(cli({"supprimer", fiche(corps)[0]}).status, 0);
+        for (const auto& [dans, personne] : personnes) {
+            const std::string corps = "appeler " + personne;
+            ASSERT_EQ(cli({"note", corps, "--dans", dans}).status, 0);
+            ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }, 5s));
+            const core::Instant avant = *echeance(corps);
+            // The pencil of this reminder: the list shows it alone once redrawn.
+            ASSERT_TRUE(attendre_que([&] { return widget_visible(corps).has_value(); }, 5s));
+            auto crayon = attendre_widget("✎");
+            ASSERT_TRUE(crayon) << langue;
+            cliquer(*crayon);
+            ASSERT_TRUE(attendre_widget(annuler.at(langue))) << langue << ": not editing";
+            // The body changes, the pre-filled time at the end does not. A click into the box
+            // gives it the keyboard whatever the window did with focus meanwhile.
+            std::optional<Widget> boite;
+            for (const Widget& w : widgets())
+                if (w.visible && w.classe == "Text") boite = w;
+            ASSERT_TRUE(boite);
+            cliquer(*boite);
+            xdotool({"key", "ctrl+Home"});
+            xdotool({"type", "--delay", "15", "vite "});
+            xdotool({"key", "Return"});
+            const std::string nouveau = "vite " + corps;
+            ASSERT_TRUE(attendre_que([&] { return !ligne_de(nouveau).empty(); }, 5s))
+                << langue << " " << cli({"liste"}).out;
+            EXPECT_EQ(fiche(nouveau)[2], "scheduled");
+            EXPECT_EQ(echeance(nouveau), avant)
+                << langue << " in " << dans << ": " << ligne_de(nouveau);
+            ASSERT_EQ(cli({"supprimer", fiche(nouveau)[0]}).status, 0);
+        }
     }
 }
 
