@@ -1,5 +1,6 @@
 #include "app/comprendre.h"
 
+#include "ai/extraction.h"
 #include "ai/fournisseur.h"
 #include "core/analyseur.h"
 #include "core/caracteres.h"
@@ -43,7 +44,7 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
     }
     if (!reponse || !reponse->due_at) return repli;
     const auto echeance =
-        core::rattraper_le_passe(core::depuis_iso(*reponse->due_at), texte, instant);
+        core::rattraper_le_passe(ai::lire_due_at(*reponse->due_at), texte, instant);
     if (!echeance) return repli;
 
     log()->info("échéance comprise par {} : {}", ia.dernier_utilise().value_or(ia.nom()),

@@ -117,6 +117,11 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
          {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
          1},
+        // A due time without offset is the user's local time, as the prompt asks.
+        {"envoyer facture",
+         std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00")),
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
+         1},
         // Its past due time moves to the next day; an empty body and severity fall back.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T08:00:00+01:00", "", "")),
