@@ -8,7 +8,8 @@
 #include <vector>
 
 inline std::vector<std::string> phrases_de_reference() {
-    const auto chemin = std::filesystem::path(__FILE__).parent_path() / "analyseur_phrases.tsv";
+    // The folder is given by the build: __FILE__ may be relative to the build tree.
+    const auto chemin = std::filesystem::path(QOVA_BENCH_DIR) / "analyseur_phrases.tsv";
     std::ifstream fichier(chemin);
     if (!fichier) throw std::runtime_error("phrases introuvables : " + chemin.string());
     std::vector<std::string> lues;
