@@ -1,6 +1,8 @@
 # One test program per folder of tests/; each runs with its own temporary HOME (see tests/support).
 find_package(GTest REQUIRED)
 include(GoogleTest)
+# Loopback HTTP(S) servers standing in for the AI services.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(qova_test_support STATIC ${support_sources})
@@ -43,11 +45,11 @@ qova_test_folder(platform qova_platform)
 qova_test_folder(app qova_app)
 qova_test_folder(cli qova_app)
 qova_test_folder(ui qova_ui)
-qova_test_folder(ai qova_ai)
+qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB)
 qova_test_folder(speech qova_speech)
 qova_test_folder(sync qova_sync)
 # End-to-end tests drive the built program; they only need it built first.
-qova_test_folder(e2e qova_core)
+qova_test_folder(e2e qova_platform PkgConfig::HTTPLIB)
 if(TARGET tests_e2e)
   add_dependencies(tests_e2e qova-memo)
 endif()

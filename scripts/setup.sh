@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   xvfb openbox xdotool x11-utils imagemagick xauth
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
-  xdg-utils hyperfine python3
+  xdg-utils hyperfine python3 openssl
   g++-mingw-w64-x86-64
 )
 

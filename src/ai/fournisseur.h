@@ -8,6 +8,15 @@
 
 namespace qova::ai {
 
+// The outcome of a connection test, shown to the user as `affichage()`.
+struct ResultatTest {
+    bool ok = false;
+    std::string message;
+
+    // "✅ message" or "❌ message".
+    std::string affichage() const;
+};
+
 // What a provider read in a sentence. `due_at` is the timestamp text as the model wrote it
 // (absent when it gave none or nothing readable); `severity` is "normal", "important" or "urgent".
 struct ReponseIA {
@@ -15,10 +24,12 @@ struct ReponseIA {
     std::string title;
     std::optional<std::string> due_at;
     std::string severity = "normal";
+
+    bool operator==(const ReponseIA&) const = default;
 };
 
 // A provider that could not answer: unreachable, an error status, or something that is not
-// JSON. The message starts with "IA injoignable : ".
+// JSON. The message starts with "IA injoignable : " followed by one short fixed word.
 class IAInjoignable : public std::runtime_error {
   public:
     explicit IAInjoignable(const std::string& raison);
@@ -34,6 +45,9 @@ class FournisseurIA {
     virtual std::string nom() const { return "base"; }
     // Whether asking makes sense now; never touches the network.
     virtual bool disponible() const { return false; }
+    // A real but minimal exchange with the server; every foreseen failure is a result with
+    // `ok` false. Blocking.
+    virtual ResultatTest tester_connexion();
     // The reply for a sentence, or absent. Blocking: callers run it on a background thread.
     // Throws IAInjoignable when the provider cannot be reached or answers badly.
     virtual std::optional<ReponseIA> analyser_rappel(const std::string& texte,

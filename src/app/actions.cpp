@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "app/application.h"
-#include "app/extrait.h"
 #include "app/valeurs.h"
+#include "core/caracteres.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -32,7 +32,7 @@ bool Application::_agir_sur(const std::string& id, const std::function<void()>& 
         return true;
     } catch (const core::RappelInconnu& refus) {
         log()->warn("action refusée : {}", refus.what());
-        fenetre->confirmer(premiers_caracteres(refus.what(), REFUS_MAX), 5000);
+        fenetre->confirmer(core::premiers_caracteres(refus.what(), REFUS_MAX), 5000);
         _rafraichir();  // the card of the vanished reminder goes away
         return false;
     }

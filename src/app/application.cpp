@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ai/fabrique.h"
+#include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/journal.h"
@@ -63,11 +65,21 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     storage = std::make_unique<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
     moteur = std::make_unique<core::MoteurRappels>(*storage);
+    _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
 }
 
 Application::~Application() = default;
+
+void Application::_construire_ia() {
+    // The connection tests speak the user's language.
+    ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
+        return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
+    });
+    ia = ai::creer_fournisseur(config.get({"ai"}, Config::Arbre::object()),
+                               [this](const std::string& nom) { return plate->lire_secret(nom); });
+}
 
 void Application::_appliquer_langue() {
     std::string code = lire_texte(config.get({"langue"}, ""), "");
@@ -95,12 +107,12 @@ Config::Arbre Application::_taille_fenetre() {
 }
 
 int Application::run() {
-    if (const auto pid = verrou->instance_active()) {
+    // Several starts at once may all find no instance: the lock on the pid file picks one.
+    if (verrou->instance_active() || !verrou->prendre()) {
         envoyer_commande(plate->state_dir(), "afficher");
         log()->info("instance déjà active : demande d'affichage envoyée");
         return 0;
     }
-    verrou->prendre();
     // Installed as soon as the pid file exists, so that no signal leaves it behind.
     installer_arret_propre(verrou->fichier());
     try {
@@ -119,9 +131,9 @@ int Application::run() {
 void Application::_demarrer() {
     const std::string langue = lire_texte(config.get({"langue"}, ""), "");
     const bool tray = config.get({"tray", "enabled"}, true) == true;
-    // No AI provider, dictation engine or sync backend exists yet: their empty forms.
-    log()->info("session : langue={} ia=none dictée=aucune synchro=[] tray={}",
-                langue.empty() ? "auto" : langue, tray ? "oui" : "non");
+    // No dictation engine or sync backend exists yet: their empty forms.
+    log()->info("session : langue={} ia={} dictée=aucune synchro=[] tray={}",
+                langue.empty() ? "auto" : langue, ia->nom(), tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root->patchlevel());
@@ -176,7 +188,9 @@ void Application::_liberer() {
 void Application::recharger() {
     config = Config::charger(plate->config_dir() / "config.json");
     _appliquer_langue();
-    log()->info("configuration rechargée (ia={}, dictée={})", "none", "aucune");
+    // A sentence thread still running keeps the provider it started with.
+    _construire_ia();
+    log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
 }
 
 }  // namespace qova::app

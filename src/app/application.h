@@ -61,6 +61,8 @@ class Application {
 
   private:
     void _appliquer_langue();
+    // The provider of the configuration's `ai` section, keys from the platform's secrets.
+    void _construire_ia();
     Config::Arbre _taille_fenetre();
     void _demarrer();
     void _creer_fenetre();

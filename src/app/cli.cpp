@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,6 +30,16 @@ void proteger_flux() {
     }
 }
 
+// What was printed must have reached its destination (a full disk, a closed pipe): a
+// command whose output was lost has failed.
+int sortie_verifiee(int status) {
+    std::cout.flush();
+    const bool perdue = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!perdue) return status;
+    std::cerr << "sortie standard impossible à écrire : " << std::strerror(errno) << '\n';
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,14 +49,15 @@ int main(int argc, char** argv) {
     std::cout << out << std::flush;
     std::cerr << err << std::flush;
     if (!verdict.demande) return verdict.status;
+    int status = 1;
     try {
         auto plate = platform::plateforme();
         plate->preparer();
-        return executer_commande(*verdict.demande, std::move(plate), std::cout, std::cerr);
+        status = executer_commande(*verdict.demande, std::move(plate), std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
-        return 1;
     }
+    return sortie_verifiee(status);
 }
 
 }  // namespace qova::app

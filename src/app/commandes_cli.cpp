@@ -4,19 +4,19 @@
 #include <fmt/ostream.h>
 
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "app/application.h"
 #include "app/commandes.h"
 #include "app/config.h"
 #include "app/duree.h"
-#include "app/extrait.h"
+#include "app/echappement.h"
 #include "app/liens.h"
 #include "core/analyseur.h"
 #include "core/branding.h"
+#include "core/caracteres.h"
+#include "core/json_borne.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "i18n/langues.h"
@@ -99,14 +99,17 @@ int note(const Demande& d, Contexte& c) {
     if (d.dans) due = maintenant + _duree(*d.dans);
     const auto r = c.moteur.creer(analyse.body, "", due, d.niveau);
     c.out << r.id << "  " << r.kind << "  " << r.status << "  " << r.due_at.value_or("sans heure")
-          << "  " << r.body << '\n';
+          << "  " << controles_echappes(r.body) << '\n';
     return 0;
 }
 
 int liste(Contexte& c) {
+    // One line per reminder whatever its fields hold: imported text may carry anything.
+    const auto e = controles_echappes;
     for (const auto& r : c.storage.lister()) {
-        c.out << fmt::format("{:<32} {:<8} {:<9} {:<9} {:<20} {}\n", r.id, r.kind, r.status,
-                             r.source, r.due_at.value_or("-"), premiers_caracteres(r.body, 60));
+        c.out << fmt::format("{:<32} {:<8} {:<9} {:<9} {:<20} {}\n", e(r.id), e(r.kind),
+                             e(r.status), e(r.source), e(r.due_at.value_or("-")),
+                             e(core::premiers_caracteres(r.body, 60)));
     }
     return 0;
 }
@@ -114,10 +117,10 @@ int liste(Contexte& c) {
 int terminer(const Demande& d, Contexte& c) {
     try {
         const auto r = c.moteur.terminer(d.id);
-        c.out << r.id << " → " << r.status << '\n';
+        c.out << controles_echappes(r.id) << " → " << r.status << '\n';
         return 0;
     } catch (const core::RappelInconnu&) {
-        c.out << "rappel inconnu : " << d.id << '\n';
+        c.out << "rappel inconnu : " << controles_echappes(d.id) << '\n';
         return 1;
     }
 }
@@ -125,33 +128,32 @@ int terminer(const Demande& d, Contexte& c) {
 int supprimer(const Demande& d, Contexte& c) {
     try {
         const auto r = c.moteur.supprimer(d.id);
-        c.out << r.id << " supprimé — " << premiers_caracteres(r.body, 60) << '\n';
+        c.out << controles_echappes(r.id) << " supprimé — "
+              << controles_echappes(core::premiers_caracteres(r.body, 60)) << '\n';
         return 0;
     } catch (const core::RappelInconnu&) {
-        c.out << "rappel inconnu : " << d.id << '\n';
+        c.out << "rappel inconnu : " << controles_echappes(d.id) << '\n';
         return 1;
     }
 }
 
 int exporter(const Demande& d, Contexte& c) {
-    c.out << "exporté : " << c.storage.exporter_fichier(d.chemin).string() << '\n';
+    // Said only once the file is in place.
+    const auto chemin = c.storage.exporter_fichier(d.chemin);
+    c.out << "exporté : " << chemin.string() << '\n';
     return 0;
 }
 
-nlohmann::ordered_json lire_json(const std::string& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in) throw std::runtime_error("fichier introuvable ou illisible : " + chemin);
-    std::ostringstream contenu;
-    contenu << in.rdbuf();
+nlohmann::ordered_json lire_export(const std::string& chemin) {
     try {
-        return nlohmann::ordered_json::parse(contenu.str());
+        return core::lire_json_fichier(chemin);
     } catch (const nlohmann::json::exception&) {
         throw std::runtime_error("fichier JSON invalide : " + chemin);
     }
 }
 
 int importer(const Demande& d, Contexte& c) {
-    const int n = c.storage.importer(lire_json(d.chemin));
+    const int n = c.storage.importer(lire_export(d.chemin));
     c.out << "importés : " << n << '\n';
     return 0;
 }
@@ -203,6 +205,9 @@ int executer_commande(const Demande& demande, std::unique_ptr<Plateforme> plate,
     } catch (const core::BaseIllisible& e) {
         dire_base_illisible(e, err);
         return 4;
+    } catch (const std::bad_alloc&) {
+        err << "mémoire insuffisante : la commande n'a pas pu aboutir\n";
+        return 1;
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 1;

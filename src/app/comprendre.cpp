@@ -1,8 +1,9 @@
 #include "app/comprendre.h"
 
+#include "ai/extraction.h"
 #include "ai/fournisseur.h"
-#include "app/extrait.h"
 #include "core/analyseur.h"
+#include "core/caracteres.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/quand.h"
@@ -18,8 +19,8 @@ constexpr std::size_t COURT_MAX = 40;
 
 // At most COURT_MAX characters: the first COURT_MAX - 1 and the ellipsis beyond that.
 std::string texte_court(const std::string& texte) {
-    if (premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
-    return premiers_caracteres(texte, COURT_MAX - 1) + "…";
+    if (core::premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
+    return core::premiers_caracteres(texte, COURT_MAX - 1) + "…";
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
     }
     if (!reponse || !reponse->due_at) return repli;
     const auto echeance =
-        core::rattraper_le_passe(core::depuis_iso(*reponse->due_at), texte, instant);
+        core::rattraper_le_passe(ai::lire_due_at(*reponse->due_at), texte, instant);
     if (!echeance) return repli;
 
     log()->info("échéance comprise par {} : {}", ia.dernier_utilise().value_or(ia.nom()),

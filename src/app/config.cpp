@@ -1,6 +1,7 @@
 #include "app/config.h"
 
 #include "app/fichier_texte.h"
+#include "core/json_borne.h"
 #include "platform/fichiers.h"
 
 #include <cerrno>
@@ -37,27 +38,17 @@ const Config::Arbre Config::DEFAUTS = {
 
 namespace {
 
-// A settings file is a few levels deep; anything deeper is junk, and refusing it keeps the
-// recursive copy and dump of the tree away from stack exhaustion.
-constexpr int PROFONDEUR_MAX = 64;
-
-struct TropProfond {};
-
 std::optional<Config::Arbre> lire_objet(const fs::path& chemin) {
     auto texte = lire_tout(chemin);
     if (!texte) return std::nullopt;
-    auto limite = [](int profondeur, Config::Arbre::parse_event_t, Config::Arbre&) {
-        if (profondeur > PROFONDEUR_MAX) throw TropProfond{};
-        return true;
-    };
     try {
         // The parser rejects ill-formed UTF-8 inside strings, so Latin-1 text fails here.
-        auto arbre = Config::Arbre::parse(*texte, limite);
+        auto arbre = core::lire_json(*texte);
         if (!arbre.is_object()) return std::nullopt;
         return arbre;
     } catch (const Config::Arbre::exception&) {
         return std::nullopt;
-    } catch (const TropProfond&) {
+    } catch (const core::JsonRefuse&) {
         return std::nullopt;
     }
 }

@@ -20,9 +20,10 @@ std::string normaliser(std::string_view texte) {
     return out;
 }
 
-// A very long run of digits saturates instead of overflowing.
+// A very long run of digits saturates instead of overflowing: far beyond any due time, and
+// small enough that hours of it still fit in seconds.
 long long nombre(std::string_view texte) {
-    constexpr long long plafond = std::numeric_limits<int>::max();
+    constexpr long long plafond = std::numeric_limits<long long>::max() / 3600 / 10;
     long long n = 0;
     for (char c : texte) {
         if (c < '0' || c > '9') continue;
@@ -36,13 +37,14 @@ long long nombre(std::string_view texte) {
 std::chrono::seconds _duree(std::string_view brut) {
     const std::string texte = normaliser(brut);
     const long long n = nombre(texte);
-    if (finit_par(texte, "h") || finit_par(texte, "heure") || finit_par(texte, "heures"))
-        return std::chrono::hours(n);
+    std::chrono::seconds duree = std::chrono::minutes(n);
     const bool mot_minute =
         finit_par(texte, "min") || finit_par(texte, "mins") || finit_par(texte, "minutes");
-    if ((finit_par(texte, "s") || finit_par(texte, "sec")) && !mot_minute)
-        return std::chrono::seconds(n);
-    return std::chrono::minutes(n);
+    if (finit_par(texte, "h") || finit_par(texte, "heure") || finit_par(texte, "heures"))
+        duree = std::chrono::hours(n);
+    else if ((finit_par(texte, "s") || finit_par(texte, "sec")) && !mot_minute)
+        duree = std::chrono::seconds(n);
+    return std::min(duree, DUREE_MAX);
 }
 
 }  // namespace qova::app

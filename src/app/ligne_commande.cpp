@@ -13,7 +13,10 @@ void declarer(CLI::App& app, Demande& d) {
     app.add_subcommand("run", "lance le mémo sur le bureau (défaut)");
     auto* note =
         app.add_subcommand("note", "crée un rappel : pinlet note \"appeler Jean dans 10 min\"");
-    note->add_option("texte", d.mots)->required();
+    // The words are what the parser leaves over (see mots_de_note): an option would read
+    // "[a,b]" as a list and drop the brackets.
+    note->allow_extras();
+    note->footer("Arguments :\n  texte...                    les mots du rappel, pris tels quels");
     note->add_option("--dans", d.dans, "délai : 2m, 90s, 1h");
     note->add_option("--niveau", d.niveau)->check(CLI::IsMember({"normal", "important", "urgent"}));
     app.add_subcommand("afficher", "fait revenir le mémo (et les notes fermées)");
@@ -48,6 +51,26 @@ std::string ligne_usage(const std::string& aide) {
     return aide.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut + 1);
 }
 
+// The parser's own English message, after a French sentence naming the fault.
+std::string en_francais(const CLI::ParseError& e) {
+    const std::string texte = " (" + std::string(e.what()) + ")";
+    if (dynamic_cast<const CLI::RequiredError*>(&e)) return "argument obligatoire manquant" + texte;
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) return "argument inattendu" + texte;
+    if (dynamic_cast<const CLI::ValidationError*>(&e)) return "valeur refusée" + texte;
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+        return "nombre d'arguments incorrect" + texte;
+    return "ligne de commande invalide" + texte;
+}
+
+// `note`'s words exactly as typed, in order; at least one, and no unknown option.
+std::vector<std::string> mots_de_note(const CLI::App& note) {
+    auto mots = note.remaining();
+    if (mots.empty()) throw CLI::RequiredError("texte");
+    for (const auto& mot : mots)
+        if (mot.starts_with("--")) throw CLI::ExtrasError({mot});
+    return mots;
+}
+
 }  // namespace
 
 Verdict analyser_arguments(const std::vector<std::string>& arguments, std::string& out,
@@ -59,6 +82,8 @@ Verdict analyser_arguments(const std::vector<std::string>& arguments, std::strin
     std::vector<std::string> inverses(arguments.rbegin(), arguments.rend());
     try {
         app.parse(inverses);
+        if (const auto* note = app.get_subcommand("note"); note->parsed())
+            d.mots = mots_de_note(*note);
     } catch (const CLI::CallForHelp& e) {
         out += app.help();
         return {std::nullopt, 0};
@@ -67,7 +92,7 @@ Verdict analyser_arguments(const std::vector<std::string>& arguments, std::strin
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         err += ligne_usage(app.help());
-        err += "qova-memo: erreur : " + std::string(e.what()) + "\n";
+        err += "qova-memo: erreur : " + en_francais(e) + "\n";
         return {std::nullopt, 2};
     }
     for (const auto* sous : app.get_subcommands()) d.commande = sous->get_name();

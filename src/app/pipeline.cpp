@@ -3,9 +3,9 @@
 #include "ai/fournisseur.h"
 #include "app/application.h"
 #include "app/comprendre.h"
-#include "app/extrait.h"
 #include "app/fils.h"
 #include "core/analyseur.h"
+#include "core/caracteres.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "platform/journal.h"
@@ -75,7 +75,8 @@ void Application::_modifier_depuis_texte(const std::string& id, const std::strin
 void Application::_refuser_modification(const Fil& fil, const std::string& id,
                                         const std::exception& refus) {
     log()->warn("modification refusée ({}) : {}", id, refus.what());
-    _poster_confirmation(fil, premiers_caracteres(refus.what(), REFUS_MAX), DUREE_REFUS_MS, false);
+    _poster_confirmation(fil, core::premiers_caracteres(refus.what(), REFUS_MAX), DUREE_REFUS_MS,
+                         false);
 }
 
 void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,

@@ -4,10 +4,10 @@
 #include "app/application.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
-#include "app/extrait.h"
 #include "app/liens.h"
 #include "app/panne_tick.h"
 #include "core/branding.h"
+#include "core/caracteres.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
@@ -54,7 +54,8 @@ void Application::_signaler_panne_tick(const std::exception& erreur) {
         platform::journaliser_exception(*log(), spdlog::level::err, "tick");
         try {
             fenetre->confirmer(
-                i18n::t("erreur.tick", {{"raison", premiers_caracteres(erreur.what(), 60)}}), 8000);
+                i18n::t("erreur.tick", {{"raison", core::premiers_caracteres(erreur.what(), 60)}}),
+                8000);
         } catch (const std::exception&) {
         }
     } else if (rapport == RapportPanne::rappel) {

@@ -15,7 +15,10 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -115,14 +118,48 @@ std::optional<long> VerrouInstance::instance_active() {
 
 #endif
 
-void VerrouInstance::prendre() {
+#ifdef _WIN32
+
+// The named mutex already decided; the file only tells the number.
+bool VerrouInstance::prendre() {
     const std::string nombre = std::to_string(ce_processus());
     std::FILE* f = std::fopen(fichier_.string().c_str(), "wb");
     if (!f) throw std::system_error(errno, std::generic_category(), fichier_.string());
     bool ok = std::fwrite(nombre.data(), 1, nombre.size(), f) == nombre.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) throw std::system_error(EIO, std::generic_category(), fichier_.string());
+    return true;
 }
+
+#else
+
+bool VerrouInstance::prendre() {
+    if (fd_ >= 0) return true;
+    for (;;) {
+        int fd = ::open(fichier_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) throw std::system_error(errno, std::generic_category(), fichier_.string());
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // A winner that was releasing may have removed the file we locked: lock the one in place.
+        struct stat ouvert {
+        }, en_place{};
+        if (::fstat(fd, &ouvert) == 0 && ::stat(fichier_.c_str(), &en_place) == 0 &&
+            ouvert.st_ino == en_place.st_ino && ouvert.st_dev == en_place.st_dev) {
+            fd_ = fd;
+            break;
+        }
+        ::close(fd);
+    }
+    const std::string nombre = std::to_string(ce_processus());
+    if (::ftruncate(fd_, 0) != 0 ||
+        ::pwrite(fd_, nombre.data(), nombre.size(), 0) != static_cast<ssize_t>(nombre.size()))
+        throw std::system_error(errno, std::generic_category(), fichier_.string());
+    return true;
+}
+
+#endif
 
 void VerrouInstance::liberer() noexcept {
     try {
@@ -133,6 +170,13 @@ void VerrouInstance::liberer() noexcept {
     } catch (...) {
         // Also called from the last-resort signal path: releasing must never fail.
     }
+#ifndef _WIN32
+    // Closing lets the lock go, after the file is gone.
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+#endif
 #ifdef _WIN32
     if (HANDLE mutex = static_cast<HANDLE>(mutex_)) {
         mutex_ = nullptr;

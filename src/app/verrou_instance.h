@@ -27,8 +27,11 @@ class VerrouInstance {
     // line names qova-memo or pinlet (any case), or one whose command line cannot be read.
     bool _est_qova_voro(long pid) const;
 
-    // Writes this process's number into the pid file. Failures throw std::system_error.
-    void prendre();
+    // Takes an exclusive lock on the pid file, held until `liberer` or the end of the process,
+    // and writes this process's number into it. False when another process holds the lock:
+    // of several instances started at once exactly one wins, whatever `instance_active` said.
+    // Failures to open or write the file throw std::system_error.
+    bool prendre();
 
     // Removes the pid file if it holds this process's number, then lets the mutex go.
     // Never fails.
@@ -41,6 +44,7 @@ class VerrouInstance {
 
     std::filesystem::path fichier_;
     void* mutex_ = nullptr;  // the Windows mutex handle while this instance holds the name
+    int fd_ = -1;            // the locked pid file, while this instance holds it
 };
 
 }  // namespace qova::app

@@ -18,8 +18,10 @@ int rang(const std::string& severity) {
     return 3;
 }
 
-// Sets the due time and the status it implies: ringing when the moment has come.
+// Sets the due time and the status it implies: ringing when the moment has come. A moment
+// past the last writable instant is held there, so that it never reads back as past.
 void echoir(Rappel& r, Instant moment, Instant maintenant) {
+    moment = std::min(moment, PLUS_TARD);
     r.kind = RAPPEL;
     r.due_at = iso(moment);
     r.status = moment <= maintenant ? "active" : "scheduled";
@@ -57,34 +59,40 @@ Rappel MoteurRappels::creer(const std::string& body, const std::string& title, E
 
 Rappel MoteurRappels::modifier(const std::string& rappel_id, const std::optional<std::string>& body,
                                Echeance due_at, bool effacer_echeance) {
-    std::lock_guard verrou(verrou_);
-    Rappel r = exiger(rappel_id);
-    if (!r.est_local()) throw ModificationInterdite();
-    if (!effacer_echeance && due_at.illisible) throw std::invalid_argument("Échéance illisible");
-    if (body) {
-        std::string texte = sans_blancs(*body);
-        if (!texte.empty()) r.body = std::move(texte);
-    }
-    if (effacer_echeance) {
-        r.due_at.reset();
-        r.kind = VORO;
-        r.status = "scheduled";
-    } else if (due_at.moment) {
-        echoir(r, *due_at.moment, now_());
-        r.hidden_until.reset();
-    }
-    return storage_.upsert(std::move(r));
+    return mettre_a_jour(rappel_id, [&](Rappel& r) {
+        if (!r.est_local()) throw ModificationInterdite();
+        if (!effacer_echeance && due_at.illisible)
+            throw std::invalid_argument("Échéance illisible");
+        if (body) {
+            std::string texte = sans_blancs(*body);
+            if (!texte.empty()) r.body = std::move(texte);
+        }
+        if (effacer_echeance) {
+            r.due_at.reset();
+            r.kind = VORO;
+            r.status = "scheduled";
+        } else if (due_at.moment) {
+            echoir(r, *due_at.moment, now_());
+            r.hidden_until.reset();
+        }
+    });
 }
 
 std::vector<Rappel> MoteurRappels::tick() {
     std::lock_guard verrou(verrou_);
     Instant maintenant = now_();
     // The store selects exactly the local reminders whose due time is absent, unreadable or
-    // reached, so a tick reads only what it activates.
-    for (Rappel& r : storage_.lister_echus(maintenant)) {
-        r.status = "active";
-        r.hidden_until.reset();
-        storage_.upsert(std::move(r));
+    // reached, so a tick reads only what it activates. Most ticks find nothing and take no
+    // write lock; otherwise the selection is read again under the lock, so that a reminder
+    // finished meanwhile by another process is not brought back.
+    if (!storage_.lister_echus(maintenant).empty()) {
+        storage_.transaction([&] {
+            for (Rappel& r : storage_.lister_echus(maintenant)) {
+                r.status = "active";
+                r.hidden_until.reset();
+                storage_.upsert(std::move(r));
+            }
+        });
     }
     return visibles_a(maintenant);
 }
@@ -119,66 +127,79 @@ std::vector<Rappel> MoteurRappels::notes() {
 }
 
 Rappel MoteurRappels::terminer(const std::string& rappel_id) {
-    std::lock_guard verrou(verrou_);
-    Rappel r = exiger(rappel_id);
-    r.status = "done";
-    r.hidden_until.reset();
-    journaliser_action(r, "acknowledge");
-    return storage_.upsert(std::move(r));
+    return mettre_a_jour(rappel_id, [&](Rappel& r) {
+        r.status = "done";
+        r.hidden_until.reset();
+        journaliser_action(r, "acknowledge");
+    });
 }
 
 Rappel MoteurRappels::supprimer(const std::string& rappel_id) {
     std::lock_guard verrou(verrou_);
-    Rappel r = exiger(rappel_id);
-    // Queued first, while the record still tells its remote version.
-    journaliser_action(r, "delete");
-    storage_.supprimer(r.id);
-    return r;
+    std::optional<Rappel> r;
+    storage_.transaction([&] {
+        r = exiger(rappel_id);
+        // Queued first, while the record still tells its remote version.
+        journaliser_action(*r, "delete");
+        storage_.supprimer(r->id);
+    });
+    return std::move(*r);
 }
 
 Rappel MoteurRappels::reporter(const std::string& rappel_id, int seconds) {
     if (std::find(REPORTS_AUTORISES.begin(), REPORTS_AUTORISES.end(), seconds) ==
         REPORTS_AUTORISES.end())
         throw std::invalid_argument("Report autorisé : 5, 10, 30 ou 60 minutes");
-    std::lock_guard verrou(verrou_);
-    Rappel r = exiger(rappel_id);
-    r.status = "snoozed";
-    r.kind = RAPPEL;
-    r.due_at = iso(now_() + std::chrono::seconds{seconds});
-    r.hidden_until.reset();
-    journaliser_action(r, "snooze", seconds);
-    return storage_.upsert(std::move(r));
+    return mettre_a_jour(rappel_id, [&](Rappel& r) {
+        r.status = "snoozed";
+        r.kind = RAPPEL;
+        r.due_at = iso(now_() + std::chrono::seconds{seconds});
+        r.hidden_until.reset();
+        journaliser_action(r, "snooze", seconds);
+    });
 }
 
 Rappel MoteurRappels::reporter_a(const std::string& rappel_id, Instant moment) {
-    std::lock_guard verrou(verrou_);
-    Rappel r = exiger(rappel_id);
-    auto attente = std::max<std::int64_t>(0, duration_cast<seconds>(moment - now_()).count());
-    r.status = attente > 0 ? "snoozed" : "active";
-    r.kind = RAPPEL;
-    r.due_at = iso(moment);
-    r.hidden_until.reset();
-    journaliser_action(r, "snooze", attente);
-    return storage_.upsert(std::move(r));
+    return mettre_a_jour(rappel_id, [&](Rappel& r) {
+        auto attente = std::max<std::int64_t>(0, duration_cast<seconds>(moment - now_()).count());
+        r.status = attente > 0 ? "snoozed" : "active";
+        r.kind = RAPPEL;
+        r.due_at = iso(moment);
+        r.hidden_until.reset();
+        journaliser_action(r, "snooze", attente);
+    });
 }
 
 Rappel MoteurRappels::fermer(const std::string& rappel_id, int minutes) {
-    std::lock_guard verrou(verrou_);
-    Rappel r = exiger(rappel_id);
-    r.hidden_until = iso(now_() + std::chrono::minutes{std::max(1, minutes)});
-    return storage_.upsert(std::move(r));
+    return mettre_a_jour(rappel_id, [&](Rappel& r) {
+        r.hidden_until = iso(now_() + std::chrono::minutes{std::max(1, minutes)});
+    });
 }
 
 int MoteurRappels::afficher_tout() {
     std::lock_guard verrou(verrou_);
     int changes = 0;
-    for (Rappel& r : storage_.lister({"active"})) {
-        if (!r.hidden_until) continue;
-        r.hidden_until.reset();
-        storage_.upsert(std::move(r));
-        ++changes;
-    }
+    storage_.transaction([&] {
+        for (Rappel& r : storage_.lister({"active"})) {
+            if (!r.hidden_until) continue;
+            r.hidden_until.reset();
+            storage_.upsert(std::move(r));
+            ++changes;
+        }
+    });
     return changes;
+}
+
+Rappel MoteurRappels::mettre_a_jour(const std::string& rappel_id,
+                                    const std::function<void(Rappel&)>& changer) {
+    std::lock_guard verrou(verrou_);
+    std::optional<Rappel> ecrit;
+    storage_.transaction([&] {
+        Rappel r = exiger(rappel_id);
+        changer(r);
+        ecrit = storage_.upsert(std::move(r));
+    });
+    return std::move(*ecrit);
 }
 
 Rappel MoteurRappels::exiger(const std::string& rappel_id) {

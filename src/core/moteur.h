@@ -44,8 +44,9 @@ struct Echeance {
 };
 
 // The one place where reminders are created and change status. Every operation holds one
-// engine-wide lock, so the tick's activation and a modification from another thread never
-// overwrite each other.
+// engine-wide lock and reads and writes its reminder in one store transaction, so neither
+// another thread nor another process (a command line's `terminer`) can slip a write between
+// the read and the write.
 class MoteurRappels {
   public:
     using Horloge = std::function<Instant()>;
@@ -79,6 +80,8 @@ class MoteurRappels {
     int afficher_tout();
 
   private:
+    // Loads, changes and writes one reminder in one transaction; returns what was written.
+    Rappel mettre_a_jour(const std::string& rappel_id, const std::function<void(Rappel&)>& changer);
     Rappel exiger(const std::string& rappel_id);
     void journaliser_action(const Rappel& rappel, const std::string& action,
                             std::optional<std::int64_t> seconds = std::nullopt);

@@ -2,9 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -171,20 +178,26 @@ void fonction_echu(sqlite3_context* ctx, int, sqlite3_value** args) {
     sqlite3_result_int(ctx, echu(due_at, maintenant) ? 1 : 0);
 }
 
-// Opens read-only and checks the whole file, so that nothing is written to a file that turns
-// out to be damaged or not a database.
-void verifier_lisible(const fs::path& path) {
-    // SQLite takes a file shorter than its header for an empty database and would write to it.
-    if (fs::is_regular_file(path)) {
-        char entete[16] = {};
-        std::ifstream(path, std::ios::binary).read(entete, sizeof entete);
-        if (std::string_view(entete, sizeof entete) != std::string_view("SQLite format 3\0", 16))
-            throw std::runtime_error("file is not a database");
-    }
+// SQLite takes a file shorter than its first page for an empty database and would write to
+// it: an existing file must at least start like a database and hold one page.
+void verifier_entete(const fs::path& path) {
+    constexpr std::string_view MAGIQUE("SQLite format 3\0", 16);
+    constexpr std::uintmax_t PLUS_PETITE_PAGE = 512;
+    // SQLite reports what else it is; an empty file is a new database.
+    if (!fs::is_regular_file(path) || fs::file_size(path) == 0) return;
+    char entete[16] = {};
+    std::ifstream(path, std::ios::binary).read(entete, sizeof entete);
+    if (std::string_view(entete, sizeof entete) != MAGIQUE ||
+        fs::file_size(path) < PLUS_PETITE_PAGE)
+        throw std::runtime_error("file is not a database");
+}
+
+// Reads the whole file read-only, so that a migration never writes into a damaged one.
+void verifier_entier(const fs::path& path) {
     SQLite::Database db(path, SQLite::OPEN_READONLY, DELAI_OCCUPE_MS);
     SQLite::Statement verification(db, "PRAGMA quick_check");
     std::string resultat = verification.executeStep() ? verification.getColumn(0).getString() : "";
-    if (resultat != "ok") throw std::runtime_error(resultat);
+    if (resultat != "ok") throw SQLite::Exception(resultat, SQLITE_CORRUPT);
 }
 
 // A write cut by a crash in rollback-journal mode (the creation of a new file, or a migration)
@@ -199,30 +212,100 @@ void retablir_journal(const fs::path& path) {
     db.exec("PRAGMA schema_version");
 }
 
-// A missing or empty file is a new database; anything else must prove readable first.
-bool a_verifier(const fs::path& path) {
-    std::error_code erreur;
-    if (!fs::exists(path, erreur)) return false;
-    return !fs::is_regular_file(path, erreur) || fs::file_size(path, erreur) > 0;
-}
-
 void ecrire_fichier(const fs::path& chemin, const std::string& contenu) {
     fs::path temporaire = chemin;
     temporaire += ".tmp";
-    {
-        std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
-        out << contenu;
-        out.close();
-        if (!out) {
-            std::error_code ignore;
-            fs::remove(temporaire, ignore);
-            throw std::runtime_error("écriture impossible : " + chemin.string());
-        }
+    std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
+    out << contenu;
+    out.close();
+    std::error_code erreur;
+    if (out) fs::rename(temporaire, chemin, erreur);
+    if (!out || erreur) {
+        std::error_code ignore;
+        fs::remove(temporaire, ignore);
+        throw std::runtime_error("écriture impossible : " + chemin.string());
     }
-    fs::rename(temporaire, chemin);
 }
 
+// The database itself, or its WAL or shared-memory file, under whatever name or link.
+bool fichier_de_la_base(const fs::path& chemin, const fs::path& base) {
+    for (const char* suffixe : {"", "-wal", "-shm"}) {
+        std::error_code erreur;
+        if (fs::equivalent(chemin, base.string() + suffixe, erreur)) return true;
+    }
+    return false;
+}
+
+// SQLite's failures in words the user can act on. Damage is BaseIllisible wherever it is met.
+[[noreturn]] void lever(const SQLite::Exception& e, const fs::path& path) {
+    const int code = e.getErrorCode() & 0xff;
+    const std::string texte = " (" + std::string(e.what()) + ")";
+    switch (code) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            throw BaseIllisible(path, e.what());
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw ErreurBase(
+                "base de données occupée par un autre programme : réessayez dans "
+                "un instant" +
+                    texte,
+                code);
+        case SQLITE_FULL:
+            throw ErreurBase("disque plein : la base de données ne peut pas être écrite" + texte,
+                             code);
+        case SQLITE_READONLY:
+            throw ErreurBase("base de données en lecture seule : rien ne peut y être écrit" + texte,
+                             code);
+        case SQLITE_NOMEM:
+            throw ErreurBase("mémoire insuffisante" + texte, code);
+        case SQLITE_IOERR:
+            throw ErreurBase("erreur de lecture ou d'écriture sur le disque" + texte, code);
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            throw ErreurBase("la base de données ne peut pas être ouverte" + texte, code);
+        default:
+            throw ErreurBase("erreur de la base de données" + texte, code);
+    }
+}
+
+bool non_inscriptible(const fs::path& path) {
+    std::error_code absent;
+    if (!fs::exists(path, absent)) return false;
+#ifdef _WIN32
+    return (fs::status(path, absent).permissions() & fs::perms::owner_write) == fs::perms::none;
+#else
+    return ::access(path.c_str(), W_OK) != 0;
+#endif
+}
+
+// A read-only file opened by URI: "immutable" when every committed page is in the file itself
+// (no WAL left with content), so that SQLite creates no shared-memory file; otherwise plainly
+// read-only, as the WAL must then be read.
+std::string uri_lecture_seule(const fs::path& path) {
+    std::string uri = "file:";
+    for (char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+        else
+            uri += c;
+    }
+    std::error_code absent;
+    const auto wal = fs::file_size(path.string() + "-wal", absent);
+    return uri + (absent || wal == 0 ? "?immutable=1" : "?mode=ro");
+}
+
+// The connection of the transaction that this thread runs, if any (Storage::transaction).
+struct TransactionEnCours {
+    const Storage* storage = nullptr;
+    SQLite::Database* db = nullptr;
+};
+thread_local TransactionEnCours en_cours;
+
 }  // namespace
+
+ErreurBase::ErreurBase(const std::string& message, int code_)
+    : std::runtime_error(message), code(code_) {}
 
 BaseIllisible::BaseIllisible(fs::path chemin_, std::string cause_)
     : std::runtime_error("base de données illisible : " + chemin_.string()),
@@ -244,14 +327,27 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
     bool memoire = path_ == MEMOIRE;
     if (!memoire && path_.has_parent_path()) fs::create_directories(path_.parent_path());
     try {
-        if (memoire)
-            memoire_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
-        else {
-            retablir_journal(path_);
-            if (a_verifier(path_)) verifier_lisible(path_);
+        try {
+            if (memoire)
+                memoire_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
+            else {
+                lecture_seule_ = non_inscriptible(path_);
+                if (!lecture_seule_) retablir_journal(path_);
+            }
+            migrate();
+            if (!memoire && !lecture_seule_) garder_ouvert();
+        } catch (const SQLite::Exception& e) {
+            lever(e, path_);
         }
-        migrate();
-        if (!memoire) garder_ouvert();
+    } catch (const ErreurBase& e) {
+        // Busy, read-only, full disk: the file is sound and the user can act on the cause.
+        // Anything else at opening (unopenable file, foreign schema) means the file is unusable.
+        if (e.code != SQLITE_BUSY && e.code != SQLITE_LOCKED && e.code != SQLITE_READONLY &&
+            e.code != SQLITE_FULL && e.code != SQLITE_NOMEM)
+            throw BaseIllisible(path_, e.what());
+        throw;
+    } catch (const BaseIllisible&) {
+        throw;
     } catch (const std::runtime_error& e) {
         throw BaseIllisible(path_, e.what());
     }
@@ -266,6 +362,10 @@ void Storage::garder_ouvert() {
 }
 
 std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
+    if (lecture_seule_)
+        return std::make_unique<SQLite::Database>(
+            uri_lecture_seule(path_),
+            SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX, DELAI_OCCUPE_MS);
     // A connection lives for one operation on one thread: SQLite's own locking is not needed.
     return std::make_unique<SQLite::Database>(
         path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
@@ -273,32 +373,83 @@ std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
 }
 
 void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite genre) {
-    std::unique_ptr<SQLite::Database> propre;
-    if (!memoire_) propre = ouvrir();
-    SQLite::Database& db = memoire_ ? *memoire_ : *propre;
-    // The migration switches to WAL only once its work is committed: a file that turns out
-    // unusable halfway is rolled back and left exactly as it was.
-    if (propre && genre != Unite::migration) db.exec("PRAGMA journal_mode=WAL");
-    db.exec("PRAGMA foreign_keys=ON");
-    // A writer takes the write lock at once, so that it waits its turn under the busy time-out
-    // instead of failing when another writer committed after its first read.
-    db.exec(genre == Unite::lecture ? "BEGIN" : "BEGIN IMMEDIATE");
+    if (en_cours.storage == this) return travail(*en_cours.db);
     try {
-        travail(db);
-        db.exec("COMMIT");
-    } catch (...) {
-        db.tryExec("ROLLBACK");
-        throw;
+        std::unique_ptr<SQLite::Database> propre;
+        if (!memoire_) propre = ouvrir();
+        SQLite::Database& db = memoire_ ? *memoire_ : *propre;
+        // The migration switches to WAL only once its work is committed: a file that turns out
+        // unusable halfway is rolled back and left exactly as it was.
+        if (propre && !lecture_seule_ && (genre == Unite::lecture || genre == Unite::ecriture))
+            db.exec("PRAGMA journal_mode=WAL");
+        db.exec("PRAGMA foreign_keys=ON");
+        // A writer takes the write lock at once, so that it waits its turn under the busy
+        // time-out instead of failing when another writer committed after its first read.
+        const bool lit = genre == Unite::lecture || genre == Unite::inspection;
+        db.exec(lit ? "BEGIN" : "BEGIN IMMEDIATE");
+        try {
+            travail(db);
+            db.exec("COMMIT");
+        } catch (...) {
+            db.tryExec("ROLLBACK");
+            throw;
+        }
+        if (propre && genre == Unite::migration) db.exec("PRAGMA journal_mode=WAL");
+    } catch (const SQLite::Exception& e) {
+        lever(e, path_);
     }
-    if (propre && genre == Unite::migration) db.exec("PRAGMA journal_mode=WAL");
+}
+
+void Storage::transaction(const std::function<void()>& travail) {
+    unite([&](SQLite::Database& db) {
+        const TransactionEnCours avant = en_cours;
+        en_cours = {this, &db};
+        try {
+            travail();
+        } catch (...) {
+            en_cours = avant;
+            throw;
+        }
+        en_cours = avant;
+    });
+}
+
+std::set<int> Storage::versions_connues() {
+    std::set<int> connues;
+    unite(
+        [&](SQLite::Database& db) {
+            // Reading the schema here is what proves an existing file sound enough to use. The
+            // header is judged only once this read holds its lock: a file that another process
+            // is creating right now is complete by then.
+            db.exec("SELECT count(*) FROM sqlite_master");
+            if (!memoire_) verifier_entete(path_);
+            if (!db.tableExists("schema_migrations")) return;
+            SQLite::Statement lecture(db, "SELECT version FROM schema_migrations");
+            while (lecture.executeStep()) connues.insert(lecture.getColumn(0).getInt());
+        },
+        Unite::inspection);
+    return connues;
 }
 
 std::vector<int> Storage::migrate() {
+    const auto a_jour = [](const std::set<int>& connues) {
+        return std::all_of(MIGRATIONS.begin(), MIGRATIONS.end(),
+                           [&](const Migration& m) { return connues.contains(m.version); });
+    };
+    std::set<int> connues = versions_connues();
+    if (a_jour(connues)) return {};
+    if (lecture_seule_)
+        throw ErreurBase("base de données en lecture seule : elle ne peut pas être mise à jour",
+                         SQLITE_READONLY);
+    std::error_code absent;
+    if (!memoire_ && fs::file_size(path_, absent) > 0 && !absent) verifier_entier(path_);
+
     std::vector<int> appliquees;
     unite(
         [&](SQLite::Database& db) {
             db.exec(std::string(CREER_SCHEMA_MIGRATIONS));
-            std::set<int> connues;
+            // Read again under the write lock: another process may have migrated meanwhile.
+            connues.clear();
             SQLite::Statement lecture(db, "SELECT version FROM schema_migrations");
             while (lecture.executeStep()) connues.insert(lecture.getColumn(0).getInt());
             for (const auto& migration : MIGRATIONS) {
@@ -451,14 +602,18 @@ void Storage::complete_action(const std::string& action_id) {
 
 fs::path Storage::sauvegarder(const fs::path& destination) {
     if (destination.has_parent_path()) fs::create_directories(destination.parent_path());
-    std::unique_ptr<SQLite::Database> propre;
-    if (!memoire_) propre = ouvrir();
-    SQLite::Database& source = memoire_ ? *memoire_ : *propre;
-    SQLite::Database copie(destination, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                           DELAI_OCCUPE_MS);
-    SQLite::Backup sauvegarde(copie, source);
-    int etat = sauvegarde.executeStep(-1);
-    if (etat != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(etat), etat);
+    try {
+        std::unique_ptr<SQLite::Database> propre;
+        if (!memoire_) propre = ouvrir();
+        SQLite::Database& source = memoire_ ? *memoire_ : *propre;
+        SQLite::Database copie(destination, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                               DELAI_OCCUPE_MS);
+        SQLite::Backup sauvegarde(copie, source);
+        int etat = sauvegarde.executeStep(-1);
+        if (etat != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(etat), etat);
+    } catch (const SQLite::Exception& e) {
+        lever(e, path_);
+    }
     return destination;
 }
 
@@ -474,6 +629,11 @@ json Storage::exporter() {
 }
 
 fs::path Storage::exporter_fichier(const fs::path& chemin) {
+    if (!memoire_ && fichier_de_la_base(chemin, path_))
+        throw std::invalid_argument("export refusé : " + chemin.string() +
+                                    " est la base de données elle-même");
+    if (fs::is_directory(chemin))
+        throw std::invalid_argument("export refusé : " + chemin.string() + " est un dossier");
     ecrire_fichier(chemin, exporter().dump(2, ' ', false) + "\n");
     return chemin;
 }

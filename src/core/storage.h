@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ class BaseIllisible : public std::runtime_error {
     std::string cause;
 };
 
+// Any other database failure, told in French: the cause the user can act on (disque plein,
+// lecture seule, occupée, mémoire insuffisante...) then the library's own text. `code` is
+// SQLite's primary result code.
+class ErreurBase : public std::runtime_error {
+  public:
+    ErreurBase(const std::string& message, int code);
+    int code;
+};
+
 // A decision about a mirrored reminder, waiting for the sync backend.
 struct ActionEnAttente {
     std::string action_id;
@@ -46,7 +56,10 @@ struct ActionEnAttente {
 // ":memory:" keeps one connection, for the thread that made the store.
 class Storage {
   public:
-    // Creates the parent folder, opens and migrates; throws BaseIllisible.
+    // Creates the parent folder, opens and migrates. Throws BaseIllisible for a file that is
+    // not a database, is damaged or cannot be opened; ErreurBase for a store that is busy beyond
+    // the time-out, read-only while a migration is due, or on a full disk. Only the header and
+    // the schema are read here: damage found later by an operation is BaseIllisible too.
     explicit Storage(std::filesystem::path path);
     ~Storage();
     Storage(const Storage&) = delete;
@@ -54,8 +67,15 @@ class Storage {
 
     const std::filesystem::path& path() const { return path_; }
 
-    // The versions applied by this call, ascending.
+    // The versions applied by this call, ascending. Takes the write lock only when one is due,
+    // after a full check of an existing file, so readers and writers of an up-to-date store are
+    // never held up by an opening.
     std::vector<int> migrate();
+
+    // Runs `travail` with every operation of this store made on this thread inside one write
+    // transaction (BEGIN IMMEDIATE), so that a read and the write that depends on it cannot be
+    // split by another process. Nothing of it is written when `travail` throws.
+    void transaction(const std::function<void()>& travail);
 
     // Inserts, or updates every column but id, source, remote_id and created_at.
     Rappel upsert(Rappel rappel);
@@ -89,7 +109,11 @@ class Storage {
   private:
     // Runs `travail` in one transaction on a connection of its own (file mode), committing on
     // success and rolling back on any error.
-    enum class Unite { lecture, ecriture, migration };
+    // `inspection` reads without switching the journal mode: nothing is written to a file not
+    // yet known to be ours.
+    enum class Unite { lecture, ecriture, migration, inspection };
+    // The versions already recorded, read without taking the write lock.
+    std::set<int> versions_connues();
     void unite(const std::function<void(SQLite::Database&)>& travail,
                Unite genre = Unite::ecriture);
     std::unique_ptr<SQLite::Database> ouvrir() const;
@@ -101,6 +125,10 @@ class Storage {
     void garder_ouvert();
 
     std::filesystem::path path_;
+    // A file this process may not write: read without creating anything beside it, since
+    // the WAL's companion files would take its mode and stop later openings once it is
+    // writable again.
+    bool lecture_seule_ = false;
     std::unique_ptr<SQLite::Database> memoire_;
     std::unique_ptr<SQLite::Database> veilleur_;
 };

@@ -10,6 +10,10 @@ namespace qova::core {
 // A UTC instant. Microseconds keep the fractions that `iso` must cut, not round.
 using Instant = std::chrono::sys_time<std::chrono::microseconds>;
 
+// The last instant `iso` can write in its four-digit form: 9999-12-31T23:59:59Z.
+inline constexpr Instant PLUS_TARD =
+    std::chrono::sys_days{std::chrono::year{9999} / 12 / 31} + std::chrono::seconds{86399};
+
 // The clock everything uses unless a clock is injected.
 Instant maintenant_utc();
 

@@ -107,12 +107,13 @@ void PinletPrincipal::_construire_bas() {
         .pack({{"-side", "right"}});
     bouton_micro_ = _bouton(bas_, "🎤", ENCRE_DOUCE, appeler(rappels_.on_micro), polices_.police);
     bouton_micro_.pack({{"-side", "right"}});
-    meta_ = bas_.enfant("label", {{"-text", ""},
-                                  {"-fg", ENCRE_DOUCE},
-                                  {"-bg", PAPIER},
-                                  {"-font", polices_.petite},
-                                  {"-anchor", "w"}});
-    meta_.pack({{"-side", "left"}, {"-fill", "x"}, {"-expand", 1}});
+    // Packed above the bar only while it has something to say (the status line).
+    meta_ = papier_.enfant("label", {{"-text", ""},
+                                     {"-fg", ENCRE_DOUCE},
+                                     {"-bg", PAPIER},
+                                     {"-font", polices_.petite},
+                                     {"-anchor", "w"},
+                                     {"-justify", "left"}});
 }
 
 void PinletPrincipal::_construire_listes() {

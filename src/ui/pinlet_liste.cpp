@@ -1,7 +1,9 @@
 // The three-section list and its repaint rule.
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/branding.h"
+#include "core/caracteres.h"
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
@@ -19,12 +21,8 @@ constexpr std::size_t CARACTERES_AFFICHES = 1000;
 
 std::string apercu(const std::string& brut) {
     const std::string corps = forme_affichee(brut);
-    std::size_t caracteres = 0;
-    for (std::size_t i = 0; i < corps.size(); ++i) {
-        if ((static_cast<unsigned char>(corps[i]) & 0xC0) == 0x80) continue;
-        if (caracteres++ == CARACTERES_AFFICHES) return corps.substr(0, i) + "…";
-    }
-    return corps;
+    std::string debut = core::premiers_caracteres(corps, CARACTERES_AFFICHES);
+    return debut.size() == corps.size() ? corps : debut + "…";
 }
 
 }  // namespace
@@ -53,48 +51,119 @@ int PinletPrincipal::_largeur() const {
 }
 
 void PinletPrincipal::_peindre() {
-    for (const auto& enfant : liste_.enfants()) enfant.detruire();
     _urgence(std::any_of(_sonnent.begin(), _sonnent.end(),
                          [](const auto& r) { return r.severity == "urgent"; }));
-    if (!_sonnent.empty()) {
-        _titre_section(i18n::t("liste.maintenant"), ROUGE);
-        for (const auto& r : _sonnent) _carte(r);
+    // Whatever a drawn element depends on beyond its reminder: the language and the width.
+    const std::string commun = i18n::langue_courante() + '\x1f' + std::to_string(_largeur());
+    auto contenu = [&commun](const core::Rappel& r, const std::string& quand) {
+        return commun + '\x1f' + quand + '\x1f' + r.body + '\x1f' + r.status + '\x1f' + r.severity;
+    };
+    std::vector<Plan> plan;
+    auto titre = [&](const std::string& cle, const char* couleur) {
+        const std::string texte = i18n::t(cle);
+        plan.push_back({"titre:" + cle,
+                        commun + texte + couleur,
+                        [this, texte, couleur] { return _titre_section(texte, couleur); },
+                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", "8 2"}}});
+    };
+    if (!_sonnent.empty()) titre("liste.maintenant", ROUGE);
+    for (const auto& r : _sonnent) {
+        const std::string quand = quand_lisible(r.echeance());
+        plan.push_back({"carte:" + r.id,
+                        contenu(r, quand),
+                        [this, r] { return _carte(r); },
+                        {{"-fill", "x"}, {"-padx", 10}, {"-pady", 3}}});
     }
-    if (!_a_venir.empty()) {
-        _titre_section(i18n::t("liste.a_venir"), ENCRE_DOUCE);
-        for (const auto& r : _a_venir) _ligne(r, quand_lisible(r.echeance()));
+    if (!_a_venir.empty()) titre("liste.a_venir", ENCRE_DOUCE);
+    for (const auto& r : _a_venir) {
+        const std::string quand = quand_lisible(r.echeance());
+        plan.push_back({"ligne:" + r.id,
+                        contenu(r, quand),
+                        [this, r, quand] { return _ligne(r, quand); },
+                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
     }
-    if (!_notes.empty()) {
-        _titre_section(i18n::t("liste.notes"), ENCRE_DOUCE);
-        for (const auto& r : _notes) _ligne(r, "");
+    if (!_notes.empty()) titre("liste.notes", ENCRE_DOUCE);
+    for (const auto& r : _notes)
+        plan.push_back({"ligne:" + r.id,
+                        contenu(r, ""),
+                        [this, r] { return _ligne(r, ""); },
+                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
+    if (plan.empty()) {
+        const std::string texte = i18n::t("liste.vide", {{"app", std::string(core::PRODUCT_NAME)}});
+        plan.push_back({"vide",
+                        commun + texte,
+                        [this, texte] {
+                            return liste_.enfant("label",
+                                                 {{"-text", texte},
+                                                  {"-font", polices_.petite},
+                                                  {"-fg", ENCRE_DOUCE},
+                                                  {"-bg", PAPIER},
+                                                  {"-anchor", "w"},
+                                                  {"-justify", "left"},
+                                                  {"-wraplength", std::max(140, _largeur() - 40)}});
+                        },
+                        {{"-fill", "x"}, {"-padx", 14}, {"-pady", 10}}});
     }
-    if (_sonnent.empty() && _a_venir.empty() && _notes.empty()) {
-        liste_
-            .enfant("label",
-                    {{"-text", i18n::t("liste.vide", {{"app", std::string(core::PRODUCT_NAME)}})},
-                     {"-font", polices_.petite},
-                     {"-fg", ENCRE_DOUCE},
-                     {"-bg", PAPIER},
-                     {"-anchor", "w"},
-                     {"-justify", "left"},
-                     {"-wraplength", std::max(140, _largeur() - 40)}})
-            .pack({{"-fill", "x"}, {"-padx", 14}, {"-pady", 10}});
-    }
+    _disposer(std::move(plan));
 }
 
-void PinletPrincipal::_titre_section(const std::string& texte, const char* couleur) {
-    liste_
-        .enfant("label", {{"-text", texte},
-                          {"-font", polices_.section},
-                          {"-fg", couleur},
-                          {"-bg", PAPIER},
-                          {"-anchor", "w"}})
-        .pack({{"-fill", "x"}, {"-padx", 12}, {"-pady", "8 2"}});
+// Keeps the elements whose content is unchanged, makes the others, and re-packs only those
+// that do not already follow their predecessor: a change costs in proportion to itself.
+void PinletPrincipal::_disposer(std::vector<Plan> plan) {
+    std::unordered_map<std::string, std::size_t> ancien_rang;
+    std::unordered_map<std::string, Element> anciens;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        ancien_rang.emplace(elements_[i].cle, i);
+        anciens.emplace(elements_[i].cle, std::move(elements_[i]));
+    }
+    std::vector<Element> nouveaux;
+    std::vector<bool> garde;
+    nouveaux.reserve(plan.size());
+    for (auto& p : plan) {
+        auto it = anciens.find(p.cle);
+        const bool meme = it != anciens.end() && it->second.contenu == p.contenu;
+        if (meme) {
+            nouveaux.push_back(std::move(it->second));
+            anciens.erase(it);
+        } else {
+            nouveaux.push_back({p.cle, std::move(p.contenu), p.creer(), std::move(p.emballage)});
+        }
+        garde.push_back(meme);
+    }
+    for (auto& [cle, element] : anciens) element.widget.detruire();
+    for (std::size_t i = 0; i < nouveaux.size(); ++i) {
+        const bool en_place =
+            garde[i] && (i == 0 ? ancien_rang.at(nouveaux[i].cle) == 0
+                                : garde[i - 1] && ancien_rang.at(nouveaux[i].cle) ==
+                                                      ancien_rang.at(nouveaux[i - 1].cle) + 1);
+        if (en_place) continue;
+        tk::Options options = nouveaux[i].emballage;
+        options.emplace_back("-in", liste_.chemin());
+        if (i > 0) {
+            options.emplace_back("-after", nouveaux[i - 1].widget.chemin());
+        } else {
+            const auto premiers = tk::elements(tk_, tk_.eval({"pack", "slaves", liste_.chemin()}));
+            if (!premiers.empty() && premiers.front() == nouveaux[0].widget.chemin()) continue;
+            if (!premiers.empty()) options.emplace_back("-before", premiers.front());
+        }
+        nouveaux[i].widget.pack(options);
+    }
+    elements_ = std::move(nouveaux);
 }
 
-void PinletPrincipal::_ligne(const core::Rappel& rappel, const std::string& quand) {
-    auto rangee = liste_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
-    rangee.pack({{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}});
+tk::Widget PinletPrincipal::_titre_section(const std::string& texte, const char* couleur) {
+    return liste_.enfant("label", {{"-text", texte},
+                                   {"-font", polices_.section},
+                                   {"-fg", couleur},
+                                   {"-bg", PAPIER},
+                                   {"-anchor", "w"}});
+}
+
+// A line and the rule under it, in one frame so that they move together.
+tk::Widget PinletPrincipal::_ligne(const core::Rappel& rappel, const std::string& quand) {
+    auto bloc = liste_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    auto rangee = bloc.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    rangee.pack({{"-fill", "x"}});
     _actions_discretes(rangee, rappel, PAPIER);
     auto colonne =
         rangee.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
@@ -118,8 +187,9 @@ void PinletPrincipal::_ligne(const core::Rappel& rappel, const std::string& quan
                  {"-justify", "left"},
                  {"-wraplength", std::max(120, _largeur() - 90)}})
         .pack({{"-fill", "x"}});
-    liste_.enfant("frame", {{"-bg", LIGNE}, {"-height", 1}, {"-bd", 0}, {"-highlightthickness", 0}})
-        .pack({{"-fill", "x"}, {"-padx", 14}});
+    bloc.enfant("frame", {{"-bg", LIGNE}, {"-height", 1}, {"-bd", 0}, {"-highlightthickness", 0}})
+        .pack({{"-fill", "x"}, {"-padx", 2}, {"-pady", "1 0"}});
+    return bloc;
 }
 
 void PinletPrincipal::_actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel,
@@ -136,14 +206,13 @@ void PinletPrincipal::_actions_discretes(const tk::Widget& rangee, const core::R
         .pack({{"-side", "right"}});
 }
 
-void PinletPrincipal::_carte(const core::Rappel& rappel) {
+tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
     const char* bord = rappel.severity == "urgent" ? ROUGE : LIGNE;
     auto carte = liste_.enfant("frame", {{"-bg", CARTE},
                                          {"-bd", 0},
                                          {"-highlightthickness", 1},
                                          {"-highlightbackground", bord},
                                          {"-highlightcolor", bord}});
-    carte.pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", 3}});
     carte
         .enfant("label", {{"-text", apercu(rappel.body)},
                           {"-font", polices_.police},
@@ -175,6 +244,7 @@ void PinletPrincipal::_carte(const core::Rappel& rappel) {
         [this, id = rappel.id] { ouvrir_menu_report(id); }, polices_.titre, CARTE)
         .pack({{"-side", "left"}, {"-padx", "6 0"}});
     _actions_discretes(actions, rappel, CARTE);
+    return carte;
 }
 
 }  // namespace qova::ui

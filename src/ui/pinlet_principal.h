@@ -122,13 +122,30 @@ class PinletPrincipal : public WindowManager {
     void _tout_selectionner();
     void _touche(const tk::Evenement& e);
 
+    // One drawn element of the list: a section title, a line, a card or the empty-list text.
+    // It is kept from one repaint to the next while what it shows (`contenu`) is unchanged, so
+    // a change touches only the elements it concerns and the list never goes blank.
+    struct Element {
+        std::string cle;      // "titre:…", "ligne:<id>", "carte:<id>", "vide"
+        std::string contenu;  // everything it shows, joined
+        tk::Widget widget;
+        tk::Options emballage;  // its pack options
+    };
+    struct Plan {
+        std::string cle, contenu;
+        std::function<tk::Widget()> creer;
+        tk::Options emballage;
+    };
+
     // Drawing the list.
     void _peindre();
-    void _titre_section(const std::string& texte, const char* couleur);
-    void _ligne(const core::Rappel& rappel, const std::string& quand);
-    void _carte(const core::Rappel& rappel);
+    void _disposer(std::vector<Plan> plan);
+    tk::Widget _titre_section(const std::string& texte, const char* couleur);
+    tk::Widget _ligne(const core::Rappel& rappel, const std::string& quand);
+    tk::Widget _carte(const core::Rappel& rappel);
     void _actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel, const char* fond);
     int _largeur() const;
+    void _statut(const std::string& message, const std::string& couleur);
 
     // Alerts.
     void _supprimer_clic(const std::string& id, const tk::Widget& bouton);
@@ -164,6 +181,7 @@ class PinletPrincipal : public WindowManager {
     double vue_premier_ = 0.0, vue_dernier_ = 1.0;
 
     std::vector<core::Rappel> _sonnent, _a_venir, _notes;
+    std::vector<Element> elements_;
     std::optional<Signature> _signature;
 
     std::pair<int, int> defaut;

@@ -4,7 +4,6 @@
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
-#include "ui/normalisation.h"
 #include "ui/pinlet_principal.h"
 #include "ui/texte_modification.h"
 
@@ -178,28 +177,6 @@ void PinletPrincipal::focus_saisie() {
     show();
     _placeholder(false);
     donner_focus(saisie_, fenetre_);
-}
-
-void PinletPrincipal::confirmer(const std::string& message, int duree_ms) {
-    meta_.configurer({{"-text", forme_affichee(message)}, {"-fg", VERT}});
-    tk_.annuler(_confirmation);
-    _confirmation = _apres(duree_ms, [this] {
-        _confirmation.reset();
-        meta_.configurer({{"-text", ""}, {"-fg", ENCRE_DOUCE}});
-    });
-}
-
-void PinletPrincipal::ecoute(bool active, const std::optional<std::string>& message) {
-    _ecoute = active;
-    bande_.configurer({{"-bg", active ? BLEU : PAPIER_HAUT}});
-    bouton_micro_.configurer({{"-fg", active ? ROUGE : ENCRE_DOUCE}});
-    if (active) {
-        tk_.annuler(_confirmation);
-        meta_.configurer(
-            {{"-text", message.value_or(i18n::t("micro.ecoute"))}, {"-fg", COULEUR_ECOUTE}});
-    } else {
-        meta_.configurer({{"-text", ""}, {"-fg", ENCRE_DOUCE}});
-    }
 }
 
 void PinletPrincipal::retraduire() {

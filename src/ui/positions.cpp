@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/json_borne.h"
+
 namespace qova::ui {
 namespace {
 
@@ -23,6 +25,9 @@ const Valeur* trouver(const std::vector<std::pair<std::string, Valeur>>& liste,
                       const std::string& id) {
     return trouver(const_cast<std::vector<std::pair<std::string, Valeur>>&>(liste), id);
 }
+
+// A few window geometries: anything bigger is not a file of ours.
+constexpr std::size_t TAILLE_MAX = 1024 * 1024;
 
 int entier(const nlohmann::json& valeur) {
     if (!valeur.is_number()) throw std::invalid_argument("pas un nombre");
@@ -42,9 +47,9 @@ Positions::Positions(std::filesystem::path chemin) : chemin_(std::move(chemin)) 
 
 void Positions::charger() {
     try {
-        std::ifstream flux(chemin_, std::ios::binary);
-        if (!flux) return;
-        auto document = nlohmann::ordered_json::parse(flux);
+        std::error_code absent;
+        if (!std::filesystem::exists(chemin_, absent)) return;
+        auto document = core::lire_json_fichier(chemin_, TAILLE_MAX);
         std::vector<std::pair<std::string, std::vector<int>>> data;
         std::vector<std::pair<std::string, int>> marques;
         for (auto& [cle, valeur] : document.items()) {

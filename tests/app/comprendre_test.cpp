@@ -8,7 +8,6 @@
 
 #include "ai/fournisseur.h"
 #include "app/comprendre.h"
-#include "app/extrait.h"
 #include "core/rappel.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -123,6 +122,11 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
         // The provider completes: its body, due time and severity.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
+         1},
+        // A due time without offset is the user's local time, as the prompt asks.
+        {"envoyer facture",
+         std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00")),
          {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
          1},
         // Its past due time moves to the next day; an empty body and severity fall back.

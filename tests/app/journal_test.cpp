@@ -80,6 +80,14 @@ TEST_F(JournalTest, LinesHaveTheFixedLayoutAndUpperCaseLevelNames) {
     }
 }
 
+// Each line is in the file as soon as it is logged: a process killed right after loses nothing.
+TEST_F(JournalTest, EachLineReachesTheFileWhenLogged) {
+    for (int i = 0; i < 3; ++i) {
+        platform::journal("pinlet")->info("ligne {}", i);
+        EXPECT_EQ(lignes(fichier).size(), size_t(i + 1)) << lire_fichier(fichier);
+    }
+}
+
 TEST_F(JournalTest, PreparingAgainNeverDoublesALine) {
     preparer_journal(dossier);
     platform::journal("pinlet")->info("une seule fois");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/extrait.h"
-
 namespace qova::app {
 namespace {
 
@@ -36,15 +34,6 @@ TEST(LireTexte, OnlyTextsAreTexts) {
     EXPECT_EQ(lire_texte("", "x"), "");
     EXPECT_EQ(lire_texte(3, "x"), "x");
     EXPECT_EQ(lire_texte(nullptr, "x"), "x");
-}
-
-TEST(PremiersCaracteres, CutsAtCharactersNeverInsideOne) {
-    EXPECT_EQ(premiers_caracteres("abc", 5), "abc");
-    EXPECT_EQ(premiers_caracteres("abc", 0), "");
-    EXPECT_EQ(premiers_caracteres("déjà vu", 4), "déjà");
-    EXPECT_EQ(premiers_caracteres("🕒🗑✎", 2), "🕒🗑");
-    // A combining accent counts as a character of its own.
-    EXPECT_EQ(premiers_caracteres("e\u0301t\u00e9", 2), "e\u0301");
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ TEST_F(VerrouInstanceTest, TakingAndReleasingTheLock) {
     verrou.liberer();  // twice is harmless
 }
 
+// The lock, not the file's content, decides: a second taker loses until the first lets go.
+TEST_F(VerrouInstanceTest, OnlyOneTakerHoldsTheLock) {
+    std::filesystem::create_directories(home.state());
+    VerrouInstance autre(home.state());
+    ASSERT_TRUE(verrou.prendre());
+    EXPECT_FALSE(autre.prendre());
+    EXPECT_EQ(lire_fichier(verrou.fichier()), std::to_string(::getpid()));
+    verrou.liberer();
+    EXPECT_TRUE(autre.prendre());
+    autre.liberer();
+}
+
 TEST_F(VerrouInstanceTest, ReleasingLeavesAnotherInstancesFileAlone) {
     for (std::string contenu : {"1", "abc"}) {
         ecrire_pid(contenu);

@@ -28,8 +28,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // ends with "s" and not with a minute word: seconds
                       CasDuree{"2 hours", 2}, CasDuree{"  4 MIN  ", 240}, CasDuree{"7 mins", 420},
                       CasDuree{"1 heure", 3600}, CasDuree{"", 0},
+                      // a run of digits longer than an int is still one number
+                      CasDuree{"80000000h", 80000000LL * 3600},
+                      CasDuree{"3000000000s", 3000000000LL},
                       // an absurd run of digits saturates rather than overflowing
-                      CasDuree{"99999999999999999999999s", 2147483647}));
+                      CasDuree{"99999999999999999999999s", DUREE_MAX.count()},
+                      CasDuree{"9999999999h", DUREE_MAX.count()}));
 
 }  // namespace
 }  // namespace qova::app

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <SQLiteCpp/Database.h>
 #include <nlohmann/json.hpp>
 
@@ -11,12 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opening must fail with BaseIllisible naming the file, and leave every byte as it was.
+// Opening, or at the latest reading the reminders and their index, must fail with BaseIllisible
+// naming the file, and leave every byte as it was.
 void illisible_et_intact(const fs::path& chemin, const std::string& cas) {
     const std::string avant = test::lire_fichier(chemin);
     try {
         Storage store(chemin);
-        ADD_FAILURE() << cas << " : ouverte sans erreur";
+        store.lister();
+        store.lister({"done"});  // through the index on status
+        store.exporter();
+        ADD_FAILURE() << cas << " : lue sans erreur";
     } catch (const BaseIllisible& e) {
         EXPECT_EQ(e.chemin, chemin) << cas;
         EXPECT_EQ(std::string(e.what()), "base de données illisible : " + chemin.string()) << cas;
@@ -75,9 +81,11 @@ TEST_F(BaseIllisibleTest, BaseTronquee) {
 TEST_F(BaseIllisibleTest, PageAbimeeAuMilieu) {
     fs::path modele = home.root() / "modele.sqlite3";
     std::string abimee = base_valide(modele);
-    for (size_t i = 3 * 4096; i < 4 * 4096; ++i) abimee[i] = '\x5a';
+    // A page of reminders in the middle of the file: found when the reminders are read.
+    const size_t page = abimee.size() / 4096 / 2;
+    for (size_t i = page * 4096; i < (page + 1) * 4096; ++i) abimee[i] = '\x5a';
     test::ecrire_fichier(chemin, abimee);
-    illisible_et_intact(chemin, "page 4 écrasée");
+    illisible_et_intact(chemin, "page du milieu écrasée");
 }
 
 TEST_F(BaseIllisibleTest, BaseDUnAutreProgrammeEnJournalClassique) {
@@ -96,15 +104,23 @@ TEST_F(BaseIllisibleTest, DossierALaPlaceDuFichier) {
     EXPECT_TRUE(fs::is_directory(chemin));
 }
 
-TEST_F(BaseIllisibleTest, VerrouilleeAuDelaDuDelai) {
-    base_valide(chemin);
+// A lock held past the time-out says the store is busy: the file is sound.
+TEST_F(BaseIllisibleTest, VerrouilleeAuDelaDuDelaiEstOccupee) {
+    const std::string avant = base_valide(chemin);
     SQLite::Database verrou(chemin, SQLite::OPEN_READWRITE);
     verrou.exec("PRAGMA locking_mode=EXCLUSIVE");
     verrou.exec("BEGIN EXCLUSIVE");
     auto debut = std::chrono::steady_clock::now();
-    illisible_et_intact(chemin, "verrouillée");
+    try {
+        Storage store(chemin);
+        ADD_FAILURE() << "ouverte sans erreur";
+    } catch (const ErreurBase& e) {
+        EXPECT_EQ(e.code, SQLITE_BUSY);
+        EXPECT_NE(std::string(e.what()).find("occupée"), std::string::npos) << e.what();
+    }
     EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(4900));
     verrou.exec("ROLLBACK");
+    EXPECT_TRUE(test::lire_fichier(chemin) == avant);
 }
 
 }  // namespace

@@ -346,7 +346,8 @@ TEST_F(Moteur, FermerPuisAfficherTout) {
     EXPECT_TRUE(store.pending_actions().empty());
 }
 
-TEST(MoteurFichier, UneActionQueueeResteQuandLEcritureEchoue) {
+// The action and the write it goes with are one transaction: a refused write leaves neither.
+TEST(MoteurFichier, UneEcritureRefuseeNeLaisseNiChangementNiAction) {
     test::TempHome home;
     fs::path chemin = home.data() / "pinlet.sqlite3";
     Storage store(chemin);
@@ -362,12 +363,9 @@ TEST(MoteurFichier, UneActionQueueeResteQuandLEcritureEchoue) {
             "CREATE TRIGGER refus BEFORE UPDATE ON reminders WHEN NEW.status = 'done' "
             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
     }
-    EXPECT_EQ(message_de([&] { moteur.terminer("m"); }), "disque plein");
+    EXPECT_NE(message_de([&] { moteur.terminer("m"); }).find("disque plein"), std::string::npos);
     EXPECT_EQ(store.get("m")->status, "scheduled");
-    auto actions = store.pending_actions();
-    ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0].action, "acknowledge");
-    EXPECT_EQ(actions[0].expected_version, 3);
+    EXPECT_TRUE(store.pending_actions().empty());
 }
 
 // The tick activates what a background thread keeps rescheduling; neither may undo the other.

@@ -195,6 +195,32 @@ TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
     EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
 }
 
+// Ten starts at once: exactly one opens the memo, the others ask it to show itself and end.
+TEST(MemoDemarrages, TenSimultaneousStartsOpenOneWindow) {
+    TempHome home;
+    ecrire_fichier(home.config() / "qova-memo" / "config.json",
+                   R"({"langue": "fr", "onboarding_fait": true})");
+    std::vector<int> pids;
+    for (int i = 0; i < 10; ++i) pids.push_back(lancer({binaire_qova(), "run"}, home.env()));
+    std::vector<int> restants;
+    for (int pid : pids) {
+        const int status = attendre(pid, 30s);
+        if (status == -1)
+            restants.push_back(pid);
+        else
+            EXPECT_EQ(status, 0);
+    }
+    ASSERT_EQ(restants.size(), 1u);
+    const auto fenetres = [] {
+        return executer({"xdotool", "search", "--onlyvisible", "--name", "^QOVA Zozo$"}).out;
+    };
+    EXPECT_TRUE(attendre_que([&] { return !fenetres().empty(); }, 15s));
+    const auto ids = fenetres();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 1) << ids;
+    ::kill(restants[0], SIGTERM);
+    EXPECT_EQ(attendre(restants[0], 10s), 0);
+}
+
 // Takes a minute: the shortest re-appearance delay a user can set.
 TEST_F(Memo, HiddenByTheUserItComesBackByItselfAfterTheConfiguredMinutes) {
     ASSERT_EQ(arreter(), 0);

@@ -2,8 +2,11 @@
 // with real X input (xdotool) into the real program.
 #include <ctime>
 
+#include <httplib.h>
+
 #include "core/temps.h"
 #include "memo_fixture.h"
+#include "platform/secrets.h"
 
 namespace qova::test {
 namespace {
@@ -244,6 +247,81 @@ TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
     EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
     cliquer(*attendre_widget("🎤"));
     EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
+}
+
+// A sentence the analyser cannot complete goes to the configured server, its key read from the
+// keyring; with the server gone, the same sentence still becomes a reminder.
+TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
+    if (!std::getenv("QOVA_TEST_KEYRING")) GTEST_SKIP() << "needs scripts/test-env.sh";
+    const std::string cle = "sk-e2e-Reconnaissable-7391";
+    platform::KeyringSecretStore(platform::trousseau_systeme()).ecrire("custom_api_key", cle);
+
+    // The model answers a local time without offset, two days ahead at 21:30.
+    const core::Instant dans_deux_jours = core::maintenant_utc() + std::chrono::hours(48);
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::seconds>(dans_deux_jours));
+    std::tm jour{};
+    localtime_r(&t, &jour);
+    jour.tm_hour = 21;
+    jour.tm_min = 30;
+    jour.tm_sec = 0;
+    jour.tm_isdst = -1;
+    const std::time_t attendu = std::mktime(&jour);
+    char due_at[32];
+    std::strftime(due_at, sizeof due_at, "%Y-%m-%dT%H:%M:%S", &jour);
+
+    httplib::Server serveur;
+    std::string autorisation;
+    serveur.Post("/v1/chat/completions", [&](const httplib::Request& q, httplib::Response& r) {
+        autorisation = q.get_header_value("Authorization");
+        const std::string contenu = std::string(R"({"body": "Le truc de Paul", "due_at": ")") +
+                                    due_at + R"(", "severity": "normal"})";
+        r.set_content(nlohmann::json{{"choices", {{{"message", {{"content", contenu}}}}}}}.dump(),
+                      "application/json");
+    });
+    const int port = serveur.bind_to_any_port("127.0.0.1");
+    std::thread fil([&] { serveur.listen_after_bind(); });
+    while (!serveur.is_running()) std::this_thread::sleep_for(10ms);
+
+    arreter();
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
+        "model": "qwen", "base_url": "http://127.0.0.1:)" +
+                  std::to_string(port) + R"(/v1"}})");
+    const std::string phrase = "rappelle-moi le truc de Paul ce soir";
+    taper(phrase);
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(attendre_que([&] { return echeance("Le truc de Paul").has_value(); }, 10s))
+        << cli({"liste"}).out << lire_fichier(journal());
+    EXPECT_EQ(*echeance("Le truc de Paul"), core::Instant(std::chrono::seconds(attendu)));
+    EXPECT_EQ(autorisation, "Bearer " + cle);
+
+    serveur.stop();
+    fil.join();
+    taper(phrase);
+    xdotool({"key", "Return"});
+    // Both sentences become reminders: the completed one and the fallback.
+    auto lignes = [&] {
+        std::stringstream liste(cli({"liste"}).out);
+        int n = 0;
+        for (std::string ligne; std::getline(liste, ligne);)
+            n += ligne.find("truc de Paul") != std::string::npos;
+        return n;
+    };
+    ASSERT_TRUE(attendre_que([&] { return lignes() == 2; }, 10s)) << cli({"liste"}).out;
+    const std::string export_json = (home_.root() / "export.json").string();
+    ASSERT_EQ(cli({"export", export_json}).status, 0);
+    arreter();
+
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("échéance comprise par openai_compatible"), std::string::npos) << log;
+    EXPECT_NE(log.find("IA : IA injoignable : connexion"), std::string::npos) << log;
+    EXPECT_NE(log.find("sans ia)"), std::string::npos) << log;
+    // The key went to the server and nowhere else.
+    for (const fs::path& fichier :
+         {journal(), fichier_config(), fs::path(export_json), home_.root() / "sortie.txt"})
+        EXPECT_EQ(lire_fichier(fichier).find(cle), std::string::npos) << fichier;
+    platform::KeyringSecretStore(platform::trousseau_systeme())
+        .ecrire("custom_api_key", std::nullopt);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ ia.test.anthropic_invalide
 ia.test.anthropic_modele {modele}
 ia.test.anthropic_ok {modele}
 ia.test.aucune {app}
+ia.test.cle_invalide
 ia.test.cle_refusee
 ia.test.http {code}
 ia.test.inaccessible {raison} {url}
@@ -236,7 +237,7 @@ Placeholders noms_dans(const std::string& texte) {
 
 TEST(CatalogueTest, EveryLanguageHasEveryKeyWithItsPlaceholders) {
     const auto cles = catalogue();
-    ASSERT_EQ(cles.size(), 198u);
+    ASSERT_EQ(cles.size(), 199u);
     Traductions tr(dossier_traductions());
     for (const auto& langue : LANGUES) {
         const Table& table = tr.charger(langue.code);

@@ -1,6 +1,7 @@
 // The note window's list, under a real Tk: widget tree, change test, card buttons, two-click
 // deletion, snooze menu, time dialog, flash and beat, scrolling, fonts.
 #include <filesystem>
+#include <map>
 
 #include "fenetre_fixture.h"
 #include "ui/couleurs.h"
@@ -45,6 +46,7 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                                         "Label|✎",
                                         "Label|À venir",
                                         "Frame",
+                                        "Frame",
                                         "Label|🗑",
                                         "Label|✎",
                                         "Frame",
@@ -52,6 +54,7 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                                         "Label|Réunion",
                                         "Frame",
                                         "Label|Notes",
+                                        "Frame",
                                         "Frame",
                                         "Label|🗑",
                                         "Label|✎",
@@ -69,7 +72,8 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
     EXPECT_EQ(label("Terminé").option("-fg"), ui::VERT);
     EXPECT_EQ(label("Urgent").option("-font"), fenetre->polices().police);
     EXPECT_EQ(label("Réunion").option("-font"), fenetre->polices().titre);
-    EXPECT_EQ(enfants.back().option("-bg"), ui::LIGNE) << "separator after the last line";
+    EXPECT_EQ(enfants.back().enfants().back().option("-bg"), ui::LIGNE)
+        << "separator under the last line";
 }
 
 TEST_F(FenetreTest, OnlyNotesOrNothing) {
@@ -136,6 +140,53 @@ TEST_F(FenetreTest, TheListIsRebuiltOnlyWhenItsContentChanged) {
     avant = chemins();
     fenetre->afficher({}, {}, base());
     EXPECT_NE(chemins(), avant) << "moved to another list";
+}
+
+// A change touches only the lines it concerns: the others keep their widgets, and the order
+// shown is the order given after any insertion, removal or move.
+TEST_F(FenetreTest, AChangeKeepsTheOtherLinesAndTheOrder) {
+    auto notes = [](std::vector<std::string> ids) {
+        std::vector<core::Rappel> liste;
+        for (const auto& id : ids) liste.push_back(rappel(id, "note " + id));
+        return liste;
+    };
+    // Body label text -> path of the line's frame, in the order shown.
+    auto lignes = [&] {
+        std::vector<std::pair<std::string, std::string>> vu;
+        tk.traiter_evenements();
+        for (const auto& chemin :
+             ui::tk::elements(tk, tk.eval({"pack", "slaves", fenetre->liste().chemin()}))) {
+            for (const auto& l : labels(ui::tk::Widget(tk, chemin)))
+                if (l.option("-text").starts_with("• ")) vu.emplace_back(l.option("-text"), chemin);
+        }
+        return vu;
+    };
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> apres;
+        std::vector<std::string> gardes;  // lines whose widgets must be kept
+    };
+    const Cas cas[] = {
+        {"inserted in the middle", {"a", "b", "x", "c", "d"}, {"a", "b", "c", "d"}},
+        {"first removed", {"b", "c", "d"}, {"b", "c", "d"}},
+        {"last moved first", {"d", "a", "b", "c"}, {"a", "b", "c", "d"}},
+        {"two swapped", {"a", "c", "b", "d"}, {"a", "b", "c", "d"}},
+        {"all gone but one", {"c"}, {"c"}},
+    };
+    for (const auto& c : cas) {
+        fenetre->afficher({}, {}, notes({"a", "b", "c", "d"}));
+        std::map<std::string, std::string> avant;
+        for (const auto& [texte, chemin] : lignes()) avant[texte] = chemin;
+        fenetre->afficher({}, {}, notes(c.apres));
+        const auto vu = lignes();
+        ASSERT_EQ(vu.size(), c.apres.size()) << c.quoi;
+        for (std::size_t i = 0; i < vu.size(); ++i)
+            EXPECT_EQ(vu[i].first, "• note " + c.apres[i]) << c.quoi << " at " << i;
+        for (const auto& id : c.gardes)
+            for (const auto& [texte, chemin] : vu)
+                if (texte == "• note " + id)
+                    EXPECT_EQ(chemin, avant["• note " + id]) << c.quoi << ": " << id << " rebuilt";
+    }
 }
 
 TEST_F(FenetreTest, CardAndBarButtonsCallTheController) {

@@ -2,6 +2,7 @@
 // of a known size (1920×1080), with and without a window manager.
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -110,8 +111,13 @@ TEST_F(Ecran1920, ResizingStopsAtTheMinimumAndRepaintsOnceThePointerRests) {
     auto f = ouvrir(p);
     auto enfants = [&] { return f->liste().enfants().front().chemin(); };
     Widget poignee;
-    for (const auto& w : Widget(tk, tk.eval({"winfo", "parent", f->meta().chemin()})).enfants())
-        if (w.classe() == "Label" && w.option("-text") == "◢") poignee = w;
+    std::function<void(const Widget&)> chercher = [&](const Widget& parent) {
+        for (const auto& w : parent.enfants()) {
+            if (w.classe() == "Label" && w.option("-text") == "◢") poignee = w;
+            chercher(w);
+        }
+    };
+    chercher(f->fenetre());
     ASSERT_TRUE(poignee);
     auto x = std::to_string(poignee.winfo("rootx") + 3),
          y = std::to_string(poignee.winfo("rooty") + 3);

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace qova::app {
+namespace qova::core {
 
 // The first `n` characters (code points, not bytes) of a UTF-8 text, so that messages cut for
 // the status line never end inside a character.
 std::string premiers_caracteres(std::string_view texte, std::size_t n);
 
-}  // namespace qova::app
+}  // namespace qova::core

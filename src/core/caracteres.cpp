@@ -1,6 +1,6 @@
-#include "app/extrait.h"
+#include "core/caracteres.h"
 
-namespace qova::app {
+namespace qova::core {
 
 std::string premiers_caracteres(std::string_view texte, std::size_t n) {
     std::size_t i = 0;
@@ -11,4 +11,4 @@ std::string premiers_caracteres(std::string_view texte, std::size_t n) {
     return std::string(texte.substr(0, i));
 }
 
-}  // namespace qova::app
+}  // namespace qova::core

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qova::platform {
+
+// Sets up the HTTP library for the whole process. Call once from main before any thread
+// starts; later calls do nothing.
+void initialiser_http();
+
+struct RequeteHttp {
+    std::string methode = "GET";  // "GET" or "POST"
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> entetes;
+    std::string corps;
+};
+
+struct OptionsHttp {
+    double timeout = 30.0;  // seconds for the whole exchange
+    double connexion_timeout = 10.0;
+    std::size_t taille_max = 1'000'000;
+    // Keep the first `taille_max` bytes and stop reading instead of failing (the caller
+    // only wants to know that the server answered).
+    bool tronquer = false;
+    // Certificate authorities to trust instead of the system's (empty: the system's).
+    std::string fichier_ca;
+};
+
+struct ReponseHttp {
+    long statut = 0;
+    std::string corps;
+};
+
+// An exchange that did not reach an HTTP answer. `genre` is one short fixed word, safe to log
+// and to show: it never holds an address, a header or a key.
+class ErreurHttp : public std::runtime_error {
+  public:
+    explicit ErreurHttp(std::string genre);
+    const std::string& genre() const { return genre_; }
+
+  private:
+    std::string genre_;
+};
+
+// Sends one request and returns the status and the body, whatever the status: redirects are
+// not followed (a 3xx comes back as it is, since a redirect would carry our key headers to
+// another host). Loopback addresses never go through a proxy. Throws ErreurHttp for an
+// unreachable address ("adresse", "connexion"), a time-out ("delai"), a TLS failure ("tls"),
+// an answer over `taille_max` ("taille") and any other transport failure ("reseau").
+// Blocking; safe from any thread.
+ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {});
+
+}  // namespace qova::platform
