@@ -18,9 +18,8 @@ command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends node
 npm install --silent --no-audit --no-fund --prefix build-bench/node chrono-node@2.10.3 >/dev/null
 cp bench/analyseur_chrono.mjs bench/analyseur_phrases.tsv bench/justesse_chrono.mjs build-bench/node/
 
-# The benchmark finds its sentences relative to the build folder, where it was compiled.
-(cd build-bench && bench/bench_analyseur --benchmark_repetitions=9 \
-  --benchmark_report_aggregates_only=true --benchmark_format=json >analyseur.json)
+build-bench/bench/bench_analyseur --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json >build-bench/analyseur.json
 node build-bench/node/analyseur_chrono.mjs >build-bench/chrono.json
 build-bench/bench/bench_justesse bench/justesse_phrases.tsv >build-bench/justesse_qova.tsv
 node build-bench/node/justesse_chrono.mjs bench/justesse_phrases.tsv >build-bench/justesse_chrono.tsv
