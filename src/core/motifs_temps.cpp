@@ -59,7 +59,9 @@ std::string par_initiale(std::string_view alternatives) {
     }
     std::vector<std::pair<char, std::vector<std::string_view>>> groupes;
     for (const auto mot : mots) {
-        const char initiale = mot.empty() ? '\0' : static_cast<char>(std::tolower(mot[0]));
+        const char initiale =
+            mot.empty() ? '\0'
+                        : static_cast<char>(std::tolower(static_cast<unsigned char>(mot[0])));
         const bool lettre = initiale >= 'a' && initiale <= 'z';
         auto groupe = std::find_if(groupes.begin(), groupes.end(),
                                    [&](const auto& g) { return lettre && g.first == initiale; });

@@ -28,7 +28,8 @@ Partie partie_du_mot(std::string_view deux) {
 }
 
 bool est_manana(std::string_view mot) {
-    return debut(mot) == "ma" && mot.size() > 2 && std::tolower(mot[2]) != 't';
+    return debut(mot) == "ma" && mot.size() > 2 &&
+           std::tolower(static_cast<unsigned char>(mot[2])) != 't';
 }
 
 }  // namespace
