@@ -27,6 +27,9 @@ auto log() {
     return platform::journal("pinlet");
 }
 
+// How long quitting waits for sentences still being understood (an AI call may be under way).
+constexpr std::chrono::seconds ATTENTE_PHRASES{3};
+
 Config::Arbre champ(const Config::Arbre& section, const char* cle) {
     return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
 }
@@ -62,9 +65,9 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     _appliquer_langue();
 
     const auto base = plate->data_dir() / "pinlet.sqlite3";
-    storage = std::make_unique<core::Storage>(base);
+    storage = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
-    moteur = std::make_unique<core::MoteurRappels>(*storage);
+    moteur = std::make_shared<core::MoteurRappels>(*storage);
     _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
@@ -174,6 +177,8 @@ void Application::_creer_fenetre() {
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    if (!_phrases.attendre(ATTENTE_PHRASES))
+        log()->warn("arrêt : une phrase est encore en cours de compréhension");
     _liberer();
     log()->info("fermeture propre");
     platform::journal("pinlet")->flush();

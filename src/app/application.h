@@ -10,6 +10,7 @@
 #include "ai/fournisseur.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
+#include "app/suivi_fils.h"
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
@@ -97,23 +98,36 @@ class Application {
     void _parametres();
     void _micro();
 
-    // Sentences, on background threads (pipeline.cpp). A thread keeps the provider and the way
-    // back to the user-interface thread it found when it started, whatever a reload replaces.
+    // Sentences, on background threads (pipeline.cpp). A thread owns, with the controller, the
+    // provider, the store and the engine it started with, whatever a reload replaces or the end
+    // of the run frees; it reaches the controller only through what it posts to the
+    // user-interface thread, which runs only while the window exists.
     struct Fil {
         std::shared_ptr<ai::FournisseurIA> ia;
         std::shared_ptr<ui::tk::Poste> poste;
+        std::shared_ptr<core::Storage> storage;
+        std::shared_ptr<core::MoteurRappels> moteur;
+        Application* app;
     };
-    void _creer_depuis_texte(const std::string& texte, const Fil& fil);
-    void _modifier_depuis_texte(const std::string& id, const std::string& texte,
-                                std::optional<core::Instant> echeance_gardee, const Fil& fil);
-    void _refuser_modification(const Fil& fil, const std::string& id, const std::exception& refus);
+    Fil _fil();
+    static void _creer_depuis_texte(const std::string& texte, const Fil& fil);
+    static void _modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                       std::optional<core::Instant> echeance_gardee,
+                                       const Fil& fil);
+    static void _refuser_modification(const Fil& fil, const std::string& id,
+                                      const std::exception& refus);
     // `confirmer` on the user-interface thread, then a refresh when asked.
-    void _poster_confirmation(const Fil& fil, std::string message, int duree_ms, bool rafraichir);
+    static void _poster_confirmation(const Fil& fil, std::string message, int duree_ms,
+                                     bool rafraichir);
+    // A sentence the store refused goes back into the input box, with the reason.
+    static void _rendre_phrase(const Fil& fil, const std::string& texte,
+                               const std::exception& erreur);
 
     std::unique_ptr<platform::Plateforme> plate;
     Config config;
-    std::unique_ptr<core::Storage> storage;
-    std::unique_ptr<core::MoteurRappels> moteur;
+    std::shared_ptr<core::Storage> storage;
+    std::shared_ptr<core::MoteurRappels> moteur;
+    SuiviFils _phrases;
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat;

@@ -3,11 +3,11 @@
 #include "ai/fournisseur.h"
 #include "app/application.h"
 #include "app/comprendre.h"
-#include "app/fils.h"
 #include "core/analyseur.h"
 #include "core/caracteres.h"
 #include "core/moteur.h"
 #include "core/storage.h"
+#include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
 #include "ui/texte_modification.h"
@@ -22,13 +22,17 @@ auto log() {
 
 constexpr int DUREE_CONFIRMATION_MS = 6000;
 constexpr int DUREE_REFUS_MS = 5000;
+constexpr int DUREE_ECHEC_MS = 8000;
 constexpr std::size_t REFUS_MAX = 60;
 
 }  // namespace
 
+Application::Fil Application::_fil() {
+    return Fil{ia, root->poste(), storage, moteur, this};
+}
+
 void Application::_saisie(const std::string& texte) {
-    lancer_fil("saisie",
-               [this, texte, fil = Fil{ia, root->poste()}] { _creer_depuis_texte(texte, fil); });
+    _phrases.lancer("saisie", [texte, fil = _fil()] { _creer_depuis_texte(texte, fil); });
 }
 
 void Application::_modifier(const std::string& id, const std::string& texte) {
@@ -42,16 +46,22 @@ void Application::_modifier(const std::string& id, const std::string& texte) {
             phrase = std::move(*corps);
             echeance_gardee = rappel->echeance();
         }
-    lancer_fil("modification", [this, id, phrase, echeance_gardee, fil = Fil{ia, root->poste()}] {
+    _phrases.lancer("modification", [id, phrase, echeance_gardee, fil = _fil()] {
         _modifier_depuis_texte(id, phrase, echeance_gardee, fil);
     });
 }
 
 void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) {
     const Comprehension c = _comprendre(texte, *fil.ia);
-    const core::Rappel r = moteur->creer(c.body, "", c.due_at, c.severity);
-    log()->info("créé {} ({}, {})", r.id, r.kind, c.par_ia ? "ia" : "sans ia");
-    _poster_confirmation(fil, _message_creation(r), DUREE_CONFIRMATION_MS, true);
+    std::optional<core::Rappel> r;
+    try {
+        r = fil.moteur->creer(c.body, "", c.due_at, c.severity);
+    } catch (const std::exception& erreur) {
+        _rendre_phrase(fil, texte, erreur);
+        return;
+    }
+    log()->info("créé {} ({}, {})", r->id, r->kind, c.par_ia ? "ia" : "sans ia");
+    _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);
 }
 
 void Application::_modifier_depuis_texte(const std::string& id, const std::string& texte,
@@ -61,7 +71,7 @@ void Application::_modifier_depuis_texte(const std::string& id, const std::strin
     if (echeance_gardee) c.due_at = echeance_gardee;
     std::optional<core::Rappel> r;
     try {
-        r = moteur->modifier(id, c.body, c.due_at, !c.due_at.has_value());
+        r = fil.moteur->modifier(id, c.body, c.due_at, !c.due_at.has_value());
     } catch (const core::RappelInconnu& refus) {
         _refuser_modification(fil, id, refus);
     } catch (const core::ModificationInterdite& refus) {
@@ -79,11 +89,22 @@ void Application::_refuser_modification(const Fil& fil, const std::string& id,
                          false);
 }
 
+void Application::_rendre_phrase(const Fil& fil, const std::string& texte,
+                                 const std::exception& erreur) {
+    log()->error("phrase non enregistrée : {}", erreur.what());
+    const std::string message = i18n::t(
+        "voro.non_enregistre", {{"raison", core::premiers_caracteres(erreur.what(), REFUS_MAX)}});
+    fil.poste->poster([app = fil.app, texte, message] {
+        app->fenetre->inserer_texte(texte);
+        app->fenetre->confirmer(message, DUREE_ECHEC_MS);
+    });
+}
+
 void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,
                                        bool rafraichir) {
-    fil.poste->poster([this, message = std::move(message), duree_ms, rafraichir] {
-        fenetre->confirmer(message, duree_ms);
-        if (rafraichir) _rafraichir();
+    fil.poste->poster([app = fil.app, message = std::move(message), duree_ms, rafraichir] {
+        app->fenetre->confirmer(message, duree_ms);
+        if (rafraichir) app->_rafraichir();
     });
 }
 

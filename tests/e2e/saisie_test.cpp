@@ -1,7 +1,9 @@
 // Using the memo from the keyboard and the mouse alone: typing, editing, snoozing, hiding,
 // with real X input (xdotool) into the real program.
+#include <atomic>
 #include <ctime>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
 
 #include "core/temps.h"
@@ -322,6 +324,71 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
         EXPECT_EQ(lire_fichier(fichier).find(cle), std::string::npos) << fichier;
     platform::KeyringSecretStore(platform::trousseau_systeme())
         .ecrire("custom_api_key", std::nullopt);
+}
+
+}  // namespace
+}  // namespace qova::test
+
+namespace qova::test {
+namespace {
+
+// Quitting while the AI is still answering: the sentence is finished and stored before the
+// program ends, not lost with it.
+TEST_F(Saisie, ASentenceBeingUnderstoodWhenQuittingIsStillStored) {
+    httplib::Server serveur;
+    std::atomic<bool> recu = false;
+    serveur.Post("/v1/chat/completions", [&](const httplib::Request&, httplib::Response& r) {
+        recu = true;
+        std::this_thread::sleep_for(1500ms);
+        const std::string contenu =
+            R"({"body": "Le truc de Paul", "due_at": "2030-01-02T21:30:00", "severity": "normal"})";
+        r.set_content(nlohmann::json{{"choices", {{{"message", {{"content", contenu}}}}}}}.dump(),
+                      "application/json");
+    });
+    const int port = serveur.bind_to_any_port("127.0.0.1");
+    std::thread fil([&] { serveur.listen_after_bind(); });
+    while (!serveur.is_running()) std::this_thread::sleep_for(10ms);
+
+    arreter();
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
+        "model": "qwen", "base_url": "http://127.0.0.1:)" +
+                  std::to_string(port) + R"(/v1"}})");
+    taper("rappelle-moi le truc de Paul ce soir");
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(attendre_que([&] { return recu.load(); }, 10s)) << "the server was never asked";
+    EXPECT_EQ(arreter(), 0);
+    serveur.stop();
+    fil.join();
+    EXPECT_TRUE(echeance("Le truc de Paul").has_value()) << cli({"liste"}).out;
+}
+
+// A store that refuses the write (held by another process past its time-out): the sentence
+// goes back into the box with the reason, and Return stores it once the store is free.
+TEST_F(Saisie, ASentenceTheStoreRefusesGoesBackIntoTheBox) {
+    SQLite::Database base((home_.data() / "qova-memo" / "pinlet.sqlite3").string(),
+                          SQLite::OPEN_READWRITE);
+    base.exec("BEGIN EXCLUSIVE");
+    taper("acheter des piles");
+    xdotool({"key", "Return"});
+    // The store waits out its own busy time-out (5 s) before it refuses.
+    EXPECT_TRUE(attendre_que(
+        [&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.texte.starts_with("Non enregistré : ")) return true;
+            return false;
+        },
+        20s))
+        << lire_fichier(journal());
+    base.exec("ROLLBACK");
+    EXPECT_TRUE(ligne_de("acheter des piles").empty());
+    std::optional<Widget> boite;
+    for (const Widget& w : widgets())
+        if (w.visible && w.classe == "Text") boite = w;
+    ASSERT_TRUE(boite);
+    cliquer(*boite);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(attendre_que([&] { return !ligne_de("acheter des piles").empty(); }, 10s))
+        << cli({"liste"}).out;
 }
 
 }  // namespace

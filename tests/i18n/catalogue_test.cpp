@@ -124,6 +124,7 @@ voro.placeholder
 voro.question
 voro.valider
 voro.vide
+voro.non_enregistre {raison}
 micro.echec
 micro.ecoute
 micro.non_installee
@@ -237,7 +238,7 @@ Placeholders noms_dans(const std::string& texte) {
 
 TEST(CatalogueTest, EveryLanguageHasEveryKeyWithItsPlaceholders) {
     const auto cles = catalogue();
-    ASSERT_EQ(cles.size(), 199u);
+    ASSERT_EQ(cles.size(), 200u);
     Traductions tr(dossier_traductions());
     for (const auto& langue : LANGUES) {
         const Table& table = tr.charger(langue.code);
