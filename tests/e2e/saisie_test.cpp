@@ -289,7 +289,7 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
         "model": "qwen", "base_url": "http://127.0.0.1:)" +
                   std::to_string(port) + R"(/v1"}})");
-    const std::string phrase = "rappelle-moi le truc de Paul ce soir";
+    const std::string phrase = "rappelle-moi le truc de Paul en fin de journée";
     taper(phrase);
     xdotool({"key", "Return"});
     ASSERT_TRUE(attendre_que([&] { return echeance("Le truc de Paul").has_value(); }, 10s))
