@@ -353,7 +353,7 @@ TEST_F(Saisie, ASentenceBeingUnderstoodWhenQuittingIsStillStored) {
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
         "model": "qwen", "base_url": "http://127.0.0.1:)" +
                   std::to_string(port) + R"(/v1"}})");
-    taper("rappelle-moi le truc de Paul ce soir");
+    taper("rappelle-moi le truc de Paul en fin de journée");
     xdotool({"key", "Return"});
     ASSERT_TRUE(attendre_que([&] { return recu.load(); }, 10s)) << "the server was never asked";
     EXPECT_EQ(arreter(), 0);
