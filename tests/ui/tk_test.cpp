@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "pilotage.h"
 #include "platform/journal.h"
 #include "support/temp_home.h"
 #include "ui/tk/asynchrone.h"
@@ -93,7 +94,7 @@ TEST(Tk, PostsFromManyThreadsRunOnTheUserInterfaceThread) {
                 }));
         });
     for (auto& f : fils) f.join();
-    for (int essai = 0; essai < 200 && recus < 400; ++essai) tk.attendre(10ms);
+    EXPECT_TRUE(qova::test::attendre_tk(tk, [&] { return recus >= 400; })) << recus;
     EXPECT_EQ(recus, 400);
     EXPECT_TRUE(tous_sur_ui);
 }
@@ -116,7 +117,7 @@ TEST(Tk, AFailingCallbackIsLoggedAndTheLoopGoesOn) {
     Interpreteur tk;
     auto bouton = Widget(tk, ".").enfant("toplevel").enfant("label", {{"-text", "x"}});
     bouton.pack();
-    tk.attendre(50ms);
+    ASSERT_TRUE(qova::test::visible(tk, bouton));
     bouton.lier("<<Essai>>",
                 [](const Evenement&) { throw std::runtime_error("panne de liaison"); });
     tk.apres(0, [] { throw std::runtime_error("panne de minuteur"); });
@@ -124,8 +125,9 @@ TEST(Tk, AFailingCallbackIsLoggedAndTheLoopGoesOn) {
     bool suite = false;
     tk.apres(30, [&] { suite = true; });
     tk.eval({"event", "generate", bouton.chemin(), "<<Essai>>"});
-    tk.attendre(80ms);
-    EXPECT_TRUE(suite);
+    EXPECT_TRUE(qova::test::attendre_tk(tk, [&] {
+        return suite && journal.texte().find("panne de poste") != std::string::npos;
+    })) << journal.texte();
     auto texte = journal.texte();
     for (const char* panne : {"panne de liaison", "panne de minuteur", "panne de poste"}) {
         EXPECT_NE(texte.find(panne), std::string::npos) << panne;
@@ -150,7 +152,7 @@ TEST(Tk, BindingsReceiveEventFieldsAndDieWithTheirWidget) {
     Interpreteur tk;
     auto label = Widget(tk, ".").enfant("toplevel").enfant("label", {{"-text", "x"}});
     label.pack();
-    tk.attendre(50ms);
+    ASSERT_TRUE(qova::test::visible(tk, label));
     tk.eval({"focus", "-force", label.chemin()});
     Evenement recu;
     label.lier("<KeyPress>", [&](const Evenement& e) { recu = e; });
