@@ -42,9 +42,14 @@ std::vector<std::string> champs(const std::string& ligne) {
     return out;
 }
 
-std::string texte_fr(const std::string& cle) {
-    std::ifstream f(fs::path(dossier_source()) / "share" / "i18n" / "fr.json");
+// The program's text `cle` in `langue`.
+std::string texte_de(const std::string& langue, const std::string& cle) {
+    std::ifstream f(fs::path(dossier_source()) / "share" / "i18n" / (langue + ".json"));
     return nlohmann::json::parse(f).at(cle).get<std::string>();
+}
+
+std::string texte_fr(const std::string& cle) {
+    return texte_de("fr", cle);
 }
 
 class Memo : public ::testing::Test {

@@ -44,10 +44,10 @@ class Saisie : public Memo {
     }
 
     // Clicks the pencil of the only card and waits until its text is in the box, with the
-    // keyboard.
-    void modifier() {
+    // keyboard; the program speaks `langue`.
+    void modifier(const std::string& langue = "fr") {
         ASSERT_TRUE(cliquer_sur("✎"));
-        ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler"))) << "not editing";
+        ASSERT_TRUE(attendre_widget(texte_de(langue, "modif.annuler"))) << "not editing";
         auto b = boite();
         ASSERT_TRUE(b);
         ASSERT_TRUE(au_clavier(*b));
@@ -143,7 +143,7 @@ TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheTimeOfDayInEveryLanguage) {
         ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }))
             << cli({"liste"}).out;
         const std::string heure = heure_locale(*echeance(corps));
-        modifier();
+        modifier(langue);
         if (HasFatalFailure()) return;
         xdotool({"key", "Return"});
         ASSERT_TRUE(attendre_que([&] {

@@ -238,8 +238,12 @@ TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
         if (w.classe() == "Entry") entree = w;
     ASSERT_TRUE(entree);
     EXPECT_THAT(entree.appel({"get"}), ::testing::AnyOf(possibles[0], apres));
-    ASSERT_TRUE(echoir(tk, 50)) << "the field takes the focus once the dialog is drawn";
     EXPECT_EQ(entree.appel({"selection", "present"}), "1");
+    // The field takes the keyboard once the dialog is drawn: keys sent before would be lost.
+    ASSERT_TRUE(visible(tk, dialogue));
+    ASSERT_TRUE(echoir(tk, 50));
+    ASSERT_TRUE(attendre_tk(tk, [&] { return tk.eval({"focus"}) == entree.chemin(); }))
+        << "focus: " << tk.eval({"focus"});
 
     entree.appel({"delete", 0, "end"});
     entree.appel({"insert", 0, "930"});
