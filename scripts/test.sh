@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-# The Windows code is compiled (not run) first, so that it cannot rot.
+# The Windows code is compiled (not run) first, so that it cannot rot; no file may include a
+# higher layer than its own.
 bash scripts/check-windows.sh
+python3 scripts/check-layers.py
 
 export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
 source scripts/test-env.sh
