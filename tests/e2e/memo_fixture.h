@@ -141,12 +141,13 @@ class Memo : public ::testing::Test {
         return std::nullopt;
     }
 
-    void cliquer(const Widget& w) {
+    // Clicks the middle of `w` with the real pointer; false (the test failed) when it could not.
+    bool cliquer(const Widget& w) {
         const int x = w.x + w.largeur / 2, y = w.y + w.hauteur / 2;
-        ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
-                            "click", "1"})
-                      .status,
-                  0);
+        const auto r = executer(
+            {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+        if (r.status != 0) ADD_FAILURE() << "xdotool failed: " << r.err;
+        return r.status == 0;
     }
 
     // Waits for a visible widget showing `texte` whose path is not among `deja`; a test
@@ -170,9 +171,7 @@ class Memo : public ::testing::Test {
     // Waits for the widget showing `texte` and clicks it; false (the test failed) without it.
     bool cliquer_sur(const std::string& texte, const std::vector<std::string>& deja = {}) {
         auto w = attendre_widget(texte, deja);
-        if (!w) return false;
-        cliquer(*w);
-        return !HasFailure();
+        return w && cliquer(*w);
     }
 
     // Makes a reminder ring now and waits for its card.

@@ -215,6 +215,9 @@ TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
     auto pointeur = ui::tk::elements(tk, tk.eval({"winfo", "pointerxy", "."}));
     EXPECT_NEAR(menu.winfo("rootx"), std::stoi(pointeur[0]), 2);
     EXPECT_NEAR(menu.winfo("rooty"), std::stoi(pointeur[1]), 2);
+    // Beside the pointer, not under it: the release of the opening click would choose an entry.
+    EXPECT_GT(menu.winfo("rootx"), std::stoi(pointeur[0]));
+    EXPECT_GT(menu.winfo("rooty"), std::stoi(pointeur[1]));
     for (int i : {0, 1, 2, 3}) menu.appel({"invoke", i});
     EXPECT_EQ(appels, (std::vector<std::string>{"reporter a 300", "reporter a 600",
                                                 "reporter a 1800", "reporter a 3600"}));
