@@ -1,7 +1,9 @@
 // What the user does in the note window, handled on the user-interface thread.
 #include <algorithm>
+#include <limits>
 
 #include "app/application.h"
+#include "app/extrait.h"
 #include "app/valeurs.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
@@ -17,12 +19,27 @@ auto log() {
 }
 
 constexpr int REAPPARITION_DEFAUT_MIN = 10;
+constexpr int REAPPARITION_MAX_MIN = std::numeric_limits<int>::max() / 60000;
+// As for a refused rewrite: the first characters of the refusal go to the status line.
+constexpr std::size_t REFUS_MAX = 60;
 
 }  // namespace
 
+bool Application::_agir_sur(const std::string& id, const std::function<void()>& action) {
+    if (id.empty()) return false;
+    try {
+        action();
+        return true;
+    } catch (const core::RappelInconnu& refus) {
+        log()->warn("action refusée : {}", refus.what());
+        fenetre->confirmer(premiers_caracteres(refus.what(), REFUS_MAX), 5000);
+        _rafraichir();  // the card of the vanished reminder goes away
+        return false;
+    }
+}
+
 void Application::_compris(const std::string& id) {
-    if (id.empty()) return;
-    moteur->terminer(id);
+    if (!_agir_sur(id, [&] { moteur->terminer(id); })) return;
     log()->info("terminé {}", id);
     fenetre->confirmer(i18n::t("alerte.fait"));
     _rafraichir();
@@ -42,17 +59,17 @@ void Application::_supprimer(const std::string& id) {
 }
 
 void Application::_reporter(const std::string& id, int secondes) {
-    if (id.empty()) return;
-    const core::Rappel r = moteur->reporter(id, secondes);
+    std::optional<core::Rappel> r;
+    if (!_agir_sur(id, [&] { r = moteur->reporter(id, secondes); })) return;
     log()->info("reporté {} de {} s", id, secondes);
-    _confirmer_report(r);
+    _confirmer_report(*r);
 }
 
 void Application::_reporter_a(const std::string& id, core::Instant moment) {
-    if (id.empty()) return;
-    const core::Rappel r = moteur->reporter_a(id, moment);
-    log()->info("reporté {} jusqu'à {}", id, r.due_at.value_or(""));
-    _confirmer_report(r);
+    std::optional<core::Rappel> r;
+    if (!_agir_sur(id, [&] { r = moteur->reporter_a(id, moment); })) return;
+    log()->info("reporté {} jusqu'à {}", id, r->due_at.value_or(""));
+    _confirmer_report(*r);
 }
 
 void Application::_confirmer_report(const core::Rappel& r) {
@@ -69,8 +86,10 @@ void Application::_masquer() {
         log()->warn("position non enregistrée : {}", erreur.what());
     }
     fenetre->hide();
-    const int minutes = std::max(
-        1, lire_entier(config.get({"ui", "reapparition_minutes"}), REAPPARITION_DEFAUT_MIN));
+    // Clamped so that the delay in milliseconds still fits the timer's int.
+    const int minutes =
+        std::clamp(lire_entier(config.get({"ui", "reapparition_minutes"}), REAPPARITION_DEFAUT_MIN),
+                   1, REAPPARITION_MAX_MIN);
     root->annuler(_reapparition);
     _reapparition = root->apres(minutes * 60000, [this] { _reapparaitre(); });
     log()->info("masqué (l'application continue, retour automatique dans {} min)", minutes);

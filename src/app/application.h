@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,9 @@ class Application {
     void _reporter(const std::string& id, int secondes);
     void _reporter_a(const std::string& id, core::Instant moment);
     void _confirmer_report(const core::Rappel& r);
+    // Runs an action on reminder `id`, which may have been deleted meanwhile (from a terminal):
+    // the refusal goes to the status line instead of the toolkit's error handler.
+    bool _agir_sur(const std::string& id, const std::function<void()>& action);
     void _masquer();
     void _reapparaitre();
     void _montrer();
@@ -98,7 +102,8 @@ class Application {
         std::shared_ptr<ui::tk::Poste> poste;
     };
     void _creer_depuis_texte(const std::string& texte, const Fil& fil);
-    void _modifier_depuis_texte(const std::string& id, const std::string& texte, const Fil& fil);
+    void _modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                std::optional<core::Instant> echeance_gardee, const Fil& fil);
     void _refuser_modification(const Fil& fil, const std::string& id, const std::exception& refus);
     // `confirmer` on the user-interface thread, then a refresh when asked.
     void _poster_confirmation(const Fil& fil, std::string message, int duree_ms, bool rafraichir);

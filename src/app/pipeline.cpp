@@ -5,9 +5,12 @@
 #include "app/comprendre.h"
 #include "app/extrait.h"
 #include "app/fils.h"
+#include "core/analyseur.h"
 #include "core/moteur.h"
+#include "core/storage.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
+#include "ui/texte_modification.h"
 #include "ui/tk/poste.h"
 
 namespace qova::app {
@@ -29,8 +32,18 @@ void Application::_saisie(const std::string& texte) {
 }
 
 void Application::_modifier(const std::string& id, const std::string& texte) {
-    lancer_fil("modification", [this, id, texte, fil = Fil{ia, root->poste()}] {
-        _modifier_depuis_texte(id, texte, fil);
+    // The box was pre-filled with the time of day only: left as it was (and no other time
+    // word added), the reminder keeps its own due date and time.
+    std::string phrase = texte;
+    std::optional<core::Instant> echeance_gardee;
+    if (const auto rappel = moteur->storage().get(id))
+        if (auto corps = ui::sans_heure_preremplie(*rappel, texte);
+            corps && !core::contient_indice_temporel(*corps)) {
+            phrase = std::move(*corps);
+            echeance_gardee = rappel->echeance();
+        }
+    lancer_fil("modification", [this, id, phrase, echeance_gardee, fil = Fil{ia, root->poste()}] {
+        _modifier_depuis_texte(id, phrase, echeance_gardee, fil);
     });
 }
 
@@ -42,8 +55,10 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
 }
 
 void Application::_modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                         std::optional<core::Instant> echeance_gardee,
                                          const Fil& fil) {
-    const Comprehension c = _comprendre(texte, *fil.ia);
+    Comprehension c = _comprendre(texte, *fil.ia);
+    if (echeance_gardee) c.due_at = echeance_gardee;
     std::optional<core::Rappel> r;
     try {
         r = moteur->modifier(id, c.body, c.due_at, !c.due_at.has_value());

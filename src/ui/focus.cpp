@@ -17,8 +17,6 @@ namespace {
 struct XErrorEventMin;
 using Display = void;
 using XWindow = unsigned long;
-using FnOpen = Display* (*)(const char*);
-using FnClose = int (*)(Display*);
 using FnSetInputFocus = int (*)(Display*, XWindow, int, unsigned long);
 using FnSync = int (*)(Display*, int);
 using FnQueryTree = int (*)(Display*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*);
@@ -57,9 +55,10 @@ void focus_natif(const tk::Widget& fenetre) {
     auto poignee = std::strtoull(tk.eval({"wm", "frame", fenetre.chemin()}).c_str(), nullptr, 0);
     focus_windows(reinterpret_cast<void*>(static_cast<std::uintptr_t>(poignee)));
 #else
-    if (!est_x11(fenetre)) return;
+    void* ecran = tk.affichage_x11();
+    if (!ecran) return;
     auto id = std::strtoul(tk.eval({"winfo", "id", fenetre.chemin()}).c_str(), nullptr, 0);
-    BibliothequeX11::systeme().donner_focus(id);
+    BibliothequeX11::systeme().donner_focus(ecran, id);
 #endif
 }
 
@@ -108,7 +107,7 @@ BibliothequeX11::~BibliothequeX11() = default;
 bool BibliothequeX11::charger() {
     return false;
 }
-bool BibliothequeX11::donner_focus(unsigned long) {
+bool BibliothequeX11::donner_focus(void*, unsigned long) {
     return false;
 }
 #else
@@ -121,8 +120,7 @@ bool BibliothequeX11::charger() {
     if (inutilisable_) return false;
     ++recherches_;
     poignee_ = dlopen(nom_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    for (const char* nom : {"XOpenDisplay", "XCloseDisplay", "XSetInputFocus", "XSync",
-                            "XQueryTree", "XFree", "XSetErrorHandler"})
+    for (const char* nom : {"XSetInputFocus", "XSync", "XQueryTree", "XFree", "XSetErrorHandler"})
         if (poignee_ && !dlsym(poignee_, nom)) {
             dlclose(poignee_);
             poignee_ = nullptr;
@@ -133,12 +131,8 @@ bool BibliothequeX11::charger() {
 
 // The id Tk reports is its inner window; keyboard focus has to go to the toplevel's wrapper,
 // its X parent, or XSetInputFocus has no visible effect.
-bool BibliothequeX11::donner_focus(unsigned long id) {
-    if (!charger()) return false;
-    auto ouvrir = symbole<FnOpen>(poignee_, "XOpenDisplay");
-    auto fermer = symbole<FnClose>(poignee_, "XCloseDisplay");
-    Display* ecran = ouvrir(nullptr);
-    if (!ecran) return false;
+bool BibliothequeX11::donner_focus(void* ecran, unsigned long id) {
+    if (!ecran || !charger()) return false;
     XWindow racine = 0, parent = 0, *enfants = nullptr;
     unsigned n = 0;
     // Tk's error handler would end the process on an error of a connection it does not know.
@@ -155,7 +149,6 @@ bool BibliothequeX11::donner_focus(unsigned long id) {
         ok = !erreur_x;
     }
     symbole<FnSetErrorHandler>(poignee_, "XSetErrorHandler")(precedent);
-    fermer(ecran);
     return ok;
 }
 #endif

@@ -5,6 +5,7 @@
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
+#include "ui/normalisation.h"
 #include "ui/pinlet_principal.h"
 #include "ui/quand.h"
 
@@ -16,7 +17,8 @@ namespace {
 // a body and an ellipsis; the body itself is untouched (editing gets all of it).
 constexpr std::size_t CARACTERES_AFFICHES = 1000;
 
-std::string apercu(const std::string& corps) {
+std::string apercu(const std::string& brut) {
+    const std::string corps = forme_affichee(brut);
     std::size_t caracteres = 0;
     for (std::size_t i = 0; i < corps.size(); ++i) {
         if ((static_cast<unsigned char>(corps[i]) & 0xC0) == 0x80) continue;

@@ -25,7 +25,8 @@ void PinletPrincipal::show() {
     // The refresh shows the window every second: its own pop-ups (the snooze menu, the time
     // dialog) must stay above it, or the user could not pick from them.
     for (const auto& enfant : tk::elements(tk_, tk_.eval({"winfo", "children", fenetre_.chemin()})))
-        if (tk_.eval({"winfo", "toplevel", enfant}) == enfant && tk_.eval({"winfo", "ismapped", enfant}) == "1")
+        if (tk_.eval({"winfo", "toplevel", enfant}) == enfant &&
+            tk_.eval({"winfo", "ismapped", enfant}) == "1")
             tk_.eval({"raise", enfant});
 }
 
@@ -34,9 +35,14 @@ void PinletPrincipal::hide() {
 }
 
 void PinletPrincipal::restore_position() {
+    const int largeur_ecran = fenetre_.winfo("screenwidth");
+    const int hauteur_ecran = fenetre_.winfo("screenheight");
+    if (defaut.first > largeur_ecran || defaut.second > hauteur_ecran)
+        platform::journal("pinlet")->warn("taille de fenêtre {}x{} ramenée à l'écran ({}x{})",
+                                          defaut.first, defaut.second, largeur_ecran,
+                                          hauteur_ecran);
     auto g = calculer_placement(positions_.get(CLE_POSITION), positions_.marque(CLE_POSITION),
-                                defaut.first, defaut.second, fenetre_.winfo("screenwidth"),
-                                fenetre_.winfo("screenheight"));
+                                defaut.first, defaut.second, largeur_ecran, hauteur_ecran);
     tk_.eval({"wm", "geometry", fenetre_.chemin(),
               fmt::format("{}x{}+{}+{}", g.largeur, g.hauteur, g.x, g.y)});
 }

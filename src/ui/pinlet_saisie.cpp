@@ -1,12 +1,12 @@
 // The input area and the status line.
-#include <fmt/format.h>
 
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
+#include "ui/normalisation.h"
 #include "ui/pinlet_principal.h"
-#include "ui/quand.h"
+#include "ui/texte_modification.h"
 
 namespace qova::ui {
 namespace {
@@ -143,13 +143,7 @@ void PinletPrincipal::demarrer_modification(const core::Rappel& rappel) {
     _annuler_suppression();
     _placeholder(false);
     saisie_.appel({"delete", "1.0", "end"});
-    std::string texte = rappel.body;
-    if (auto echeance = rappel.echeance()) {
-        auto h = heure_locale(*echeance);
-        texte += " " + i18n::t("voro.a_heure",
-                               {{"heure", fmt::format("{:02}h{:02}", h.heure, h.minute)}});
-    }
-    saisie_.appel({"insert", "1.0", texte});
+    saisie_.appel({"insert", "1.0", texte_modification(rappel)});
     saisie_.configurer({{"-fg", ENCRE}});
     _vide = false;
     btn_valider_.configurer({{"-text", i18n::t("modif.enregistrer")}});
@@ -187,7 +181,7 @@ void PinletPrincipal::focus_saisie() {
 }
 
 void PinletPrincipal::confirmer(const std::string& message, int duree_ms) {
-    meta_.configurer({{"-text", message}, {"-fg", VERT}});
+    meta_.configurer({{"-text", forme_affichee(message)}, {"-fg", VERT}});
     tk_.annuler(_confirmation);
     _confirmation = _apres(duree_ms, [this] {
         _confirmation.reset();

@@ -17,10 +17,11 @@ Geometrie calculer_placement(const std::optional<Geometrie>& stockee, bool marqu
     } else {
         g = {std::max(20, largeur_ecran - largeur_defaut - 40), 60, largeur_defaut, hauteur_defaut};
     }
-    g.x = std::max(0, std::min(g.x, largeur_ecran - std::max(MIN_W, g.largeur)));
-    g.y = std::max(0, std::min(g.y, hauteur_ecran - std::max(MIN_H, g.hauteur)));
-    g.largeur = std::max(MIN_W, g.largeur);
-    g.hauteur = std::max(MIN_H, g.hauteur);
+    // Never larger than the screen: the X server refuses absurd sizes and the window is lost.
+    g.largeur = std::clamp(g.largeur, MIN_W, std::max(MIN_W, largeur_ecran));
+    g.hauteur = std::clamp(g.hauteur, MIN_H, std::max(MIN_H, hauteur_ecran));
+    g.x = std::max(0, std::min(g.x, largeur_ecran - g.largeur));
+    g.y = std::max(0, std::min(g.y, hauteur_ecran - g.hauteur));
     return g;
 }
 

@@ -11,7 +11,7 @@ inline constexpr int MIN_H = 240;
 
 // Where the note window opens: the stored geometry (enlarged once to the default size when it
 // was saved under the earlier layout), else the top-right corner; always pulled back onto the
-// screen and never below the minimum size.
+// screen, never larger than the screen and never below the minimum size.
 Geometrie calculer_placement(const std::optional<Geometrie>& stockee, bool marque_courante,
                              int largeur_defaut, int hauteur_defaut, int largeur_ecran,
                              int hauteur_ecran);

@@ -189,6 +189,25 @@ TEST_F(Memo, HiddenByTheUserItComesBackByItselfAfterTheConfiguredMinutes) {
     EXPECT_NE(log.find("retour automatique du mémo"), std::string::npos);
 }
 
+// Numbers typed by hand into config.json are clamped before any arithmetic: an absurd window
+// size opens a window the size of the screen, and absurd minutes do not overflow the timer.
+TEST_F(Memo, AbsurdNumbersFromTheSettingsAreClamped) {
+    ASSERT_EQ(arreter(), 0);
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true,
+        "ui": {"reapparition_minutes": 99999999, "largeur": 99999999, "hauteur": 99999999}})");
+    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }));
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
+    std::this_thread::sleep_for(2s);  // an overflowed delay would have fired at once
+    EXPECT_FALSE(fenetre_visible());
+    ASSERT_EQ(arreter(), 0);
+    const std::string log = lire_fichier(journal());
+    EXPECT_NE(log.find("retour automatique dans 35791 min"), std::string::npos) << log;
+    EXPECT_NE(log.find("WARNING pinlet: taille de fenêtre 99999999x99999999 ramenée à l'écran"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(Memo, OtherClientsOfTheDisplayCannotSendItScripts) {
     const fs::path piege = home_.root() / "piege";
     const std::string script = "catch {send qova-memo {exec touch " + piege.string() +

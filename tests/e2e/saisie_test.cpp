@@ -133,25 +133,41 @@ TEST_F(Saisie, EditingThroughThePencilEscapeLeavesItRewritingWithoutATimeMakesAN
     EXPECT_TRUE(confirmation("Note ajoutée : arroser les plantes vertes", ""));
 }
 
-// The due time written back into the box is read again as the same time of day.
-TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheTimeOfDayInEveryLanguage) {
+// Only the time of day is written back into the box: with that time left untouched, the
+// reminder keeps its own due date and time, whatever the day and the language.
+TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
+    const std::map<std::string, std::string> personnes{
+        {"3h", "Marie"}, {"24h", "Paul"}, {"72h", "Lucie"}, {"504h", "Omar"}};
     for (const std::string langue : {"fr", "en", "es"}) {
         arreter();
         demarrer_avec(R"({"langue": ")" + langue + R"(", "onboarding_fait": true})");
-        const std::string corps = "appeler Marie";
-        ASSERT_EQ(cli({"note", corps, "--dans", "3h"}).status, 0);
-        ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }))
-            << cli({"liste"}).out;
-        const std::string heure = heure_locale(*echeance(corps));
-        modifier(langue);
-        if (HasFatalFailure()) return;
-        xdotool({"key", "Return"});
-        ASSERT_TRUE(attendre_que([&] {
-            auto e = echeance(corps);
-            return e && heure_locale(*e) == heure && fiche(corps)[2] == "scheduled";
-        })) << langue
-            << " " << heure << " " << ligne_de(corps);
-        ASSERT_EQ(cli({"supprimer", fiche(corps)[0]}).status, 0);
+        for (const auto& [dans, personne] : personnes) {
+            const std::string corps = "appeler " + personne;
+            ASSERT_EQ(cli({"note", corps, "--dans", dans}).status, 0);
+            ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }))
+                << cli({"liste"}).out;
+            const core::Instant avant = *echeance(corps);
+            // The pencil of this reminder: the list shows it alone once redrawn.
+            ASSERT_TRUE(attendre_widget(corps));
+            modifier(langue);
+            if (HasFatalFailure()) return;
+            // The body changes, the pre-filled time at the end does not. A click into the box
+            // gives it the keyboard whatever the window did with focus meanwhile.
+            auto b = boite();
+            ASSERT_TRUE(b);
+            cliquer(*b);
+            ASSERT_TRUE(au_clavier(*b));
+            xdotool({"key", "ctrl+Home"});
+            xdotool({"type", "--delay", "15", "vite "});
+            xdotool({"key", "Return"});
+            const std::string nouveau = "vite " + corps;
+            ASSERT_TRUE(attendre_que([&] { return !ligne_de(nouveau).empty(); }))
+                << langue << " " << cli({"liste"}).out;
+            EXPECT_EQ(fiche(nouveau)[2], "scheduled");
+            EXPECT_EQ(echeance(nouveau), avant)
+                << langue << " in " << dans << ": " << ligne_de(nouveau);
+            ASSERT_EQ(cli({"supprimer", fiche(nouveau)[0]}).status, 0);
+        }
     }
 }
 
@@ -200,6 +216,30 @@ TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     xdotool({"key", "Return"});
     EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
     EXPECT_TRUE(ligne_de("payer le loyer").empty());
+}
+
+// A snooze chosen for a reminder deleted from a terminal while the time dialog was open: the
+// refusal is said on the status line and the loop goes on.
+TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
+    faire_sonner("sortir le chien");
+    const std::string id = fiche("sortir le chien")[0];
+    choisir_dans_le_menu("report.choisir");
+    ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
+    std::optional<Widget> champ;
+    for (const Widget& w : widgets())
+        if (w.visible && w.classe == "Entry") champ = w;
+    ASSERT_TRUE(champ);
+    ASSERT_EQ(cli({"supprimer", id}).status, 0);
+    cliquer(*champ);
+    ASSERT_TRUE(au_clavier(*champ));
+    xdotool({"key", "End"});
+    xdotool({"key", "--repeat", "20", "BackSpace"});
+    xdotool({"type", "--delay", "15", "16h"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
+    EXPECT_TRUE(ligne_de("sortir le chien").empty());
+    ASSERT_EQ(cli({"note", "encore là", "--dans", "1s"}).status, 0);
+    EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
 }
 
 TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {

@@ -1,5 +1,6 @@
 // Placement, dragging, resizing, decoration and focus of the note window on private X screens
 // of a known size (1920×1080), with and without a window manager.
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST_F(Ecran1920, FocusGoesToTheWrapperWindowOnlyWhenViewable) {
     auto debut = arbre.find("Parent window id: ");
     ASSERT_NE(debut, std::string::npos) << arbre;
     auto enveloppe = std::stoul(arbre.substr(debut + 18), nullptr, 16);
-    EXPECT_TRUE(ui::BibliothequeX11::systeme().donner_focus(id));
+    EXPECT_TRUE(ui::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id));
     EXPECT_TRUE(attendre_que([&] { return focus_x() == std::to_string(enveloppe) + "\n"; }))
         << "focus on " << focus_x() << ", the wrapper is " << enveloppe;
 
@@ -196,10 +197,38 @@ TEST(Decoration, ModeAppliedPerRequest) {
     }
 }
 
+// The window may be on another server than $DISPLAY names (Tk's -display): focus must follow
+// the window, not the environment.
+TEST_F(Ecran1920, FocusReachesTheServerOfTheWindowWhateverDisplaySays) {
+    ui::Positions p(fichier);
+    ui::Reglages r;
+    r.mode_fenetre = ui::MODE_OVERRIDE;
+    auto f = std::make_unique<ui::PinletPrincipal>(tk, p, ui::Rappels{}, r);
+    f->startup();
+    ASSERT_TRUE(visible(tk, f->fenetre()));
+    const std::string propre = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    ::setenv("DISPLAY", ":qova-inexistant", 1);
+    auto id = std::stoul(tk.eval({"winfo", "id", f->fenetre().chemin()}), nullptr, 16);
+    const bool ok = ui::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id);
+    ::setenv("DISPLAY", propre.c_str(), 1);
+    EXPECT_TRUE(ok);
+    auto focus_x = [&] {
+        return executer({"xdotool", "getwindowfocus"}, {{"DISPLAY", ecran->nom()}}).out;
+    };
+    auto arbre =
+        executer({"xwininfo", "-tree", "-id", std::to_string(id)}, {{"DISPLAY", ecran->nom()}}).out;
+    auto debut = arbre.find("Parent window id: ");
+    ASSERT_NE(debut, std::string::npos) << arbre;
+    const auto enveloppe = std::to_string(std::stoul(arbre.substr(debut + 18), nullptr, 16)) + "\n";
+    EXPECT_TRUE(attendre_que([&] { return focus_x() == enveloppe; }))
+        << "focus on " << focus_x() << ", the wrapper is " << enveloppe;
+}
+
 TEST(Decoration, AMissingX11LibraryIsLookedUpOnce) {
+    ui::tk::Interpreteur tk;
     ui::BibliothequeX11 absente("libqova-absente.so.6");
-    EXPECT_FALSE(absente.donner_focus(1));
-    EXPECT_FALSE(absente.donner_focus(1));
+    EXPECT_FALSE(absente.donner_focus(tk.affichage_x11(), 1));
+    EXPECT_FALSE(absente.donner_focus(tk.affichage_x11(), 1));
     EXPECT_EQ(absente.recherches(), 1);
 }
 

@@ -94,13 +94,20 @@ TEST(Placement, OnA1920x1080Screen) {
          true,
          {100, 200, 280, 300}},
         {"below the minimum", Geometrie{100, 200, 100, 50}, true, {100, 200, 260, 240}},
-        {"larger than the screen", Geometrie{500, 500, 2500, 1500}, true, {0, 0, 2500, 1500}},
+        {"larger than the screen", Geometrie{500, 500, 2500, 1500}, true, {0, 0, 1920, 1080}},
+        {"absurd size from the settings",
+         Geometrie{5, 5, 99999999, 99999999},
+         true,
+         {0, 0, 1920, 1080}},
         {"bottom edge", Geometrie{10, 1000, 330, 470}, true, {10, 610, 330, 470}},
     };
     for (const auto& c : cas)
         EXPECT_EQ(calculer_placement(c.stockee, c.marque, 330, 470, 1920, 1080), c.attendue)
             << c.nom;
     EXPECT_EQ(calculer_placement(std::nullopt, false, 330, 470, 300, 600),
-              (Geometrie{0, 60, 330, 470}))
-        << "a narrow screen keeps the window at its left edge";
+              (Geometrie{0, 60, 300, 470}))
+        << "a narrow screen keeps the window at its left edge, as wide as the screen";
+    EXPECT_EQ(calculer_placement(std::nullopt, false, 99999999, 99999999, 1920, 1080),
+              (Geometrie{0, 0, 1920, 1080}))
+        << "an absurd default size opens the window over the whole screen";
 }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
@@ -181,4 +183,31 @@ TEST(Tk, AnAsynchronousRequestRunsInsideTheLoop) {
     tk.boucle();  // returns only once the request ran
     signal.join();
     EXPECT_EQ(fil_action, std::this_thread::get_id());
+}
+
+// The request made from a real signal handler: the action runs once in the loop however many
+// signals arrived before the loop served them.
+Asynchrone* demande_signal = nullptr;
+void marquer_depuis_signal(int) {
+    demande_signal->marquer();
+}
+
+TEST(Tk, ASignalHandlerRequestRunsOnceInsideTheLoop) {
+    Interpreteur tk;
+    int executions = 0;
+    Asynchrone demande([&] { ++executions; });
+    demande_signal = &demande;
+    struct sigaction action {
+    }, precedente{};
+    action.sa_handler = marquer_depuis_signal;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &precedente), 0);
+    for (int i = 0; i < 3; ++i) ::raise(SIGUSR1);
+    EXPECT_EQ(executions, 0) << "nothing runs inside the handler";
+    // The pipe is watched by Tcl's notifier thread: wait for the loop to see it.
+    EXPECT_TRUE(qova::test::attendre_tk(tk, [&] { return executions > 0; }));
+    tk.attendre(50ms);  // a second run would come now
+    ::sigaction(SIGUSR1, &precedente, nullptr);
+    demande_signal = nullptr;
+    EXPECT_EQ(executions, 1);
 }

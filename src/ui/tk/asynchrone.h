@@ -4,8 +4,9 @@
 
 namespace qova::ui::tk {
 
-// A request that a signal handler may make: `marquer` only records it and wakes the loop;
-// the action then runs on the user-interface thread, inside the event loop.
+// A request that a signal handler may make: `marquer` only writes one byte to a pipe (the one
+// thing a handler may safely do; Tcl's own async mark takes a mutex) and the loop, watching
+// the pipe, runs the action on the user-interface thread.
 class Asynchrone {
   public:
     explicit Asynchrone(std::function<void()> action);
@@ -13,11 +14,13 @@ class Asynchrone {
     Asynchrone(const Asynchrone&) = delete;
     Asynchrone& operator=(const Asynchrone&) = delete;
 
+    // Async-signal-safe; requests made before the loop serves the pipe run the action once.
     void marquer() noexcept;
 
   private:
-    static int invoquer(void* donnees, void* interp, int code);
-    void* jeton_;
+    static void lisible(void* donnees, int masque);
+    int lecture_ = -1;
+    int ecriture_ = -1;
     std::function<void()> action_;
 };
 

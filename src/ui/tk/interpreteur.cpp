@@ -269,6 +269,12 @@ bool Interpreteur::x11() noexcept {
     return essayer({"tk", "windowingsystem"}).value_or("") == "x11";
 }
 
+void* Interpreteur::affichage_x11() noexcept {
+    if (!x11()) return nullptr;
+    Tk_Window principale = Tk_MainWindow(interp_);
+    return principale ? static_cast<void*>(Tk_Display(principale)) : nullptr;
+}
+
 std::string Interpreteur::patchlevel() {
     return eval({"info", "patchlevel"});
 }

@@ -103,6 +103,9 @@ class Interpreteur {
     void traiter_evenements();
 
     bool x11() noexcept;
+    // The X display connection Tk draws on (an Xlib `Display*`), null when not on X11. Calls
+    // that must reach the same server as the window use it rather than $DISPLAY.
+    void* affichage_x11() noexcept;
     std::string patchlevel();
 
     Tcl_Interp* brut() const { return interp_; }

@@ -1,0 +1,42 @@
+// Text is drawn composed (NFC) while the stored text stays as typed.
+#include "ui/normalisation.h"
+#include "fenetre_fixture.h"
+
+namespace qova::test {
+namespace {
+
+TEST(FormeAffichee, ComposesWhatCanBeComposedAndLeavesTheRest) {
+    struct Cas {
+        const char* nom;
+        std::string entree, attendu;
+    };
+    const Cas cas[] = {
+        {"e + combining acute", "cafe\xCC\x81", "caf\xC3\xA9"},
+        {"n + combining tilde, Spanish",
+         "man\xCC\x83"
+         "ana",
+         "ma\xC3\xB1"
+         "ana"},
+        {"already composed", "d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0"},
+        {"Hangul jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", "\xED\x95\x9C"},
+        {"emoji untouched", "\xF0\x9F\x8E\x82 f\xC3\xAAte", "\xF0\x9F\x8E\x82 f\xC3\xAAte"},
+        {"invalid UTF-8 returned as is", "caf\xE9", "caf\xE9"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cas) EXPECT_EQ(ui::forme_affichee(c.entree), c.attendu) << c.nom;
+}
+
+TEST_F(FenetreTest, BodiesAndConfirmationsAreDrawnComposed) {
+    const std::string decompose = "re\xCC\x81union a\xCC\x80 9h";
+    const std::string compose = "r\xC3\xA9union \xC3\xA0 9h";
+    fenetre->afficher({rappel("s", decompose, "active", core::maintenant_utc())}, {},
+                      {rappel("n", decompose)});
+    tk.attendre(50ms);
+    label(compose);
+    label("• " + compose);
+    fenetre->confirmer("Rappel : " + decompose, 5000);
+    EXPECT_EQ(fenetre->meta().option("-text"), "Rappel : " + compose);
+}
+
+}  // namespace
+}  // namespace qova::test
