@@ -61,7 +61,8 @@ std::size_t fin_premier(const std::string& args) {
 }
 
 void lire_appels(const std::string& source, Usages& u) {
-    static const std::regex appel(R"((^|[^A-Za-z0-9_])t\()");
+    // `t` everywhere; `message` in the AI layer, which receives the lookup from the program.
+    static const std::regex appel(R"((^|[^A-Za-z0-9_])(t|message)\()");
     static const std::regex litteral(R"re("([a-z0-9_.]+)"(\s*\+)?)re");
     static const std::regex valeur(R"re(\{\s*"([A-Za-z0-9_]+)"\s*,)re");
     for (std::sregex_iterator it(source.begin(), source.end(), appel), fin; it != fin; ++it) {
