@@ -178,15 +178,17 @@ TEST(MemoDemarrages, TenSimultaneousStartsOpenOneWindow) {
     TempHome home;
     ecrire_fichier(home.config() / "qova-memo" / "config.json",
                    R"({"langue": "fr", "onboarding_fait": true})");
-    std::vector<int> pids;
-    for (int i = 0; i < 10; ++i) pids.push_back(lancer({binaire_qova(), "run"}, home.env()));
-    std::vector<int> restants;
-    for (int pid : pids) {
-        const int status = attendre(pid, 30s);
-        if (status == -1)
-            restants.push_back(pid);
+    std::vector<std::unique_ptr<Enfant>> instances;
+    for (int i = 0; i < 10; ++i)
+        instances.push_back(
+            std::make_unique<Enfant>(std::vector<std::string>{binaire_qova(), "run"}, home.env()));
+    std::vector<Enfant*> restants;
+    for (auto& instance : instances) {
+        const auto status = instance->attendre(30s);
+        if (!status)
+            restants.push_back(instance.get());
         else
-            EXPECT_EQ(status, 0);
+            EXPECT_EQ(*status, 0);
     }
     ASSERT_EQ(restants.size(), 1u);
     const auto fenetres = [] {
@@ -195,8 +197,7 @@ TEST(MemoDemarrages, TenSimultaneousStartsOpenOneWindow) {
     EXPECT_TRUE(attendre_que([&] { return !fenetres().empty(); }, 15s));
     const auto ids = fenetres();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 1) << ids;
-    ::kill(restants[0], SIGTERM);
-    EXPECT_EQ(attendre(restants[0], 10s), 0);
+    EXPECT_EQ(restants[0]->arreter(SIGTERM, 10s), 0);
 }
 
 // Takes a minute: the shortest re-appearance delay a user can set.
