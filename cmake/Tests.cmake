@@ -1,4 +1,5 @@
-# One test program per folder of tests/; each runs with its own temporary HOME (see tests/support).
+# One test program per folder of tests/; every test runs with its own temporary HOME (the main
+# of tests/support/main), and the window folders refuse any display but the private one.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 # Loopback HTTP(S) servers standing in for the AI services.
@@ -10,6 +11,11 @@ target_include_directories(qova_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${
 target_link_libraries(qova_test_support PUBLIC GTest::gtest GTest::gmock fmt::fmt)
 target_compile_definitions(qova_test_support PRIVATE
   QOVA_BINARY="$<TARGET_FILE:qova-memo>" QOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Object libraries: their files are linked whole, so the display condition registers itself.
+add_library(qova_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/main/main.cpp)
+target_link_libraries(qova_test_main PUBLIC qova_test_support)
+add_library(qova_test_ecran OBJECT ${CMAKE_SOURCE_DIR}/tests/support/main/ecran_exige.cpp)
+target_link_libraries(qova_test_ecran PUBLIC qova_test_support)
 
 function(qova_test_folder FOLDER)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${FOLDER}/*.cpp)
@@ -18,12 +24,13 @@ function(qova_test_folder FOLDER)
   endif()
   string(REPLACE "/" "_" name "tests_${FOLDER}")
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE qova_test_support GTest::gtest_main ${ARGN})
+  target_link_libraries(${name} PRIVATE qova_test_main qova_test_support ${ARGN})
   # Window and end-to-end tests use the shared display's focus and drive the real pointer
   # and keyboard: two of them at once would type into or click each other's windows.
   set(serial FALSE)
   if(FOLDER STREQUAL "e2e" OR FOLDER STREQUAL "ui")
     set(serial TRUE)
+    target_link_libraries(${name} PRIVATE qova_test_ecran)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share" RUN_SERIAL ${serial})

@@ -22,6 +22,8 @@ done
 qova_display=$(head -n1 "$QOVA_ENV_DIR/display")
 [ -n "$qova_display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$qova_display"
+# The window tests refuse any other display: they drive its real pointer and keyboard.
+export QOVA_ECRAN_PRIVE="$DISPLAY"
 
 eval "$(dbus-launch --sh-syntax)"
 QOVA_DBUS_PID=$DBUS_SESSION_BUS_PID

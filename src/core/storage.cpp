@@ -374,6 +374,7 @@ std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
 
 void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite genre) {
     if (en_cours.storage == this) return travail(*en_cours.db);
+    if (genre == Unite::lecture && !memoire_) return lire(travail);
     try {
         std::unique_ptr<SQLite::Database> propre;
         if (!memoire_) propre = ouvrir();
@@ -396,6 +397,31 @@ void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite
         }
         if (propre && genre == Unite::migration) db.exec("PRAGMA journal_mode=WAL");
     } catch (const SQLite::Exception& e) {
+        lever(e, path_);
+    }
+}
+
+// Reads share one connection, kept for the life of the store and taken in turn: the memo reads
+// its lists every second, and a connection of its own per read would reparse the schema each
+// time. Each read is still its own transaction, so it sees every commit made before it.
+void Storage::lire(const std::function<void(SQLite::Database&)>& travail) {
+    std::lock_guard garde(lecteur_verrou_);
+    try {
+        if (!lecteur_) {
+            lecteur_ = ouvrir();
+            if (!lecture_seule_) lecteur_->exec("PRAGMA journal_mode=WAL");
+            lecteur_->exec("PRAGMA foreign_keys=ON");
+        }
+        lecteur_->exec("BEGIN");
+        try {
+            travail(*lecteur_);
+            lecteur_->exec("COMMIT");
+        } catch (...) {
+            lecteur_->tryExec("ROLLBACK");
+            throw;
+        }
+    } catch (const SQLite::Exception& e) {
+        lecteur_.reset();  // the next read starts from a fresh connection
         lever(e, path_);
     }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -116,6 +117,7 @@ class Storage {
     std::set<int> versions_connues();
     void unite(const std::function<void(SQLite::Database&)>& travail,
                Unite genre = Unite::ecriture);
+    void lire(const std::function<void(SQLite::Database&)>& travail);
     std::unique_ptr<SQLite::Database> ouvrir() const;
 
     // In file mode, an idle connection held for the life of the store, never used for work: the
@@ -131,6 +133,9 @@ class Storage {
     bool lecture_seule_ = false;
     std::unique_ptr<SQLite::Database> memoire_;
     std::unique_ptr<SQLite::Database> veilleur_;
+    // The connection every read outside a transaction uses, one read at a time.
+    std::mutex lecteur_verrou_;
+    std::unique_ptr<SQLite::Database> lecteur_;
 };
 
 }  // namespace qova::core

@@ -35,6 +35,8 @@ constexpr const char* PROCEDURE = R"tcl(
             }
         }
     }
+    # Where the keyboard goes: typing before the focus arrived would be lost.
+    lappend lignes [join [list focus [focus]] \t]
     set f [open $chemin.tmp w]
     fconfigure $f -encoding utf-8
     puts $f [join $lignes \n]

@@ -10,7 +10,8 @@ namespace qova::ui {
 // each call then rewrites that file with one line per widget (path, class, viewable, screen
 // x and y, width, height, text; tab-separated), and one line per menu entry ("menu#index",
 // its type, its label), so that end-to-end tests can click real buttons and menu entries with
-// xdotool. The file is replaced atomically.
+// xdotool, and a last line "focus", the widget holding the keyboard focus (empty when the
+// application has none). The file is replaced atomically.
 void inspecter_si_demande(tk::Interpreteur& interp);
 
 }  // namespace qova::ui

@@ -81,9 +81,12 @@ void PinletPrincipal::ouvrir_menu_report(const std::string& id) {
     menu_report_.appel(
         {"add", "command", "-label", i18n::t("report.choisir"), "-command", choisir});
 
+    // One pixel beside the pointer: the borderless menu's first entry starts at its corner, and
+    // the release of the click that opened it would choose that entry.
     auto pointeur = tk::elements(tk_, tk_.eval({"winfo", "pointerxy", fenetre_.chemin()}));
     try {
-        tk_.eval({"tk_popup", menu_report_.chemin(), pointeur.at(0), pointeur.at(1)});
+        tk_.eval({"tk_popup", menu_report_.chemin(), std::stoi(pointeur.at(0)) + 1,
+                  std::stoi(pointeur.at(1)) + 1});
     } catch (...) {
         tk_.essayer({"grab", "release", menu_report_.chemin()});
         throw;

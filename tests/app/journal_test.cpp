@@ -8,12 +8,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include "app/fils.h"
+#include "core/branding.h"
 #include "platform/journal.h"
 #include "platform/linux.h"
+#include "support/attente.h"
 #include "support/temp_home.h"
 
 namespace qova::app {
@@ -30,13 +33,10 @@ std::vector<std::string> lignes(const fs::path& fichier) {
     return resultat;
 }
 
-// Waits (bounded) until the log holds `attendu`: lines from other threads arrive on their own time.
+// Waits until the log holds `attendu`: lines from other threads arrive on their own time.
 bool attendre(const fs::path& fichier, const std::string& attendu) {
-    for (int essai = 0; essai < 500; ++essai) {
-        if (lire_fichier(fichier).find(attendu) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return test::attendre_que(
+        [&] { return lire_fichier(fichier).find(attendu) != std::string::npos; });
 }
 
 class JournalTest : public ::testing::Test {
@@ -177,29 +177,37 @@ void sans_retour() noexcept {
 }
 
 TEST_F(JournalTest, TerminationLogsTheUncaughtExceptionOfAnyThread) {
-    // Each case ends a forked child; the log file it leaves is read here.
-    EXPECT_DEATH(
-        {
-            preparer_journal(dossier);
-            sans_retour();
-        },
-        "");
-    EXPECT_TRUE(
-        attendre(fichier, "CRITICAL pinlet: exception non gérée\nstd::out_of_range: vector"))
-        << lire_fichier(fichier);
-
-    EXPECT_DEATH(
-        {
-            preparer_journal(dossier);
-            std::thread fil([] {
-                pthread_setname_np(pthread_self(), "tray");
-                sans_retour();
-            });
-            fil.join();
-        },
-        "");
-    EXPECT_TRUE(attendre(fichier, "exception non gérée dans le thread tray\nstd::out_of_range"))
-        << lire_fichier(fichier);
+    struct Cas {
+        const char* ou;
+        void (*mourir)();
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"main thread", [] { sans_retour(); },
+         "CRITICAL pinlet: exception non gérée\nstd::out_of_range: vector"},
+        {"named thread",
+         [] {
+             std::thread fil([] {
+                 pthread_setname_np(pthread_self(), "tray");
+                 sans_retour();
+             });
+             fil.join();
+         },
+         "CRITICAL pinlet: exception non gérée dans le thread tray\nstd::out_of_range"},
+    };
+    // Each case ends a forked child, already gone when EXPECT_DEATH returns: its lines are in.
+    for (const auto& c : cas) {
+        EXPECT_DEATH(
+            {
+                preparer_journal(dossier);
+                c.mourir();
+            },
+            "")
+            << c.ou;
+        EXPECT_NE(lire_fichier(fichier).find(c.attendu), std::string::npos)
+            << c.ou << "\n"
+            << lire_fichier(fichier);
+    }
 }
 
 TEST_F(JournalTest, StartUpLinesNameTheProductTheSystemAndTheFolders) {
@@ -208,9 +216,12 @@ TEST_F(JournalTest, StartUpLinesNameTheProductTheSystemAndTheFolders) {
     platform::vider_sorties();
     auto lu = lignes(fichier);
     ASSERT_EQ(lu.size(), 2u) << lire_fichier(fichier);
-    const std::regex demarrage(
-        R"(.* INFO pinlet: QOVA Zozo 0\.5\.1 démarre — Linux \S+ \(\S+\) exécutable=/.*/tests_app)");
-    EXPECT_TRUE(std::regex_match(lu[0], demarrage)) << lu[0];
+    const std::string produit =
+        fmt::format("INFO pinlet: {} {} démarre — Linux ", core::PRODUCT_NAME, core::VERSION);
+    const auto debut = lu[0].find(produit);
+    ASSERT_NE(debut, std::string::npos) << lu[0];
+    const std::regex suite(R"(\S+ \(\S+\) exécutable=/.*/tests_app)");
+    EXPECT_TRUE(std::regex_match(lu[0].substr(debut + produit.size()), suite)) << lu[0];
     const std::string chemins = "INFO pinlet: chemins : config=" + plate.config_dir().string() +
                                 " données=" + plate.data_dir().string() +
                                 " état=" + plate.state_dir().string() +

@@ -1,44 +1,26 @@
 #include "app/verrou_instance.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <csignal>
 
 #include <gtest/gtest.h>
 
+#include "support/attente.h"
+#include "support/process.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace qova::app {
 namespace {
 
+using namespace std::chrono_literals;
+using test::attendre_que;
 using test::ecrire_fichier;
+using test::Enfant;
 using test::lire_fichier;
 using test::TempHome;
 
-// A real child process that lives until the end of the test.
-class Enfant {
-  public:
-    explicit Enfant(std::vector<std::string> argv) {
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        if (::posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = 0;
-    }
-    ~Enfant() { arreter(); }
-    void arreter() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-    long pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = 0;
-};
+std::string ligne_de_commande(pid_t pid) {
+    return lire_fichier("/proc/" + std::to_string(pid) + "/cmdline");
+}
 
 class VerrouInstanceTest : public ::testing::Test {
   protected:
@@ -84,10 +66,9 @@ TEST_F(VerrouInstanceTest, ReleasingLeavesAnotherInstancesFileAlone) {
 
 TEST_F(VerrouInstanceTest, StaleOrJunkPidFilesCountAsNoInstance) {
     Enfant mort({"true"});
-    long pid_mort = mort.pid();
-    ::waitpid(static_cast<pid_t>(pid_mort), nullptr, 0);  // reaped: the number is free
+    const pid_t pid_mort = mort.pid();
+    ASSERT_EQ(mort.attendre(20s), 0);  // reaped: the number is free
     Enfant sommeil({"sleep", "30"});
-    ASSERT_GT(sommeil.pid(), 0);
 
     const std::vector<std::string> cas = {
         "abc",
@@ -114,17 +95,13 @@ TEST_F(VerrouInstanceTest, ACommandLineNamingTheApplicationInAnyCaseIsAnInstance
     Enfant nomme({"bash", "-c", "exec -a /opt/QOVA-Memo/bin/lanceur sleep 30"});
     Enfant ancien({"bash", "-c", "exec -a \"sommeil --PinLet\" sleep 30"});
     Enfant etranger({"sleep", "31"});
-    // Give bash the time to exec into sleep with its new name.
-    auto attendre_exec = [](long pid, const std::string& attendu) {
-        for (int i = 0; i < 300; ++i) {
-            auto ligne = lire_fichier("/proc/" + std::to_string(pid) + "/cmdline");
-            if (ligne.find(attendu) != std::string::npos) return true;
-            ::usleep(10000);
-        }
-        return false;
+    // Bash needs a moment to exec into sleep with its new name.
+    auto nomme_ainsi = [](const Enfant& e, const std::string& attendu) {
+        return attendre_que(
+            [&] { return ligne_de_commande(e.pid()).find(attendu) != std::string::npos; });
     };
-    ASSERT_TRUE(attendre_exec(nomme.pid(), "QOVA-Memo"));
-    ASSERT_TRUE(attendre_exec(ancien.pid(), "PinLet"));
+    ASSERT_TRUE(nomme_ainsi(nomme, "QOVA-Memo")) << ligne_de_commande(nomme.pid());
+    ASSERT_TRUE(nomme_ainsi(ancien, "PinLet")) << ligne_de_commande(ancien.pid());
     EXPECT_TRUE(verrou._est_qova_voro(nomme.pid()));
     EXPECT_TRUE(verrou._est_qova_voro(ancien.pid()));
     EXPECT_FALSE(verrou._est_qova_voro(etranger.pid()));
@@ -135,12 +112,9 @@ TEST_F(VerrouInstanceTest, ACommandLineNamingTheApplicationInAnyCaseIsAnInstance
     ecrire_pid(std::to_string(nomme.pid()));
     EXPECT_EQ(verrou.instance_active(), nomme.pid());
     // A zombie has an empty command line: not an instance.
-    etranger.arreter();
     Enfant zombie({"true"});
-    for (int i = 0;
-         i < 300 && !lire_fichier("/proc/" + std::to_string(zombie.pid()) + "/cmdline").empty();
-         ++i)
-        ::usleep(10000);
+    ASSERT_TRUE(attendre_que([&] { return ligne_de_commande(zombie.pid()).empty(); }))
+        << "the child never ended: " << ligne_de_commande(zombie.pid());
     EXPECT_FALSE(verrou._est_qova_voro(zombie.pid()));
 }
 

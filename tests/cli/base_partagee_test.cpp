@@ -2,6 +2,8 @@
 // input: real processes of the program on a real database file.
 #include <unistd.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
@@ -61,18 +63,20 @@ TEST_F(BasePartagee, TerminerPendantLeTickNestJamaisDefait) {
         }
         store.importer({{"format", 1}, {"rappels", rappels}});
         // Ids spread over the tick's whole pass.
-        std::vector<int> enfants;
+        std::vector<std::unique_ptr<test::Enfant>> enfants;
         std::vector<std::string> termines;
         for (int i = 299; i >= 0; i -= 37) {
             termines.push_back(ids[i]);
-            enfants.push_back(test::lancer({binaire_qova(), "terminer", ids[i]}, env()));
+            enfants.push_back(std::make_unique<test::Enfant>(
+                std::vector<std::string>{binaire_qova(), "terminer", ids[i]}, env()));
         }
-        std::set<int> finis;
-        while (finis.size() < enfants.size()) {
-            moteur.tick();
-            for (size_t k = 0; k < enfants.size(); ++k)
-                if (!finis.contains(k) && attendre(enfants[k], 0ms) != -1) finis.insert(k);
-        }
+        auto tous_finis = [&] {
+            bool fini = true;
+            for (auto& e : enfants) fini = e->attendre(0ms).has_value() && fini;
+            return fini;
+        };
+        while (!tous_finis()) moteur.tick();
+        for (auto& e : enfants) EXPECT_EQ(e->attendre(0ms), 0) << "terminer failed";
         moteur.tick();
         for (const auto& id : termines) EXPECT_EQ(store.get(id)->status, "done") << id;
     }

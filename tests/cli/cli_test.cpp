@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <regex>
 
+#include <fmt/format.h>
+
+#include "core/branding.h"
 #include "core/temps.h"
 #include "support/chemins.h"
 #include "support/process.h"
@@ -42,7 +45,7 @@ std::vector<std::string> lignes(const std::string& texte) {
 struct CasStatut {
     std::vector<std::string> args;
     int status;
-    const char* sortie;       // a piece of what it prints
+    std::string sortie;       // a piece of what it prints
     bool sur_erreurs = true;  // printed on stderr rather than stdout
 };
 
@@ -53,7 +56,7 @@ TEST_F(LigneCommande, StatutsDeSortie) {
     ecrire_fichier(home.root() / "un-fichier", "x");
     const std::string racine = home.root().string();
     const CasStatut cas[] = {
-        {{"version"}, 0, "QOVA Zozo 0.5.1\n", false},
+        {{"version"}, 0, fmt::format("{} {}\n", core::PRODUCT_NAME, core::VERSION), false},
         {{"inconnue"}, 2, "Usage"},
         {{"note"}, 2, "Usage"},
         {{"note", "x", "--niveau", "extreme"}, 2, "Usage"},
@@ -66,7 +69,9 @@ TEST_F(LigneCommande, StatutsDeSortie) {
         {{"import", racine + "/pas-json.json"}, 1, "pas-json.json"},
         {{"import", racine + "/format2.json"}, 1, "Format d'export inconnu"},
         {{"import", racine + "/format-texte.json"}, 1, "Format d'export inconnu"},
-        {{"export", racine + "/un-fichier/export.json"}, 1, ""},
+        {{"export", racine + "/un-fichier/export.json"},
+         1,
+         "écriture impossible : " + racine + "/un-fichier/export.json\n"},
         {{"note", "   "}, 1, "Un rappel doit avoir un texte"},
     };
     for (const auto& c : cas) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/erreurs.h"
 #include "support/temp_home.h"
 
 namespace qova::core {
@@ -12,14 +13,7 @@ namespace {
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-std::string message_de(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(aucune erreur)";
-}
+using test::message_de;
 
 json export_de(std::vector<json> rappels) {
     return json{{"produit", "QOVA Zozo"}, {"format", 1}, {"rappels", rappels}};

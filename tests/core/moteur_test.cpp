@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/erreurs.h"
 #include "support/temp_home.h"
 
 namespace qova::core {
@@ -54,13 +55,25 @@ class Moteur : public ::testing::Test {
     }
 };
 
-std::string message_de(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
+using test::message_de;
+
+// What a queued action asks of the companion service, without its generated id and date.
+struct Demande {
+    std::string action, reminder_id;
+    std::optional<std::int64_t> expected_version, seconds;
+    bool operator==(const Demande&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Demande& d) {
+        return out << d.action << " " << d.reminder_id << " v"
+                   << (d.expected_version ? std::to_string(*d.expected_version) : "-") << " "
+                   << (d.seconds ? std::to_string(*d.seconds) : "-") << "s";
     }
-    return "(aucune erreur)";
+};
+
+std::vector<Demande> demandes(Storage& store) {
+    std::vector<Demande> out;
+    for (const auto& a : store.pending_actions())
+        out.push_back({a.action, a.reminder_id, a.expected_version, a.seconds});
+    return out;
 }
 
 TEST_F(Moteur, CreerSelonLEcheance) {
@@ -263,12 +276,7 @@ TEST_F(Moteur, ReporterDUneDureeAutorisee) {
     Rappel rm = moteur.reporter(m.id, 3600);
     EXPECT_EQ(rm.due_at, "2026-09-08T11:00:00Z");
     EXPECT_EQ(rm.hidden_until, std::nullopt);
-    auto actions = store.pending_actions();
-    ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0].action, "snooze");
-    EXPECT_EQ(actions[0].seconds, 3600);
-    EXPECT_EQ(actions[0].expected_version, 4);
-    EXPECT_EQ(actions[0].reminder_id, m.id);
+    EXPECT_EQ(demandes(store), (std::vector<Demande>{{"snooze", m.id, 4, 3600}}));
 }
 
 TEST_F(Moteur, ReporterAUnMoment) {
@@ -286,11 +294,9 @@ TEST_F(Moteur, ReporterAUnMoment) {
         Rappel r = moteur.reporter_a(m.id, c.moment);
         EXPECT_EQ(std::tie(r.kind, r.status), std::tie("reminder", c.status)) << iso(c.moment);
         EXPECT_EQ(r.due_at, iso(c.moment));
-        auto actions = store.pending_actions();
-        ASSERT_EQ(actions.size(), 1u);
-        EXPECT_EQ(actions[0].action, "snooze");
-        EXPECT_EQ(actions[0].seconds, c.secondes) << iso(c.moment);
-        store.complete_action(actions[0].action_id);
+        EXPECT_EQ(demandes(store), (std::vector<Demande>{{"snooze", m.id, 2, c.secondes}}))
+            << iso(c.moment);
+        for (const auto& a : store.pending_actions()) store.complete_action(a.action_id);
     }
 }
 
@@ -304,12 +310,9 @@ TEST_F(Moteur, TerminerQueueUnAccuseSeulementPourUnMiroir) {
 
     Rappel m = miroir("m", 7);
     moteur.terminer(m.id);
+    EXPECT_EQ(demandes(store), (std::vector<Demande>{{"acknowledge", m.id, 7, std::nullopt}}));
     auto actions = store.pending_actions();
     ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0].action, "acknowledge");
-    EXPECT_EQ(actions[0].expected_version, 7);
-    EXPECT_EQ(actions[0].seconds, std::nullopt);
-    EXPECT_EQ(actions[0].reminder_id, m.id);
     EXPECT_EQ(actions[0].action_id.size(), 36u);
     EXPECT_EQ(actions[0].action_id[14], '4');
     EXPECT_EQ(store.get(m.id)->status, "done");
@@ -321,11 +324,8 @@ TEST_F(Moteur, SupprimerQueueAvantDEffacer) {
     EXPECT_EQ(moteur.supprimer(m.id), m);
     EXPECT_EQ(moteur.supprimer(l.id).body, "local");
     EXPECT_TRUE(store.lister().empty());
-    auto actions = store.pending_actions();
-    ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0].action, "delete");
-    EXPECT_EQ(actions[0].reminder_id, m.id);
-    EXPECT_EQ(actions[0].expected_version, std::nullopt);
+    EXPECT_EQ(demandes(store),
+              (std::vector<Demande>{{"delete", m.id, std::nullopt, std::nullopt}}));
 }
 
 TEST_F(Moteur, FermerPuisAfficherTout) {
@@ -365,7 +365,7 @@ TEST(MoteurFichier, UneEcritureRefuseeNeLaisseNiChangementNiAction) {
     }
     EXPECT_NE(message_de([&] { moteur.terminer("m"); }).find("disque plein"), std::string::npos);
     EXPECT_EQ(store.get("m")->status, "scheduled");
-    EXPECT_TRUE(store.pending_actions().empty());
+    EXPECT_TRUE(demandes(store).empty());
 }
 
 // The tick activates what a background thread keeps rescheduling; neither may undo the other.

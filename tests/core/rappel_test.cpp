@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/erreurs.h"
+
 namespace qova::core {
 namespace {
 
@@ -12,13 +14,9 @@ using namespace std::chrono;
 
 const Instant T0 = Instant{sys_days{year{2026} / 9 / 8}} + hours{10};
 
+// Only the refusal of a value counts.
 std::string message_de(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    }
-    return "(aucune erreur)";
+    return test::message_de<std::invalid_argument>(f);
 }
 
 TEST(Rappel, NouveauPrendLesValeursParDefaut) {

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,8 +18,6 @@
 #include "core/storage.h"
 #include "support/process.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace qova::core {
 namespace {
@@ -47,47 +43,44 @@ std::vector<std::string> colonne(const fs::path& chemin, const std::string& sql)
 // A writer process whose standard output the test reads while it runs.
 class Ecrivain {
   public:
-    Ecrivain(const fs::path& chemin, const std::string& prefixe, int nombre) {
-        int tube[2];
-        if (::pipe2(tube, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
-        std::string programme = QOVA_ECRIVAIN, base = chemin.string(), n = std::to_string(nombre);
-        std::string p = prefixe;
-        char* argv[] = {programme.data(), base.data(), p.data(), n.data(), nullptr};
-        int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(tube[1]);
-        sortie_ = tube[0];
-        if (rc != 0) throw std::runtime_error("posix_spawn");
+    Ecrivain(const fs::path& chemin, const std::string& prefixe, int nombre)
+        : sortie_(tube()),
+          enfant_({QOVA_ECRIVAIN, chemin.string(), prefixe, std::to_string(nombre)}, {},
+                  {{STDOUT_FILENO, ecriture_}}) {
+        ::close(ecriture_);
     }
-    ~Ecrivain() {
-        if (pid_ > 0) tuer();
-        ::close(sortie_);
-    }
+    ~Ecrivain() { ::close(sortie_); }
 
-    // Waits until the writer reports its first write (or ends).
-    void attendre_une_ecriture() {
-        auto fin = std::chrono::steady_clock::now() + 20s;
+    // Waits until the writer reports its first write; false when it ended or never wrote.
+    bool attendre_une_ecriture() {
+        auto fin = std::chrono::steady_clock::now() + 60s;
         while (lu_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < fin) {
             pollfd fd{sortie_, POLLIN, 0};
-            if (::poll(&fd, 1, 100) > 0 && !lire()) break;
+            if (::poll(&fd, 1, 100) > 0 && !lire()) return false;
         }
+        return lu_.find('\n') != std::string::npos;
     }
 
     // SIGKILL, then every id whose write had returned before it.
     std::vector<std::string> tuer() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        enfant_.arreter(SIGKILL, 0ms);
         while (lire()) {
         }
         // A line cut by the kill was never confirmed.
         return lignes(lu_.substr(0, lu_.rfind('\n') + 1));
     }
 
+    // The writer's status once it ended by itself (nothing while it runs).
+    std::optional<int> status() { return enfant_.attendre(0ms); }
+
   private:
+    int tube() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        ecriture_ = fds[1];
+        return fds[0];
+    }
+
     bool lire() {
         char tampon[4096];
         ssize_t n = ::read(sortie_, tampon, sizeof tampon);
@@ -96,8 +89,9 @@ class Ecrivain {
         return true;
     }
 
-    pid_t pid_ = -1;
+    int ecriture_ = -1;
     int sortie_ = -1;
+    test::Enfant enfant_;
     std::string lu_;
 };
 
@@ -139,7 +133,10 @@ TEST(Robustesse, EcrivainTueAuHasard) {
     for (int tour = 0; tour < 30; ++tour) {
         Ecrivain ecrivain(chemin, "t" + std::to_string(tour), 100000);
         // The first rounds may kill the writer while it creates and migrates the file.
-        if (tour >= 5) ecrivain.attendre_une_ecriture();
+        if (tour >= 5)
+            ASSERT_TRUE(ecrivain.attendre_une_ecriture())
+                << "tour " << tour << ": the writer never wrote (status "
+                << ecrivain.status().value_or(-1) << ")";
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<>(0, 60)(hasard)));
         for (auto& id : ecrivain.tuer()) confirmes.insert(id);

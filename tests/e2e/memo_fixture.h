@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/attente.h"
 #include "support/chemins.h"
 #include "support/process.h"
 #include "support/temp_home.h"
@@ -41,50 +42,51 @@ std::vector<std::string> champs(const std::string& ligne) {
     return out;
 }
 
-bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai) {
-    const auto fin = std::chrono::steady_clock::now() + delai;
-    while (std::chrono::steady_clock::now() < fin) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
+// The program's text `cle` in `langue`.
+std::string texte_de(const std::string& langue, const std::string& cle) {
+    std::ifstream f(fs::path(dossier_source()) / "share" / "i18n" / (langue + ".json"));
+    return nlohmann::json::parse(f).at(cle).get<std::string>();
 }
 
 std::string texte_fr(const std::string& cle) {
-    std::ifstream f(fs::path(dossier_source()) / "share" / "i18n" / "fr.json");
-    return nlohmann::json::parse(f).at(cle).get<std::string>();
+    return texte_de("fr", cle);
 }
 
 class Memo : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/test-env.sh";
         env_ = home_.env();
         env_["QOVA_INSPECTION"] = inspection().string();
-        if (HasFatalFailure()) return;
         demarrer_avec(R"({"langue": "fr", "onboarding_fait": true})");
     }
-
-    void TearDown() override { arreter(); }
 
     void demarrer_avec(const std::string& config) {
         fs::create_directories(fichier_config().parent_path());
         ecrire_fichier(fichier_config(), config);
-        pid_ = demarrer();
-        ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 15s))
+        relancer();
+    }
+
+    // Starts the program and waits for its window, which the test then follows by its id.
+    // Tk does not name its process on its windows: no other window of that title may be shown
+    // when it starts, or a window another program left behind could pass for this one's.
+    void relancer() {
+        ASSERT_TRUE(attendre_que([&] { return fenetres_qova().empty(); }))
+            << "a window of another instance is still shown";
+        programme_ = demarrer();
+        ASSERT_TRUE(attendre_que([&] {
+            const auto ids = fenetres_qova();
+            if (ids.size() == 1) fenetre_ = ids.front();
+            return ids.size() == 1;
+        })) << "the window never appeared\n"
             << lire_fichier(home_.root() / "sortie.txt");
     }
 
-    // Ends the running instance the way a session logout does; its exit status.
+    // Ends the running instance the way a session logout does; its exit status (that of the
+    // kill when it did not end in time).
     int arreter() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = attendre(pid_, 10s);
-        if (status < 0) {
-            ::kill(pid_, SIGKILL);
-            attendre(pid_, 5s);
-        }
-        pid_ = -1;
+        if (!programme_) return -1;
+        const int status = programme_->arreter(SIGTERM, 20s);
+        programme_.reset();
         return status;
     }
 
@@ -92,10 +94,12 @@ class Memo : public ::testing::Test {
     fs::path fichier_pid() const { return home_.state() / "qova-memo" / "pinlet.pid"; }
     fs::path journal() const { return home_.state() / "qova-memo" / "logs" / "qova-voro.log"; }
 
-    int demarrer() {
+    std::unique_ptr<Enfant> demarrer() {
         // A description left by an earlier instance must not pass for the new one's window.
         fs::remove(inspection());
-        return lancer({binaire_qova(), "run"}, env_, (home_.root() / "sortie.txt").string());
+        const std::string sortie = (home_.root() / "sortie.txt").string();
+        return std::make_unique<Enfant>(std::vector<std::string>{binaire_qova(), "run"}, env_,
+                                        std::vector<Redirection>{{1, -1, sortie}, {2, -1, sortie}});
     }
 
     Resultat cli(const std::vector<std::string>& arguments) { return qova(arguments, env_); }
@@ -115,36 +119,59 @@ class Memo : public ::testing::Test {
         return out;
     }
 
+    // The widget holding the keyboard focus, as the last description says.
+    std::string focus() {
+        const std::string contenu = lire_fichier(inspection());
+        const auto debut = contenu.rfind("\nfocus\t");
+        if (debut == std::string::npos) return {};
+        const auto chemin = debut + 7;
+        return contenu.substr(chemin, contenu.find('\n', chemin) - chemin);
+    }
+
+    // Waits until the keyboard goes to `w`: keys typed before would be lost.
+    ::testing::AssertionResult au_clavier(const Widget& w) {
+        if (attendre_que([&] { return focus() == w.chemin; })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the keyboard went to \"" << focus() << "\", not " << w.chemin;
+    }
+
     std::optional<Widget> widget_visible(const std::string& texte) {
         for (const Widget& w : widgets())
             if (w.visible && w.texte == texte) return w;
         return std::nullopt;
     }
 
-    void cliquer(const Widget& w) {
+    // Clicks the middle of `w` with the real pointer; false (the test failed) when it could not.
+    bool cliquer(const Widget& w) {
         const int x = w.x + w.largeur / 2, y = w.y + w.hauteur / 2;
-        ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
-                            "click", "1"})
-                      .status,
-                  0);
+        const auto r = executer(
+            {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+        if (r.status != 0) ADD_FAILURE() << "xdotool failed: " << r.err;
+        return r.status == 0;
     }
 
-    // Waits for a visible widget showing `texte` whose path is not among `deja`.
+    // Waits for a visible widget showing `texte` whose path is not among `deja`; a test
+    // failure names the missing text when it never shows.
     std::optional<Widget> attendre_widget(const std::string& texte,
                                           const std::vector<std::string>& deja = {}) {
         std::optional<Widget> trouve;
-        attendre_que(
-            [&] {
-                for (const Widget& w : widgets())
-                    if (w.visible && w.texte == texte &&
-                        std::find(deja.begin(), deja.end(), w.chemin) == deja.end()) {
-                        trouve = w;
-                        return true;
-                    }
-                return false;
-            },
-            5s);
+        attendre_que([&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.texte == texte &&
+                    std::find(deja.begin(), deja.end(), w.chemin) == deja.end()) {
+                    trouve = w;
+                    return true;
+                }
+            return false;
+        });
+        if (!trouve) ADD_FAILURE() << "no visible widget shows \"" << texte << "\"";
         return trouve;
+    }
+
+    // Waits for the widget showing `texte` and clicks it; false (the test failed) without it.
+    bool cliquer_sur(const std::string& texte, const std::vector<std::string>& deja = {}) {
+        auto w = attendre_widget(texte, deja);
+        return w && cliquer(*w);
     }
 
     // Makes a reminder ring now and waits for its card.
@@ -154,10 +181,33 @@ class Memo : public ::testing::Test {
         ASSERT_TRUE(attendre_widget(texte_fr("alerte.reporter")));
     }
 
+    // Opens the snooze menu of the ringing card and clicks its entry `entree` (a text key).
+    void choisir_dans_le_menu(const std::string& entree) {
+        ASSERT_TRUE(cliquer_sur(texte_fr("alerte.reporter")));
+        ASSERT_TRUE(cliquer_sur(texte_fr(entree))) << "no snooze menu";
+    }
+
+    // Waits until the store says the reminder `corps` is snoozed.
+    ::testing::AssertionResult reporte(const std::string& corps) {
+        if (attendre_que([&] { return ligne_de(corps).find(" snoozed ") != std::string::npos; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not snoozed: " << ligne_de(corps);
+    }
+
+    // The shown windows titled `nom`, by id.
+    std::vector<long> fenetres(const std::string& nom) {
+        std::stringstream flux(
+            executer({"xdotool", "search", "--onlyvisible", "--name", nom}, {}, {}, 10s).out);
+        std::vector<long> ids;
+        for (long id = 0; flux >> id;) ids.push_back(id);
+        return ids;
+    }
+    std::vector<long> fenetres_qova() { return fenetres("^QOVA Zozo$"); }
+
+    // This test's program shows its window.
     bool fenetre_visible() {
-        return !executer({"xdotool", "search", "--onlyvisible", "--name", "^QOVA Zozo$"}, {}, {},
-                         5s)
-                    .out.empty();
+        const auto ids = fenetres_qova();
+        return std::find(ids.begin(), ids.end(), fenetre_) != ids.end();
     }
 
     // The id of the only reminder whose line in `liste` holds `corps`, and that line.
@@ -180,11 +230,8 @@ class Memo : public ::testing::Test {
         return ids;
     }
 
-    int rang(const std::string& nom) {
-        const auto r = executer({"xdotool", "search", "--onlyvisible", "--name", nom});
-        std::stringstream flux(r.out);
-        long id = 0;
-        if (!(flux >> id)) return -1;
+    // The place of window `id` in the stacking order; -1 when it is not there.
+    int rang(long id) {
         char hex[32];
         std::snprintf(hex, sizeof hex, "0x%lx", id);
         const auto ids = empilement();
@@ -195,7 +242,8 @@ class Memo : public ::testing::Test {
 
     TempHome home_;
     std::map<std::string, std::string> env_;
-    int pid_ = -1;
+    std::unique_ptr<Enfant> programme_;
+    long fenetre_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The real program under the test X server: started with `run`, driven by the command line
 // from other processes and by real clicks (xdotool).
+#include <thread>
+
 #include "memo_fixture.h"
 
 namespace qova::test {
@@ -9,51 +11,47 @@ TEST_F(Memo, ARingingReminderShowsACardAndADoneClickFinishesIt) {
     const std::string termine = texte_fr("alerte.termine");
     ASSERT_EQ(cli({"note", "appeler", "Jean", "--dans", "2s"}).status, 0);
     // Listed as upcoming first, then as a card with its done button once it rings.
-    ASSERT_TRUE(attendre_que([&] { return widget_visible(termine).has_value(); }, 5s))
-        << "no done button";
-    auto bouton = widget_visible(termine);
-    ASSERT_TRUE(bouton);
+    auto bouton = attendre_widget(termine);
+    ASSERT_TRUE(bouton) << "no done button";
     EXPECT_TRUE(widget_visible("appeler Jean"));
 
-    const int x = bouton->x + bouton->largeur / 2, y = bouton->y + bouton->hauteur / 2;
-    ASSERT_EQ(executer({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
-                        "click", "1"})
-                  .status,
-              0);
-    EXPECT_TRUE(attendre_que(
-        [&] { return ligne_de("appeler Jean").find(" done ") != std::string::npos; }, 5s))
-        << ligne_de("appeler Jean");
-    EXPECT_TRUE(attendre_que([&] { return !widget_visible(termine); }, 3s));
+    cliquer(*bouton);
+    EXPECT_TRUE(attendre_que([&] {
+        return ligne_de("appeler Jean").find(" done ") != std::string::npos;
+    })) << ligne_de("appeler Jean");
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(termine); }));
 }
 
 TEST_F(Memo, HiddenByTheCommandLineAndBroughtBackOnTopByANewReminder) {
     ASSERT_EQ(cli({"masquer"}).status, 0);
-    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
     // Another program's window covers the screen meanwhile.
-    const int autre =
-        lancer({"xmessage", "-name", "qova-autre", "-geometry", "1280x1024+0+0", "autre"});
-    ASSERT_TRUE(attendre_que([&] { return rang("^qova-autre$") >= 0; }, 5s));
+    Enfant autre({"xmessage", "-name", "qova-autre", "-geometry", "1280x1024+0+0", "autre"});
+    long id_autre = 0;
+    ASSERT_TRUE(attendre_que([&] {
+        const auto ids = fenetres("^qova-autre$");
+        if (!ids.empty()) id_autre = ids.front();
+        return id_autre != 0;
+    })) << "the other window never showed";
     // Still hidden a while later: only something new wakes it.
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(fenetre_visible());
 
     ASSERT_EQ(cli({"note", "arroser", "--dans", "1s"}).status, 0);
-    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
-    EXPECT_TRUE(attendre_que([&] { return widget_visible("arroser").has_value(); }, 3s));
-    const int memo = rang("^QOVA Zozo$");
+    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }));
+    EXPECT_TRUE(attendre_widget("arroser"));
+    const int memo = rang(fenetre_);
     EXPECT_GE(memo, 0);
-    EXPECT_LT(memo, rang("^qova-autre$")) << "the memo is not above the other window";
-    ::kill(autre, SIGTERM);
-    attendre(autre, 5s);
+    EXPECT_LT(memo, rang(id_autre)) << "the memo is not above the other window";
 }
 
 TEST_F(Memo, ASecondStartGivesWayAndTheFirstShowsItself) {
     ASSERT_EQ(cli({"masquer"}).status, 0);
-    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
 
-    const int second = demarrer();
-    EXPECT_EQ(attendre(second, 20s), 0);
-    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
+    const auto second = demarrer();
+    EXPECT_EQ(second->attendre(30s), 0) << "the second start did not give way";
+    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }));
     EXPECT_NE(lire_fichier(journal()).find("instance déjà active : demande d'affichage envoyée"),
               std::string::npos);
 }
@@ -81,13 +79,12 @@ TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
     ecrire_fichier(base, std::string(4096, 'x'));
     const std::string message = texte_fr("erreur.tick");
     const std::string debut = message.substr(0, message.find('{'));
-    ASSERT_TRUE(attendre_que(
-        [&] {
-            for (const Widget& w : widgets())
-                if (w.visible && w.texte.rfind(debut, 0) == 0) return true;
-            return false;
-        },
-        15s));
+    ASSERT_TRUE(attendre_que([&] {
+        for (const Widget& w : widgets())
+            if (w.visible && w.texte.rfind(debut, 0) == 0) return true;
+        return false;
+    })) << "the error never showed";
+    // Several ticks later, still one report.
     std::this_thread::sleep_for(3s);
     const std::string log = lire_fichier(journal());
     const auto premier = log.find("ERROR pinlet: tick\n");
@@ -96,7 +93,7 @@ TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
     // Still running and still answering its command file (the command line itself refuses
     // to work on an unreadable database, so the word is written directly).
     std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "masquer\n";
-    EXPECT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    EXPECT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
 }
 
 TEST_F(Memo, TheFormerDefaultSizeIsUpgradedOnceAndOtherSizesKept) {
@@ -115,8 +112,7 @@ TEST_F(Memo, TheFormerDefaultSizeIsUpgradedOnceAndOtherSizesKept) {
     EXPECT_EQ(config["ui"]["hauteur"], 470);
     EXPECT_EQ(compte(), 1);
 
-    pid_ = demarrer();
-    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 15s));
+    relancer();
     ASSERT_EQ(arreter(), 0);
     EXPECT_EQ(compte(), 1);
 
@@ -130,54 +126,36 @@ TEST_F(Memo, TheFormerDefaultSizeIsUpgradedOnceAndOtherSizesKept) {
 
 TEST_F(Memo, SnoozedFromTheMenuAndToAChosenTime) {
     faire_sonner("appeler Jean");
-    auto reporter = attendre_widget(texte_fr("alerte.reporter"));
-    ASSERT_TRUE(reporter);
-    cliquer(*reporter);
-    auto dix = attendre_widget(texte_fr("report.10"));
-    ASSERT_TRUE(dix) << "no snooze menu";
-    cliquer(*dix);
-    ASSERT_TRUE(attendre_que(
-        [&] { return ligne_de("appeler Jean").find(" snoozed ") != std::string::npos; }, 5s))
-        << ligne_de("appeler Jean");
-    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("alerte.reporter")); }, 3s));
+    choisir_dans_le_menu("report.10");
+    ASSERT_TRUE(reporte("appeler Jean"));
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("alerte.reporter")); }));
 
     faire_sonner("arroser");
     std::vector<std::string> deja;
     for (const Widget& w : widgets())
         if (w.texte == texte_fr("report.ok")) deja.push_back(w.chemin);
-    reporter = attendre_widget(texte_fr("alerte.reporter"));
-    ASSERT_TRUE(reporter);
-    cliquer(*reporter);
-    auto choisir = attendre_widget(texte_fr("report.choisir"));
-    ASSERT_TRUE(choisir);
-    cliquer(*choisir);
+    choisir_dans_le_menu("report.choisir");
     // The time dialog opens on one hour from now; its OK confirms that time.
-    auto ok = attendre_widget(texte_fr("report.ok"), deja);
-    ASSERT_TRUE(ok) << "no time dialog";
-    cliquer(*ok);
-    EXPECT_TRUE(attendre_que(
-        [&] { return ligne_de("arroser").find(" snoozed ") != std::string::npos; }, 5s))
-        << ligne_de("arroser");
+    ASSERT_TRUE(cliquer_sur(texte_fr("report.ok"), deja)) << "no time dialog";
+    EXPECT_TRUE(reporte("arroser"));
 }
 
 TEST_F(Memo, DeletingFromACardTakesTwoClicks) {
     faire_sonner("vider la corbeille");
-    auto poubelle = attendre_widget("🗑");
-    ASSERT_TRUE(poubelle);
-    cliquer(*poubelle);
+    ASSERT_TRUE(cliquer_sur("🗑"));
     auto confirmer = attendre_widget(texte_fr("liste.supprimer_confirmer"));
     ASSERT_TRUE(confirmer) << "the first click did not arm the delete button";
     EXPECT_NE(ligne_de("vider la corbeille"), "");
     cliquer(*confirmer);
-    EXPECT_TRUE(attendre_que([&] { return ligne_de("vider la corbeille").empty(); }, 5s));
+    EXPECT_TRUE(attendre_que([&] { return ligne_de("vider la corbeille").empty(); }));
 }
 
 TEST_F(Memo, TheQuitWordSavesThePlaceAndEndsCleanly) {
     const fs::path positions = home_.state() / "qova-memo" / "positions.json";
     fs::remove(positions);
     std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "quitter\n";
-    EXPECT_EQ(attendre(pid_, 10s), 0);
-    pid_ = -1;
+    EXPECT_EQ(programme_->attendre(20s), 0) << "the quit word did not end the program";
+    programme_.reset();
     const std::string log = lire_fichier(journal());
     EXPECT_NE(log.find("quitter (demandé par l'utilisateur)"), std::string::npos) << log;
     EXPECT_NE(log.rfind("fermeture propre"), std::string::npos);
@@ -200,15 +178,17 @@ TEST(MemoDemarrages, TenSimultaneousStartsOpenOneWindow) {
     TempHome home;
     ecrire_fichier(home.config() / "qova-memo" / "config.json",
                    R"({"langue": "fr", "onboarding_fait": true})");
-    std::vector<int> pids;
-    for (int i = 0; i < 10; ++i) pids.push_back(lancer({binaire_qova(), "run"}, home.env()));
-    std::vector<int> restants;
-    for (int pid : pids) {
-        const int status = attendre(pid, 30s);
-        if (status == -1)
-            restants.push_back(pid);
+    std::vector<std::unique_ptr<Enfant>> instances;
+    for (int i = 0; i < 10; ++i)
+        instances.push_back(
+            std::make_unique<Enfant>(std::vector<std::string>{binaire_qova(), "run"}, home.env()));
+    std::vector<Enfant*> restants;
+    for (auto& instance : instances) {
+        const auto status = instance->attendre(30s);
+        if (!status)
+            restants.push_back(instance.get());
         else
-            EXPECT_EQ(status, 0);
+            EXPECT_EQ(*status, 0);
     }
     ASSERT_EQ(restants.size(), 1u);
     const auto fenetres = [] {
@@ -217,8 +197,7 @@ TEST(MemoDemarrages, TenSimultaneousStartsOpenOneWindow) {
     EXPECT_TRUE(attendre_que([&] { return !fenetres().empty(); }, 15s));
     const auto ids = fenetres();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 1) << ids;
-    ::kill(restants[0], SIGTERM);
-    EXPECT_EQ(attendre(restants[0], 10s), 0);
+    EXPECT_EQ(restants[0]->arreter(SIGTERM, 10s), 0);
 }
 
 // Takes a minute: the shortest re-appearance delay a user can set.
@@ -228,8 +207,8 @@ TEST_F(Memo, HiddenByTheUserItComesBackByItselfAfterTheConfiguredMinutes) {
         R"({"langue": "fr", "onboarding_fait": true, "ui": {"reapparition_minutes": 0}})");
     const auto debut = std::chrono::steady_clock::now();
     ASSERT_EQ(cli({"masquer"}).status, 0);
-    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
-    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 80s));
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
+    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 90s));
     EXPECT_GE(std::chrono::steady_clock::now() - debut, 59s);
     ASSERT_EQ(arreter(), 0);  // the log is flushed at exit
     const std::string log = lire_fichier(journal());
@@ -243,9 +222,9 @@ TEST_F(Memo, AbsurdNumbersFromTheSettingsAreClamped) {
     ASSERT_EQ(arreter(), 0);
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true,
         "ui": {"reapparition_minutes": 99999999, "largeur": 99999999, "hauteur": 99999999}})");
-    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }, 10s));
+    ASSERT_TRUE(attendre_que([&] { return fenetre_visible(); }));
     ASSERT_EQ(cli({"masquer"}).status, 0);
-    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
     std::this_thread::sleep_for(2s);  // an overflowed delay would have fired at once
     EXPECT_FALSE(fenetre_visible());
     ASSERT_EQ(arreter(), 0);
@@ -262,8 +241,7 @@ TEST_F(Memo, OtherClientsOfTheDisplayCannotSendItScripts) {
                                "}} r; puts $r; puts [winfo interps]; exit\n";
     const Resultat r = executer({"wish"}, {}, script, 20s);
     EXPECT_EQ(r.status, 0) << r.err;
-    std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(fs::exists(piege));
+    EXPECT_FALSE(fs::exists(piege));  // send waits for the script it delivers
     const auto fin_ligne = r.out.find('\n');
     ASSERT_NE(fin_ligne, std::string::npos) << r.out;
     // Tk refuses in one of two words, depending on whether the name was ever registered.

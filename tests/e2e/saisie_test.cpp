@@ -27,18 +27,35 @@ class Saisie : public Memo {
         ASSERT_EQ(executer(actions).status, 0);
     }
 
+    // The visible input box.
+    std::optional<Widget> boite() {
+        std::optional<Widget> trouvee;
+        attendre_que([&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.classe == "Text") trouvee = w;
+            return trouvee.has_value();
+        });
+        if (!trouvee) ADD_FAILURE() << "no input box";
+        return trouvee;
+    }
+
     // Clicks into the input box (which takes real keyboard focus) and types a sentence.
     void taper(const std::string& phrase) {
-        std::optional<Widget> boite;
-        ASSERT_TRUE(attendre_que(
-            [&] {
-                for (const Widget& w : widgets())
-                    if (w.visible && w.classe == "Text") boite = w;
-                return boite.has_value();
-            },
-            5s));
-        cliquer(*boite);
+        auto b = boite();
+        ASSERT_TRUE(b);
+        cliquer(*b);
+        ASSERT_TRUE(au_clavier(*b));
         xdotool({"type", "--delay", "15", phrase});
+    }
+
+    // Clicks the pencil of the only card and waits until its text is in the box, with the
+    // keyboard; the program speaks `langue`.
+    void modifier(const std::string& langue = "fr") {
+        ASSERT_TRUE(cliquer_sur("✎"));
+        ASSERT_TRUE(attendre_widget(texte_de(langue, "modif.annuler"))) << "not editing";
+        auto b = boite();
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(au_clavier(*b));
     }
 
     // The fields of the reminder's line in `liste`: id, kind, status, source, due time.
@@ -46,12 +63,13 @@ class Saisie : public Memo {
         std::stringstream flux(ligne_de(corps));
         std::vector<std::string> f;
         for (std::string mot; f.size() < 5 && flux >> mot;) f.push_back(mot);
+        f.resize(5);  // absent fields read as empty
         return f;
     }
 
     std::optional<core::Instant> echeance(const std::string& corps) {
         auto f = fiche(corps);
-        return f.size() == 5 ? core::depuis_iso(f[4]) : std::nullopt;
+        return core::depuis_iso(f[4]);
     }
 
     // "HH:MM" of an instant in the local zone.
@@ -66,14 +84,11 @@ class Saisie : public Memo {
     }
 
     bool confirmation(const std::string& debut, const std::string& fin) {
-        return attendre_que(
-            [&] {
-                for (const Widget& w : widgets())
-                    if (w.visible && w.texte.starts_with(debut) && w.texte.ends_with(fin))
-                        return true;
-                return false;
-            },
-            5s);
+        return attendre_que([&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.texte.starts_with(debut) && w.texte.ends_with(fin)) return true;
+            return false;
+        });
     }
 };
 
@@ -81,7 +96,7 @@ TEST_F(Saisie, TypedSentencesBecomeAReminderAndANote) {
     const auto avant = core::maintenant_utc();
     taper("appeler Jean dans 10 min");
     xdotool({"key", "Return"});
-    ASSERT_TRUE(attendre_que([&] { return echeance("appeler Jean").has_value(); }, 5s))
+    ASSERT_TRUE(attendre_que([&] { return echeance("appeler Jean").has_value(); }))
         << cli({"liste"}).out;
     const auto apres = core::maintenant_utc();
     EXPECT_GE(*echeance("appeler Jean"),
@@ -92,7 +107,8 @@ TEST_F(Saisie, TypedSentencesBecomeAReminderAndANote) {
 
     taper("Acheter du pain");
     xdotool({"key", "KP_Enter"});
-    ASSERT_TRUE(attendre_que([&] { return !ligne_de("Acheter du pain").empty(); }, 5s));
+    ASSERT_TRUE(attendre_que([&] { return !ligne_de("Acheter du pain").empty(); }))
+        << cli({"liste"}).out;
     EXPECT_EQ(fiche("Acheter du pain")[1], "voro");
     EXPECT_EQ(fiche("Acheter du pain")[4], "-");
     EXPECT_TRUE(confirmation("Note ajoutée : Acheter du pain", ""));
@@ -105,20 +121,16 @@ TEST_F(Saisie, TypedSentencesBecomeAReminderAndANote) {
 TEST_F(Saisie, EditingThroughThePencilEscapeLeavesItRewritingWithoutATimeMakesANote) {
     ASSERT_EQ(cli({"note", "arroser les plantes", "--dans", "2h"}).status, 0);
     const std::string avant = ligne_de("arroser les plantes");
-    auto crayon = attendre_widget("✎");
-    ASSERT_TRUE(crayon);
-    cliquer(*crayon);
-    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    modifier();
     xdotool({"key", "Escape"});
-    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("modif.annuler")); }, 3s));
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("modif.annuler")); }));
     EXPECT_EQ(ligne_de("arroser les plantes"), avant);
 
-    cliquer(*attendre_widget("✎"));
-    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    modifier();
     xdotool({"key", "ctrl+a", "BackSpace"});
     xdotool({"type", "--delay", "15", "arroser les plantes vertes"});
     xdotool({"key", "Return"});
-    ASSERT_TRUE(attendre_que([&] { return !ligne_de("plantes vertes").empty(); }, 5s))
+    ASSERT_TRUE(attendre_que([&] { return !ligne_de("plantes vertes").empty(); }))
         << cli({"liste"}).out;
     EXPECT_EQ(fiche("plantes vertes")[0], avant.substr(0, avant.find(' ')));
     EXPECT_EQ(fiche("plantes vertes")[1], "voro");
@@ -129,8 +141,6 @@ TEST_F(Saisie, EditingThroughThePencilEscapeLeavesItRewritingWithoutATimeMakesAN
 // Only the time of day is written back into the box: with that time left untouched, the
 // reminder keeps its own due date and time, whatever the day and the language.
 TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
-    const std::map<std::string, std::string> annuler{
-        {"fr", "Annuler"}, {"en", "Cancel"}, {"es", "Cancelar"}};
     const std::map<std::string, std::string> personnes{
         {"3h", "Marie"}, {"24h", "Paul"}, {"72h", "Lucie"}, {"504h", "Omar"}};
     for (const std::string langue : {"fr", "en", "es"}) {
@@ -139,26 +149,24 @@ TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
         for (const auto& [dans, personne] : personnes) {
             const std::string corps = "appeler " + personne;
             ASSERT_EQ(cli({"note", corps, "--dans", dans}).status, 0);
-            ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }, 5s));
+            ASSERT_TRUE(attendre_que([&] { return echeance(corps).has_value(); }))
+                << cli({"liste"}).out;
             const core::Instant avant = *echeance(corps);
             // The pencil of this reminder: the list shows it alone once redrawn.
-            ASSERT_TRUE(attendre_que([&] { return widget_visible(corps).has_value(); }, 5s));
-            auto crayon = attendre_widget("✎");
-            ASSERT_TRUE(crayon) << langue;
-            cliquer(*crayon);
-            ASSERT_TRUE(attendre_widget(annuler.at(langue))) << langue << ": not editing";
+            ASSERT_TRUE(attendre_widget(corps));
+            modifier(langue);
+            if (HasFatalFailure()) return;
             // The body changes, the pre-filled time at the end does not. A click into the box
             // gives it the keyboard whatever the window did with focus meanwhile.
-            std::optional<Widget> boite;
-            for (const Widget& w : widgets())
-                if (w.visible && w.classe == "Text") boite = w;
-            ASSERT_TRUE(boite);
-            cliquer(*boite);
+            auto b = boite();
+            ASSERT_TRUE(b);
+            cliquer(*b);
+            ASSERT_TRUE(au_clavier(*b));
             xdotool({"key", "ctrl+Home"});
             xdotool({"type", "--delay", "15", "vite "});
             xdotool({"key", "Return"});
             const std::string nouveau = "vite " + corps;
-            ASSERT_TRUE(attendre_que([&] { return !ligne_de(nouveau).empty(); }, 5s))
+            ASSERT_TRUE(attendre_que([&] { return !ligne_de(nouveau).empty(); }))
                 << langue << " " << cli({"liste"}).out;
             EXPECT_EQ(fiche(nouveau)[2], "scheduled");
             EXPECT_EQ(echeance(nouveau), avant)
@@ -170,50 +178,45 @@ TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
 
 TEST_F(Saisie, SnoozedFiveMinutesFromTheMenuAndToSixteenHoursThroughTheDialog) {
     faire_sonner("appeler Jean");
-    cliquer(*attendre_widget(texte_fr("alerte.reporter")));
-    auto cinq = attendre_widget(texte_fr("report.5"));
-    ASSERT_TRUE(cinq) << "no snooze menu";
     const auto avant = core::maintenant_utc();
-    cliquer(*cinq);
-    ASSERT_TRUE(attendre_que(
-        [&] { return ligne_de("appeler Jean").find(" snoozed ") != std::string::npos; }, 5s));
-    EXPECT_GE(*echeance("appeler Jean"), avant + std::chrono::minutes(5) - std::chrono::seconds(1));
-    EXPECT_LE(*echeance("appeler Jean"), core::maintenant_utc() + std::chrono::minutes(5));
+    choisir_dans_le_menu("report.5");
+    ASSERT_TRUE(reporte("appeler Jean"));
+    const auto due = echeance("appeler Jean");
+    ASSERT_TRUE(due) << ligne_de("appeler Jean");
+    EXPECT_GE(*due, avant + std::chrono::minutes(5) - std::chrono::seconds(1));
+    EXPECT_LE(*due, core::maintenant_utc() + std::chrono::minutes(5));
 
     faire_sonner("arroser");
-    cliquer(*attendre_widget(texte_fr("alerte.reporter")));
-    cliquer(*attendre_widget(texte_fr("report.choisir")));
+    choisir_dans_le_menu("report.choisir");
     ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
     std::optional<Widget> champ;
     for (const Widget& w : widgets())
         if (w.visible && w.classe == "Entry") champ = w;
     ASSERT_TRUE(champ);
     cliquer(*champ);
+    ASSERT_TRUE(au_clavier(*champ));
     xdotool({"key", "End"});
     xdotool({"key", "--repeat", "20", "BackSpace"});
     xdotool({"type", "--delay", "15", "16h"});
     xdotool({"key", "Return"});
-    ASSERT_TRUE(attendre_que(
-        [&] { return ligne_de("arroser").find(" snoozed ") != std::string::npos; }, 5s))
-        << ligne_de("arroser");
-    EXPECT_EQ(heure_locale(*echeance("arroser")), "16:00");
+    ASSERT_TRUE(reporte("arroser"));
+    const auto a_16h = echeance("arroser");
+    ASSERT_TRUE(a_16h) << ligne_de("arroser");
+    EXPECT_EQ(heure_locale(*a_16h), "16:00");
 }
 
 TEST_F(Saisie, HiddenByTheBarButtonAndBroughtBackByTheCommandLine) {
-    auto tiret = attendre_widget("—");
-    ASSERT_TRUE(tiret);
-    cliquer(*tiret);
-    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }, 5s));
+    ASSERT_TRUE(cliquer_sur("—"));
+    ASSERT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
     ASSERT_EQ(cli({"afficher"}).status, 0);
-    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }, 5s));
+    EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); }));
 }
 
 // The window does not check that the edited reminder still exists; the engine refuses.
 TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     ASSERT_EQ(cli({"note", "payer le loyer", "--dans", "2h"}).status, 0);
     const std::string id = fiche("payer le loyer")[0];
-    cliquer(*attendre_widget("✎"));
-    ASSERT_TRUE(attendre_widget(texte_fr("modif.annuler")));
+    modifier();
     ASSERT_EQ(cli({"supprimer", id}).status, 0);
     xdotool({"key", "Return"});
     EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
@@ -225,8 +228,7 @@ TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
 TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     faire_sonner("sortir le chien");
     const std::string id = fiche("sortir le chien")[0];
-    cliquer(*attendre_widget(texte_fr("alerte.reporter")));
-    cliquer(*attendre_widget(texte_fr("report.choisir")));
+    choisir_dans_le_menu("report.choisir");
     ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
     std::optional<Widget> champ;
     for (const Widget& w : widgets())
@@ -234,6 +236,7 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     ASSERT_TRUE(champ);
     ASSERT_EQ(cli({"supprimer", id}).status, 0);
     cliquer(*champ);
+    ASSERT_TRUE(au_clavier(*champ));
     xdotool({"key", "End"});
     xdotool({"key", "--repeat", "20", "BackSpace"});
     xdotool({"type", "--delay", "15", "16h"});
@@ -245,9 +248,9 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
 }
 
 TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
-    cliquer(*attendre_widget("⚙"));
+    ASSERT_TRUE(cliquer_sur("⚙"));
     EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
-    cliquer(*attendre_widget("🎤"));
+    ASSERT_TRUE(cliquer_sur("🎤"));
     EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
 }
 

@@ -1,231 +1,105 @@
+#include <filesystem>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "i18n/traduction.h"
+#include "support/chemins.h"
+#include "support/temp_home.h"
 
 namespace qova::i18n {
 namespace {
 
-// Every key the program looks up, with the placeholders its callers fill.
-constexpr const char* CATALOGUE = R"(
-alerte.fait
-alerte.prevu {quand}
-alerte.reporter
-alerte.termine
-app.slogan
-apropos.config {chemin}
-apropos.donnees {chemin}
-apropos.edite {editeur}
-apropos.liens
-apropos.page
-apropos.site
-dictee.absent
-dictee.aucun_micro
-dictee.audio_absent
-dictee.commande
-dictee.commande_label
-dictee.duree
-dictee.etat {audio} {etat} {moteur}
-dictee.info
-dictee.micro
-dictee.micro_defaut
-dictee.micros {n}
-dictee.pret
-dictee.secondes
-dictee.telecharger
-dictee.verifier
-dictee.vosk
-dictee.whisper
-dictee.err.aucun
-dictee.err.enregistreur
-dictee.err.lancement {raison}
-dictee.err.micro {raison}
-dictee.err.portaudio
-dictee.err.externe {raison}
-dictee.err.externe2
-dictee.err.modele {chemin}
-dictee.err.moteur
-dictee.err.non_installee
-dictee.err.vosk
-erreur.tick {raison}
-ia.anthropic
-ia.anthropic_aide {app}
-ia.aucune
-ia.aucune_aide {app}
-ia.cle
-ia.cle_absente
-ia.cle_enregistree {masque}
-ia.cle_facultative
-ia.coffre {coffre}
-ia.coffre_repli
-ia.custom
-ia.custom_aide {app}
-ia.enregistre
-ia.erreur_inattendue {type}
-ia.locale
-ia.locale_aide {app}
-ia.modele
-ia.openai
-ia.openai_aide {app}
-ia.ordre {chaine}
-ia.principal
-ia.secours
-ia.secours_aide
-ia.test_en_cours
-ia.tester
-ia.url
-ia.test.anthropic_cle
-ia.test.anthropic_droit
-ia.test.anthropic_http {code}
-ia.test.anthropic_inaccessible {raison}
-ia.test.anthropic_invalide
-ia.test.anthropic_modele {modele}
-ia.test.anthropic_ok {modele}
-ia.test.aucune {app}
-ia.test.cle_invalide
-ia.test.cle_refusee
-ia.test.http {code}
-ia.test.inaccessible {raison} {url}
-ia.test.modele_absent {liste} {modele}
-ia.test.ok {modele} {n}
-ia.test.pas_api
-ia.test.url
-ialoc.disque {disque}
-ialoc.echec {raison}
-ialoc.etape {etape} {lu} {total}
-ialoc.installee
-ialoc.installer
-ialoc.installer_btn {taille}
-ialoc.intro
-ialoc.licence {licence} {moteur}
-ialoc.modele {modele}
-ialoc.non_installee
-ialoc.plus_tard
-ialoc.ram {ram}
-ialoc.source {source}
-ialoc.supprimer
-ialoc.telechargement {taille}
-ialoc.titre
-liste.a_venir
-liste.maintenant
-liste.notes
-liste.vide {app}
-liste.supprime
-liste.supprimer_confirmer
-voro.a_heure {heure}
-voro.cree_note {texte}
-voro.cree_rappel {quand} {texte}
-voro.dictee_absente
-voro.parametres_absents
-voro.placeholder
-voro.question
-voro.valider
-voro.vide
-voro.non_enregistre {raison}
-micro.echec
-micro.ecoute
-micro.non_installee
-micro.rien
-micro.transcription
-modele.annuler
-modele.echec {raison}
-modele.en_cours
-modele.err.annule
-modele.err.archive
-modele.err.empreinte
-modele.err.extraction
-modele.fenetre {app}
-modele.progression {lu} {total}
-modele.question {taille}
-modele.titre {app}
-modif.annuler
-modif.en_cours
-modif.enregistrer
-mois.1
-mois.2
-mois.3
-mois.4
-mois.5
-mois.6
-mois.7
-mois.8
-mois.9
-mois.10
-mois.11
-mois.12
-onb.bienvenue
-onb.demarrage
-onb.fin
-onb.fin_info
-onb.ia
-onb.ia_anthropic
-onb.ia_aucune
-onb.ia_autre
-onb.ia_info
-onb.ia_locale
-onb.ia_openai
-onb.langue
-onb.precedent
-onb.suivant
-onb.terminer
-onb.titre
-onb.voix
-onb.voix_info
-onb.voix_oui
-onb.voix_plus_tard
-param.apropos
-param.autostart {app}
-param.dictee
-param.enregistrer
-param.general
-param.ia
-param.langue
-param.langue_info
-param.masquer_info
-param.minutes
-param.quitter_app
-param.reapparition
-param.titre {app}
-quand.aujourdhui {heure}
-quand.date {heure} {jour} {mois}
-quand.demain {heure}
-quand.sans
-report.5
-report.10
-report.30
-report.60
-report.annuler
-report.choisir
-report.heure
-report.heure_invalide
-report.ok
-report.titre
-report.fait {quand}
-tray.afficher
-tray.masquer
-tray.nouveau
-tray.parametres
-tray.site
-tray.apropos
-tray.quitter
-)";
-
 using Placeholders = std::set<std::string>;
+namespace fs = std::filesystem;
 
-std::map<std::string, Placeholders> catalogue() {
-    std::map<std::string, Placeholders> cles;
-    std::istringstream lignes(CATALOGUE);
-    std::string cle;
-    for (std::string ligne; std::getline(lignes, ligne);) {
-        std::istringstream mots(ligne);
-        if (!(mots >> cle)) continue;
-        auto& noms = cles[cle];
-        for (std::string nom; mots >> nom;) noms.insert(nom.substr(1, nom.size() - 2));
+// What the sources ask of the catalogue.
+struct Usages {
+    // Keys passed literally to t(), with the placeholder names the call fills.
+    std::map<std::string, Placeholders> appels;
+    // Other literals shaped like a key of a namespace t() is called with (tables of keys).
+    std::set<std::string> tables;
+    // Beginnings of keys completed at run time ("mois." + number).
+    std::set<std::string> prefixes;
+};
+
+// The text between the parenthesis at `debut` and its match, string literals skipped whole.
+std::string arguments(const std::string& source, std::size_t debut) {
+    int profondeur = 0;
+    for (std::size_t i = debut; i < source.size(); ++i) {
+        const char c = source[i];
+        if (c == '"') {
+            for (++i; i < source.size() && source[i] != '"'; ++i)
+                if (source[i] == '\\') ++i;
+        } else if (c == '(') {
+            ++profondeur;
+        } else if (c == ')' && --profondeur == 0) {
+            return source.substr(debut + 1, i - debut - 1);
+        }
     }
-    return cles;
+    return {};
+}
+
+// Where the first argument ends: the first comma outside parentheses and braces.
+std::size_t fin_premier(const std::string& args) {
+    int profondeur = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const char c = args[i];
+        if (c == '"') {
+            for (++i; i < args.size() && args[i] != '"'; ++i)
+                if (args[i] == '\\') ++i;
+        } else if (c == '(' || c == '{') {
+            ++profondeur;
+        } else if (c == ')' || c == '}') {
+            --profondeur;
+        } else if (c == ',' && profondeur == 0) {
+            return i;
+        }
+    }
+    return args.size();
+}
+
+void lire_appels(const std::string& source, Usages& u) {
+    // `t` everywhere; `message` in the AI layer, which receives the lookup from the program.
+    static const std::regex appel(R"((^|[^A-Za-z0-9_])(t|message)\()");
+    static const std::regex litteral(R"re("([a-z0-9_.]+)"(\s*\+)?)re");
+    static const std::regex valeur(R"re(\{\s*"([A-Za-z0-9_]+)"\s*,)re");
+    for (std::sregex_iterator it(source.begin(), source.end(), appel), fin; it != fin; ++it) {
+        const auto parenthese = static_cast<std::size_t>(it->position() + it->length() - 1);
+        const std::string args = arguments(source, parenthese);
+        const auto coupure = fin_premier(args);
+        const std::string premier = args.substr(0, coupure), reste = args.substr(coupure);
+        Placeholders noms;
+        for (std::sregex_iterator v(reste.begin(), reste.end(), valeur); v != fin; ++v)
+            noms.insert((*v)[1]);
+        for (std::sregex_iterator l(premier.begin(), premier.end(), litteral); l != fin; ++l) {
+            if ((*l)[2].matched)
+                u.prefixes.insert((*l)[1]);
+            else
+                u.appels[(*l)[1]] = noms;
+        }
+    }
+}
+
+Usages usages_dans_les_sources() {
+    std::vector<std::string> sources;
+    for (const auto& entree :
+         fs::recursive_directory_iterator(fs::path(test::dossier_source()) / "src")) {
+        const auto ext = entree.path().extension();
+        if (ext == ".cpp" || ext == ".h") sources.push_back(test::lire_fichier(entree.path()));
+    }
+    Usages u;
+    for (const auto& source : sources) lire_appels(source, u);
+    std::set<std::string> espaces;
+    for (const auto& [cle, noms] : u.appels) espaces.insert(cle.substr(0, cle.find('.')));
+    static const std::regex forme(R"re("([a-z_]+)\.([a-z0-9_.]+)")re");
+    for (const auto& source : sources)
+        for (std::sregex_iterator it(source.begin(), source.end(), forme), fin; it != fin; ++it) {
+            const std::string cle = (*it)[1].str() + "." + (*it)[2].str();
+            if (espaces.contains((*it)[1]) && !u.appels.contains(cle)) u.tables.insert(cle);
+        }
+    return u;
 }
 
 Placeholders noms_dans(const std::string& texte) {
@@ -236,26 +110,58 @@ Placeholders noms_dans(const std::string& texte) {
     return noms;
 }
 
-TEST(CatalogueTest, EveryLanguageHasEveryKeyWithItsPlaceholders) {
-    const auto cles = catalogue();
-    ASSERT_EQ(cles.size(), 200u);
+TEST(CatalogueTest, TheScanFindsEveryKindOfUse) {
+    const auto u = usages_dans_les_sources();
+    EXPECT_EQ(u.appels.at("quand.demain"), Placeholders{"heure"});
+    EXPECT_EQ(u.appels.at("quand.date"), (Placeholders{"heure", "jour", "mois"}));
+    EXPECT_EQ(u.appels.at("voro.valider"), Placeholders{});
+    EXPECT_TRUE(u.appels.contains("modif.enregistrer")) << "both keys of a choice";
+    EXPECT_TRUE(u.tables.contains("report.5")) << "a table of keys";
+    EXPECT_TRUE(u.prefixes.contains("mois.")) << "a key completed at run time";
+}
+
+TEST(CatalogueTest, EveryKeyTheSourcesUseIsInEveryLanguageWithThePlaceholdersItsCallFills) {
+    const auto u = usages_dans_les_sources();
     Traductions tr(dossier_traductions());
     for (const auto& langue : LANGUES) {
         const Table& table = tr.charger(langue.code);
-        std::set<std::string> presentes;
-        for (const auto& [cle, texte] : table) presentes.insert(cle);
-        std::set<std::string> attendues;
-        for (const auto& [cle, noms] : cles) attendues.insert(cle);
-        EXPECT_EQ(presentes, attendues) << langue.code;
-
-        for (const auto& [cle, noms] : cles) {
+        for (const auto& [cle, noms] : u.appels) {
             auto trouve = table.find(cle);
-            if (trouve == table.end()) continue;
-            const std::string& texte = trouve->second;
+            if (trouve == table.end()) {
+                ADD_FAILURE() << langue.code << " lacks " << cle;
+                continue;
+            }
+            EXPECT_EQ(noms_dans(trouve->second), noms)
+                << langue.code << " " << cle << ": " << trouve->second;
+        }
+        for (const auto& cle : u.tables)
+            EXPECT_TRUE(table.contains(cle)) << langue.code << " " << cle;
+        for (const auto& prefixe : u.prefixes) {
+            auto suivante = table.lower_bound(prefixe);
+            EXPECT_TRUE(suivante != table.end() && suivante->first.starts_with(prefixe))
+                << langue.code << " has no key " << prefixe << "…";
+        }
+    }
+}
+
+TEST(CatalogueTest, TheLanguagesHaveTheSameKeysAndPlaceholdersAndWellFormedTexts) {
+    Traductions tr(dossier_traductions());
+    const Table& reference = tr.charger(LANGUE_DEFAUT);
+    ASSERT_FALSE(reference.empty());
+    for (const auto& langue : LANGUES) {
+        const Table& table = tr.charger(langue.code);
+        std::set<std::string> cles, attendues;
+        for (const auto& [cle, texte] : table) cles.insert(cle);
+        for (const auto& [cle, texte] : reference) attendues.insert(cle);
+        EXPECT_EQ(cles, attendues) << langue.code;
+        for (const auto& [cle, texte] : table) {
             EXPECT_FALSE(texte.empty()) << langue.code << " " << cle;
-            EXPECT_EQ(noms_dans(texte), noms) << langue.code << " " << cle << ": " << texte;
+            auto modele = reference.find(cle);
+            if (modele != reference.end())
+                EXPECT_EQ(noms_dans(texte), noms_dans(modele->second))
+                    << langue.code << " " << cle << ": " << texte;
             Valeurs valeurs;
-            for (const auto& nom : noms) valeurs.emplace_back(nom, "x");
+            for (const auto& nom : noms_dans(texte)) valeurs.emplace_back(nom, "x");
             auto rempli = remplir(texte, valeurs);
             ASSERT_TRUE(rempli) << langue.code << " " << cle << ": malformed braces in " << texte;
             EXPECT_EQ(rempli->find_first_of("{}"), std::string::npos) << langue.code << " " << cle;

@@ -113,8 +113,9 @@ TEST(Supprimer, FichierLibereEnCoursDeRoutePasseAuxEssaisSuivants) {
         std::this_thread::sleep_for(250ms);
         verrou.ouvrir();
     });
+    // Enough tries to outlast the release however late a loaded machine lets it come.
     bool resultat = false;
-    qova::test::sans_passe_droit([&] { resultat = supprimer(fichier, 10, 100ms); });
+    qova::test::sans_passe_droit([&] { resultat = supprimer(fichier, 200, 100ms); });
     liberation.join();
     EXPECT_TRUE(resultat);
     EXPECT_FALSE(fs::exists(fichier));

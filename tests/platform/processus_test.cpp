@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/processus.h"
+#include "support/attente.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -18,8 +20,11 @@ namespace {
 
 const Processus::Options CAPTURE{Processus::Sortie::capturee, Processus::Sortie::capturee};
 
-bool vivant(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0;
+// Still a child of this process (running or not yet reaped), without signalling a number
+// that may already belong to another process.
+bool enfant_non_recolte(long pid) {
+    siginfo_t infos{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &infos, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
 }  // namespace
@@ -102,17 +107,19 @@ TEST(Processus, LaDestructionTueLEnfantSaufSIlEstDetache) {
     {
         Processus enfant({"sleep", "30"});
         pid = enfant.pid();
-        EXPECT_TRUE(vivant(pid));
+        EXPECT_TRUE(enfant_non_recolte(pid));
     }
-    EXPECT_FALSE(vivant(pid)) << "killed and reaped";
+    EXPECT_FALSE(enfant_non_recolte(pid)) << "killed and reaped";
 
     qova::test::TempHome home;
-    const fs::path temoin = home.root() / "temoin";
+    const fs::path signal = home.root() / "signal", temoin = home.root() / "temoin";
     {
-        Processus enfant({"sh", "-c", "sleep 0.3; touch \"$1\"", "sh", temoin.string()});
+        // The child waits for a file written after its handle is gone, then leaves its mark.
+        Processus enfant({"sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.02; done; touch \"$2\"",
+                          "sh", signal.string(), temoin.string()});
         enfant.detacher();
-        EXPECT_EQ(enfant.attendre(10ms), std::nullopt);
     }
-    for (int i = 0; i < 500 && !fs::exists(temoin); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(fs::exists(temoin)) << "the detached child lived on";
+    qova::test::ecrire_fichier(signal, "");
+    EXPECT_TRUE(qova::test::attendre_que([&] { return fs::exists(temoin); }))
+        << "the detached child did not live on";
 }

@@ -8,6 +8,7 @@
 #include "platform/processus.h"
 #include "platform/secrets.h"
 #include "platform/trousseau_secret_service.h"
+#include "support/attente.h"
 #include "support/temp_home.h"
 
 using namespace std::chrono_literals;
@@ -80,13 +81,12 @@ TEST(TrousseauMuet, UnCoffreQuiNeRepondPasEstAbandonneEtLesFichiersChoisis) {
     Processus bus({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
                   {Processus::Sortie::capturee, Processus::Sortie::ignoree});
     std::string adresse;
-    for (int i = 0; i < 500 && adresse.empty(); ++i) {
+    qova::test::attendre_que([&] {
         const std::string sortie = bus.sortie();
         if (const auto fin = sortie.find('\n'); fin != std::string::npos)
             adresse = sortie.substr(0, fin);
-        else
-            std::this_thread::sleep_for(10ms);
-    }
+        return !adresse.empty();
+    });
     ASSERT_FALSE(adresse.empty()) << "dbus-daemon gave no address";
     const auto enfant = qova::test::relancer_test(
         "TrousseauMuet.UnCoffreQuiNeRepondPasEstAbandonneEtLesFichiersChoisis",

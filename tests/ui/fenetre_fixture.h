@@ -1,11 +1,9 @@
 #pragma once
 
 // A real note window under the test X server, with a callback table that records each call.
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,7 +11,7 @@
 #include "core/rappel.h"
 #include "core/temps.h"
 #include "i18n/traduction.h"
-#include "support/process.h"
+#include "pilotage.h"
 #include "support/temp_home.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
@@ -69,10 +67,7 @@ class FenetreTest : public ::testing::Test {
         r.on_micro = [this] { appels.push_back("micro"); };
         fenetre = std::make_unique<ui::PinletPrincipal>(tk, positions, r, reglages);
         fenetre->startup();
-        // Events sent before the window is mapped would be lost.
-        for (int i = 0; i < 200 && fenetre->fenetre().winfo("viewable") != 1; ++i)
-            tk.attendre(10ms);
-        tk.attendre(20ms);
+        ASSERT_TRUE(visible(tk, fenetre->fenetre()));
     }
 
     // Every widget under `racine`, depth first, as "Class|text" (text only for labels).
@@ -113,18 +108,8 @@ class FenetreTest : public ::testing::Test {
 
     std::string bande() { return fenetre->bande().option("-bg"); }
 
-    // Real pointer input through the X server: xdotool runs while this thread serves events.
-    void souris(std::vector<std::string> actions) {
-        actions.insert(actions.begin(), "xdotool");
-        std::atomic<bool> fini = false;
-        std::thread fil([&] {
-            executer(actions);
-            fini = true;
-        });
-        while (!fini) tk.attendre(10ms);
-        fil.join();
-        tk.attendre(50ms);
-    }
+    // Real pointer and keyboard input through the X server.
+    void souris(const std::vector<std::string>& actions) { ASSERT_TRUE(xdotool(tk, actions)); }
 
     // Clicks a button of the wheel over the middle of a widget.
     void molette(const ui::tk::Widget& w, int bouton) {

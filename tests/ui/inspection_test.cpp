@@ -40,6 +40,7 @@ TEST(Inspection, DescribesEachWidgetWithItsLiteralText) {
     interp.eval({".t.m", "add", "separator"});
     interp.eval({".t.m", "add", "command", "-label", "Choisir"});
     interp.eval({"update"});
+    interp.eval({"focus", "-force", ".t.l"});
     inspecter_si_demande(interp);
     ::unsetenv("QOVA_INSPECTION");
 
@@ -61,6 +62,7 @@ TEST(Inspection, DescribesEachWidgetWithItsLiteralText) {
     EXPECT_NE(contenu.find("\tCinq minutes\n"), std::string::npos);
     EXPECT_NE(contenu.find(".t.m#1\tseparator\t"), std::string::npos);
     EXPECT_NE(contenu.find(".t.m#2\tcommand\t"), std::string::npos);
+    EXPECT_TRUE(contenu.ends_with("\nfocus\t.t.l\n")) << contenu;
     EXPECT_FALSE(std::filesystem::exists(piege));
     EXPECT_FALSE(std::filesystem::exists(home.root() / "widgets.tsv.tmp"));
 }

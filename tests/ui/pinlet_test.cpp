@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <map>
 
+#include <gmock/gmock.h>
+
 #include "fenetre_fixture.h"
 #include "ui/couleurs.h"
 #include "ui/polices.h"
@@ -21,12 +23,13 @@ core::Instant dans(std::chrono::seconds s) {
 }  // namespace
 
 TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
-    auto echeance = dans(2h);
-    fenetre->afficher({rappel("u", "Urgent", "active", dans(-60s), "urgent"),
-                       rappel("n", "Normal", "active", dans(-30s))},
+    // Each instant read once: read twice, the clock may cross a minute in between.
+    const auto echeance = dans(2h), urgent = dans(-60s), normal = dans(-30s);
+    fenetre->afficher({rappel("u", "Urgent", "active", urgent, "urgent"),
+                       rappel("n", "Normal", "active", normal)},
                       {rappel("b", "Réunion", "scheduled", echeance)},
                       {rappel("c", "Pain", "scheduled")});
-    auto prevu = "Prévu " + ui::quand_lisible(dans(-60s));
+    auto prevu = "Prévu " + ui::quand_lisible(urgent);
     std::vector<std::string> attendu = {"Label|Maintenant",
                                         "Frame",
                                         "Label|Urgent",
@@ -38,7 +41,7 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                                         "Label|✎",
                                         "Frame",
                                         "Label|Normal",
-                                        "Label|Prévu " + ui::quand_lisible(dans(-30s)),
+                                        "Label|Prévu " + ui::quand_lisible(normal),
                                         "Frame",
                                         "Label|Terminé",
                                         "Label|Reporter",
@@ -97,7 +100,7 @@ TEST_F(FenetreTest, BodiesAreShownLiterally) {
     for (std::size_t i = 0; i < corps.size(); ++i)
         notes.push_back(rappel(std::to_string(i), corps[i]));
     fenetre->afficher({rappel("s", corps[0], "active", dans(-1s))}, {}, notes);
-    tk.attendre(50ms);
+    tk.traiter_evenements();
     for (const auto& c : corps) label("• " + c);
     label(corps[0]);
     EXPECT_FALSE(std::filesystem::exists(temoin));
@@ -233,11 +236,11 @@ TEST_F(FenetreTest, TheArmedDeleteBelongsToTheIdAcrossARepaint) {
 }
 
 TEST_F(FenetreTest, AnArmedDeleteDisarmsAfterFourSeconds) {
+    tk.figer_minuteurs();
     fenetre->afficher({}, {}, {rappel("a", "A")});
     cliquer(label("🗑"));
-    tk.attendre(3800ms);
     EXPECT_EQ(fenetre->suppression_armee(), "a");
-    tk.attendre(400ms);
+    ASSERT_TRUE(echoir(tk, 4000));
     EXPECT_FALSE(fenetre->suppression_armee());
     auto bouton = label("🗑");
     EXPECT_EQ(bouton.option("-fg"), ui::ENCRE_DOUCE);
@@ -263,6 +266,9 @@ TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
     auto pointeur = ui::tk::elements(tk, tk.eval({"winfo", "pointerxy", "."}));
     EXPECT_NEAR(menu.winfo("rootx"), std::stoi(pointeur[0]), 2);
     EXPECT_NEAR(menu.winfo("rooty"), std::stoi(pointeur[1]), 2);
+    // Beside the pointer, not under it: the release of the opening click would choose an entry.
+    EXPECT_GT(menu.winfo("rootx"), std::stoi(pointeur[0]));
+    EXPECT_GT(menu.winfo("rooty"), std::stoi(pointeur[1]));
     for (int i : {0, 1, 2, 3}) menu.appel({"invoke", i});
     EXPECT_EQ(appels, (std::vector<std::string>{"reporter a 300", "reporter a 600",
                                                 "reporter a 1800", "reporter a 3600"}));
@@ -270,19 +276,28 @@ TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
 }
 
 TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
+    auto dans_une_heure = [] {
+        auto h = ui::heure_locale(core::maintenant_utc() + 1h);
+        char texte[6];
+        std::snprintf(texte, sizeof texte, "%02d:%02d", h.heure, h.minute);
+        return std::string(texte);
+    };
+    // The dialog reads the clock once, between these two readings.
+    const std::vector<std::string> possibles{dans_une_heure()};
+    tk.figer_minuteurs();
     auto dialogue = fenetre->ouvrir_dialogue_heure("a");
-    tk.attendre(100ms);
-    auto champ = Widget(tk, dialogue.chemin());
+    const auto apres = dans_une_heure();
     Widget entree;
     for (const auto& w : dialogue.enfants())
         if (w.classe() == "Entry") entree = w;
     ASSERT_TRUE(entree);
-    auto plus_une_heure = ui::heure_locale(core::maintenant_utc() + 1h);
-    char attendu[6];
-    std::snprintf(attendu, sizeof attendu, "%02d:%02d", plus_une_heure.heure,
-                  plus_une_heure.minute);
-    EXPECT_EQ(entree.appel({"get"}), attendu);
+    EXPECT_THAT(entree.appel({"get"}), ::testing::AnyOf(possibles[0], apres));
     EXPECT_EQ(entree.appel({"selection", "present"}), "1");
+    // The field takes the keyboard once the dialog is drawn: keys sent before would be lost.
+    ASSERT_TRUE(visible(tk, dialogue));
+    ASSERT_TRUE(echoir(tk, 50));
+    ASSERT_TRUE(attendre_tk(tk, [&] { return tk.eval({"focus"}) == entree.chemin(); }))
+        << "focus: " << tk.eval({"focus"});
 
     entree.appel({"delete", 0, "end"});
     entree.appel({"insert", 0, "930"});
@@ -302,28 +317,29 @@ TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
 }
 
 TEST_F(FenetreTest, RaiseForAlertShowsAndFlashesRedRestRed) {
+    tk.figer_minuteurs();
     fenetre->hide();
     fenetre->raise_for_alert();
     tk.traiter_evenements();
     EXPECT_EQ(fenetre->fenetre().winfo("ismapped"), 1);
     std::vector<std::string> vus{bande()};
     for (int i = 0; i < 3; ++i) {
-        tk.attendre(250ms);
+        ASSERT_TRUE(echoir(tk, 250)) << "step " << i;
         vus.push_back(bande());
     }
-    tk.attendre(300ms);
-    vus.push_back(bande());
-    EXPECT_EQ(vus, (std::vector<std::string>{ui::ROUGE, ui::PAPIER_HAUT, ui::ROUGE, ui::PAPIER_HAUT,
-                                             ui::PAPIER_HAUT}));
+    EXPECT_EQ(vus,
+              (std::vector<std::string>{ui::ROUGE, ui::PAPIER_HAUT, ui::ROUGE, ui::PAPIER_HAUT}));
+    EXPECT_EQ(minuteurs(tk, 250), 0) << "the flash ends at rest";
 }
 
 TEST_F(FenetreTest, AnUrgentReminderBeatsUntilItStopsRinging) {
+    tk.figer_minuteurs();
     auto urgent = rappel("u", "Urgent", "active", dans(-5s), "urgent");
     fenetre->afficher({urgent}, {}, {});
     EXPECT_TRUE(fenetre->urgent());
     std::vector<std::string> vus{bande()};
     for (int i = 0; i < 3; ++i) {
-        tk.attendre(500ms);
+        ASSERT_TRUE(echoir(tk, 500)) << "beat " << i;
         vus.push_back(bande());
     }
     EXPECT_EQ(vus,
@@ -333,14 +349,15 @@ TEST_F(FenetreTest, AnUrgentReminderBeatsUntilItStopsRinging) {
 
     fenetre->afficher({rappel("n", "Normal", "active", dans(-5s), "important")}, {}, {});
     EXPECT_FALSE(fenetre->urgent());
-    tk.attendre(600ms);
+    EXPECT_EQ(minuteurs(tk, 500), 0) << "the beat stopped";
     EXPECT_EQ(bande(), ui::PAPIER_HAUT);
 }
 
 TEST_F(FenetreTest, UrgencyWaitsForListeningToEnd) {
+    tk.figer_minuteurs();
     fenetre->ecoute(true);
     fenetre->afficher({rappel("u", "Urgent", "active", dans(-5s), "urgent")}, {}, {});
-    tk.attendre(600ms);
+    EXPECT_EQ(minuteurs(tk, 500), 0) << "no beat while listening";
     EXPECT_EQ(bande(), ui::BLEU);
     EXPECT_FALSE(fenetre->urgent());
     fenetre->ecoute(false);
@@ -352,7 +369,7 @@ TEST_F(FenetreTest, UrgencyWaitsForListeningToEnd) {
 TEST_F(FenetreTest, TheScrollbarShowsOnlyOnOverflowAndTheWheelScrollsOnlyThen) {
     auto vue = [&] { return fenetre->toile().appel({"yview"}); };
     fenetre->afficher({}, {}, {rappel("a", "Une seule note")});
-    tk.attendre(100ms);
+    tk.traiter_evenements();
     EXPECT_EQ(fenetre->barre_defil().winfo("ismapped"), 0);
     auto avant = vue();
     molette(label("• Une seule note"), 5);
@@ -362,12 +379,12 @@ TEST_F(FenetreTest, TheScrollbarShowsOnlyOnOverflowAndTheWheelScrollsOnlyThen) {
     for (int i = 0; i < 40; ++i)
         notes.push_back(rappel(std::to_string(i), "Note " + std::to_string(i)));
     fenetre->afficher({}, {}, notes);
-    tk.attendre(100ms);
-    EXPECT_EQ(fenetre->barre_defil().winfo("ismapped"), 1);
+    EXPECT_TRUE(attendre_tk(tk, [&] { return fenetre->barre_defil().winfo("ismapped") == 1; }))
+        << "no scrollbar on overflow";
     EXPECT_EQ(fenetre->barre_defil().winfo("width"), 8);
     avant = vue();
     molette(label("• Note 3"), 5);
-    EXPECT_NE(vue(), avant);
+    EXPECT_TRUE(attendre_tk(tk, [&] { return vue() != avant; })) << "the wheel did not scroll";
 }
 
 TEST_F(FenetreTest, FontsDeriveFromTheMainSize) {
@@ -431,21 +448,21 @@ TEST_F(FenetreTest, AnyBodySurvivesEditingWhole) {
 }
 
 TEST_F(FenetreTest, StatusLineMessagesAndTheListeningIndicator) {
+    tk.figer_minuteurs();
     const auto& meta = fenetre->meta();
     fenetre->confirmer("Un", 200);
-    tk.attendre(100ms);
     fenetre->confirmer("Deux", 800);  // replaces the first and restarts from its own delay
-    tk.attendre(300ms);
+    EXPECT_EQ(minuteurs(tk, 200), 0);
     EXPECT_EQ(meta.option("-text"), "Deux");
     EXPECT_EQ(meta.option("-fg"), ui::VERT);
-    tk.attendre(700ms);
+    ASSERT_TRUE(echoir(tk, 800));
     EXPECT_EQ(meta.option("-text"), "");
     EXPECT_EQ(meta.option("-fg"), ui::ENCRE_DOUCE);
 
     fenetre->confirmer("Trois", 100);
     fenetre->ecoute(true);
-    tk.attendre(200ms);
-    EXPECT_EQ(meta.option("-text"), "Je vous écoute…") << "listening cancels the pending clear";
+    EXPECT_EQ(minuteurs(tk, 100), 0) << "listening cancels the pending clear";
+    EXPECT_EQ(meta.option("-text"), "Je vous écoute…");
     EXPECT_EQ(bande(), ui::BLEU);
     EXPECT_EQ(fenetre->bouton_micro().option("-fg"), ui::ROUGE);
     fenetre->ecoute(false);

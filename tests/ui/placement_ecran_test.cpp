@@ -1,16 +1,15 @@
 // Placement, dragging, resizing, decoration and focus of the note window on private X screens
 // of a known size (1920×1080), with and without a window manager.
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "ecran_prive.h"
 #include "i18n/traduction.h"
-#include "support/process.h"
+#include "pilotage.h"
+#include "support/attente.h"
 #include "support/temp_home.h"
 #include "ui/focus.h"
 #include "ui/pinlet_principal.h"
@@ -27,10 +26,23 @@ ui::Geometrie geometrie(ui::tk::Interpreteur& tk, const Widget& w) {
     return {w.winfo("x"), w.winfo("y"), w.winfo("width"), w.winfo("height")};
 }
 
-// Mapping takes a round trip to the server, longer under load: events sent before are lost.
-void attendre_visible(ui::tk::Interpreteur& tk, const Widget& w) {
-    for (int i = 0; i < 200 && w.winfo("viewable") != 1; ++i) tk.attendre(10ms);
-    tk.attendre(20ms);
+// Waits until the window has that geometry (input reaches it through the server).
+::testing::AssertionResult a_la_geometrie(ui::tk::Interpreteur& tk, const Widget& w,
+                                          const ui::Geometrie& attendue) {
+    if (attendre_tk(tk, [&] { return geometrie(tk, w) == attendue; }))
+        return ::testing::AssertionSuccess();
+    const auto g = geometrie(tk, w);
+    return ::testing::AssertionFailure()
+           << "geometry " << g.x << "," << g.y << " " << g.largeur << "x" << g.hauteur;
+}
+
+// Waits until the position file holds that geometry.
+::testing::AssertionResult enregistree(ui::tk::Interpreteur& tk,
+                                       const std::filesystem::path& fichier,
+                                       const ui::Geometrie& attendue) {
+    if (attendre_tk(tk, [&] { return ui::Positions(fichier).get(ui::CLE_POSITION) == attendue; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "stored: " << lire_fichier(fichier);
 }
 
 class Ecran1920 : public ::testing::Test {
@@ -38,21 +50,12 @@ class Ecran1920 : public ::testing::Test {
     std::unique_ptr<ui::PinletPrincipal> ouvrir(ui::Positions& p) {
         auto f = std::make_unique<ui::PinletPrincipal>(tk, p, ui::Rappels{});
         f->startup();
-        attendre_visible(tk, f->fenetre());
+        EXPECT_TRUE(visible(tk, f->fenetre()));
         return f;
     }
 
-    // Real pointer input through the X server: xdotool runs while this thread serves events.
-    void souris(std::vector<std::string> actions) {
-        actions.insert(actions.begin(), "xdotool");
-        std::atomic<bool> fini = false;
-        std::thread fil([&] {
-            executer(actions, {{"DISPLAY", ecran->nom()}});
-            fini = true;
-        });
-        while (!fini) tk.attendre(10ms);
-        fil.join();
-        tk.attendre(50ms);
+    void souris(const std::vector<std::string>& actions) {
+        ASSERT_TRUE(xdotool(tk, actions, ecran->nom()));
     }
 
     const EcranPrive* ecran = &EcranPrive::partage("1920x1080");
@@ -82,7 +85,7 @@ TEST_F(Ecran1920, AnOldLayoutSizeIsEnlargedOnceThenKept) {
     auto f = ouvrir(p);
     EXPECT_EQ(geometrie(tk, f->fenetre()), (ui::Geometrie{100, 200, 330, 470}));
     tk.eval({"wm", "geometry", f->fenetre().chemin(), "280x300"});
-    tk.attendre(50ms);
+    ASSERT_TRUE(a_la_geometrie(tk, f->fenetre(), {100, 200, 280, 300}));
     f->save_position();
     EXPECT_EQ(lire_fichier(fichier),
               R"({"principal": [100, 200, 280, 300], "_mise_en_page": {"principal": 2}})");
@@ -97,16 +100,17 @@ TEST_F(Ecran1920, DraggingTheBandMovesAndSaves) {
     auto f = ouvrir(p);
     souris({"mousemove", "1600", "68", "mousedown", "1", "sleep", "0.05", "mousemove", "1500",
             "168", "sleep", "0.05", "mouseup", "1"});
-    EXPECT_EQ(geometrie(tk, f->fenetre()), (ui::Geometrie{1450, 160, 330, 470}));
-    EXPECT_EQ(ui::Positions(fichier).get(ui::CLE_POSITION), (ui::Geometrie{1450, 160, 330, 470}));
+    EXPECT_TRUE(a_la_geometrie(tk, f->fenetre(), {1450, 160, 330, 470}));
+    EXPECT_TRUE(enregistree(tk, fichier, {1450, 160, 330, 470}));
 
     std::filesystem::remove(fichier);
     souris({"click", "1"});
-    EXPECT_EQ(ui::Positions(fichier).get(ui::CLE_POSITION), (ui::Geometrie{1450, 160, 330, 470}))
+    EXPECT_TRUE(enregistree(tk, fichier, {1450, 160, 330, 470}))
         << "a press and release without moving still saves";
 }
 
 TEST_F(Ecran1920, ResizingStopsAtTheMinimumAndRepaintsOnceThePointerRests) {
+    tk.figer_minuteurs();
     ui::Positions p(fichier);
     auto f = ouvrir(p);
     auto enfants = [&] { return f->liste().enfants().front().chemin(); };
@@ -123,14 +127,16 @@ TEST_F(Ecran1920, ResizingStopsAtTheMinimumAndRepaintsOnceThePointerRests) {
          y = std::to_string(poignee.winfo("rooty") + 3);
     souris({"mousemove", x, y, "mousedown", "1", "sleep", "0.05", "mousemove",
             std::to_string(std::stoi(x) + 30), std::to_string(std::stoi(y) + 40), "sleep", "0.05"});
-    EXPECT_EQ(geometrie(tk, f->fenetre()), (ui::Geometrie{1550, 60, 360, 510}));
+    EXPECT_TRUE(a_la_geometrie(tk, f->fenetre(), {1550, 60, 360, 510}));
+    const auto avant = enfants();
     souris({"mousemove", "100", "100"});
-    EXPECT_EQ(geometrie(tk, f->fenetre()), (ui::Geometrie{1550, 60, 260, 240}));
-    auto pendant = enfants();
-    tk.attendre(200ms);
-    EXPECT_NE(enfants(), pendant) << "repainted 150 ms after the last motion";
+    EXPECT_TRUE(a_la_geometrie(tk, f->fenetre(), {1550, 60, 260, 240}));
+    // The size follows each motion; the list waits for the pointer to rest 150 ms.
+    EXPECT_EQ(enfants(), avant) << "repainted during the motion";
+    ASSERT_TRUE(echoir(tk, 150));
+    EXPECT_NE(enfants(), avant) << "not repainted once the pointer rested";
     souris({"mouseup", "1"});
-    EXPECT_EQ(ui::Positions(fichier).get(ui::CLE_POSITION), (ui::Geometrie{1550, 60, 260, 240}));
+    EXPECT_TRUE(enregistree(tk, fichier, {1550, 60, 260, 240}));
 }
 
 TEST_F(Ecran1920, AFailedWriteDoesNotUndoTheDrag) {
@@ -139,7 +145,7 @@ TEST_F(Ecran1920, AFailedWriteDoesNotUndoTheDrag) {
     auto f = ouvrir(p);
     souris({"mousemove", "1600", "68", "mousedown", "1", "sleep", "0.05", "mousemove", "1590", "78",
             "sleep", "0.05", "mouseup", "1"});
-    EXPECT_EQ(geometrie(tk, f->fenetre()), (ui::Geometrie{1540, 70, 330, 470}));
+    EXPECT_TRUE(a_la_geometrie(tk, f->fenetre(), {1540, 70, 330, 470}));
     EXPECT_NO_THROW(f->hide());
     EXPECT_EQ(f->fenetre().winfo("ismapped"), 0);
 }
@@ -158,7 +164,7 @@ TEST_F(Ecran1920, FocusGoesToTheWrapperWindowOnlyWhenViewable) {
     EXPECT_EQ(focus_x(), avant) << "hidden: nothing happens";
 
     f->startup();
-    attendre_visible(tk, f->fenetre());
+    ASSERT_TRUE(visible(tk, f->fenetre()));
     // The native call alone: focus lands on the wrapper, the X parent of the id Tk reports.
     auto id = std::stoul(tk.eval({"winfo", "id", f->fenetre().chemin()}), nullptr, 16);
     auto arbre = executer({"xwininfo", "-tree", "-id", std::to_string(id)}, env).out;
@@ -166,18 +172,17 @@ TEST_F(Ecran1920, FocusGoesToTheWrapperWindowOnlyWhenViewable) {
     ASSERT_NE(debut, std::string::npos) << arbre;
     auto enveloppe = std::stoul(arbre.substr(debut + 18), nullptr, 16);
     EXPECT_TRUE(ui::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id));
-    EXPECT_EQ(focus_x(), std::to_string(enveloppe) + "\n");
+    EXPECT_TRUE(attendre_que([&] { return focus_x() == std::to_string(enveloppe) + "\n"; }))
+        << "focus on " << focus_x() << ", the wrapper is " << enveloppe;
 
     // The whole routine: typed keys reach the box of the override-redirect window.
     ui::donner_focus(f->saisie());
-    tk.attendre(50ms);
-    EXPECT_EQ(tk.eval({"focus"}), f->saisie().chemin());
-    std::thread frappe([&] { executer({"xdotool", "type", "--delay", "20", "abc"}, env); });
-    for (int i = 0; i < 40 && f->saisie().appel({"get", "1.0", "end-1c"}) != "abc"; ++i)
-        tk.attendre(25ms);
-    frappe.join();
-    tk.traiter_evenements();
-    EXPECT_EQ(f->saisie().appel({"get", "1.0", "end-1c"}), "abc");
+    ASSERT_TRUE(attendre_tk(tk, [&] { return tk.eval({"focus"}) == f->saisie().chemin(); }))
+        << "focus: " << tk.eval({"focus"});
+    ASSERT_TRUE(xdotool(tk, {"type", "--delay", "20", "abc"}, ecran->nom()));
+    EXPECT_TRUE(attendre_tk(tk, [&] {
+        return f->saisie().appel({"get", "1.0", "end-1c"}) == "abc";
+    })) << f->saisie().appel({"get", "1.0", "end-1c"});
 }
 
 TEST(Decoration, ModeAppliedPerRequest) {
@@ -206,19 +211,23 @@ TEST_F(Ecran1920, FocusReachesTheServerOfTheWindowWhateverDisplaySays) {
     r.mode_fenetre = ui::MODE_OVERRIDE;
     auto f = std::make_unique<ui::PinletPrincipal>(tk, p, ui::Rappels{}, r);
     f->startup();
-    attendre_visible(tk, f->fenetre());
+    ASSERT_TRUE(visible(tk, f->fenetre()));
     const std::string propre = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     ::setenv("DISPLAY", ":qova-inexistant", 1);
     auto id = std::stoul(tk.eval({"winfo", "id", f->fenetre().chemin()}), nullptr, 16);
     const bool ok = ui::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id);
     ::setenv("DISPLAY", propre.c_str(), 1);
     EXPECT_TRUE(ok);
-    auto focus = executer({"xdotool", "getwindowfocus"}, {{"DISPLAY", ecran->nom()}}).out;
+    auto focus_x = [&] {
+        return executer({"xdotool", "getwindowfocus"}, {{"DISPLAY", ecran->nom()}}).out;
+    };
     auto arbre =
         executer({"xwininfo", "-tree", "-id", std::to_string(id)}, {{"DISPLAY", ecran->nom()}}).out;
     auto debut = arbre.find("Parent window id: ");
     ASSERT_NE(debut, std::string::npos) << arbre;
-    EXPECT_EQ(focus, std::to_string(std::stoul(arbre.substr(debut + 18), nullptr, 16)) + "\n");
+    const auto enveloppe = std::to_string(std::stoul(arbre.substr(debut + 18), nullptr, 16)) + "\n";
+    EXPECT_TRUE(attendre_que([&] { return focus_x() == enveloppe; }))
+        << "focus on " << focus_x() << ", the wrapper is " << enveloppe;
 }
 
 TEST(Decoration, AMissingX11LibraryIsLookedUpOnce) {
@@ -236,14 +245,18 @@ TEST(AvecGestionnaire, RaiseForAlertIsTopmostFor1500Ms) {
     ui::Positions p(home.state() / "positions.json");
     ui::PinletPrincipal f(tk, p, ui::Rappels{});
     EXPECT_EQ(f.mode_fenetre(), "splash");
+    tk.figer_minuteurs();
     f.startup();
-    for (int i = 0; i < 200 && f.fenetre().winfo("viewable") != 1; ++i) tk.attendre(10ms);
-    tk.attendre(300ms);
+    ASSERT_TRUE(visible(tk, f.fenetre()));
+    // States are only honoured once the manager manages the window.
+    ASSERT_TRUE(attendre_tk(tk, [&] {
+        auto r = executer({"xprop", "-display", ecran.nom(), "-root", "_NET_CLIENT_LIST"});
+        return r.out.find("window id") != std::string::npos;
+    })) << "the window manager never took the window";
     auto topmost = [&] { return tk.eval({"wm", "attributes", f.fenetre().chemin(), "-topmost"}); };
     EXPECT_EQ(topmost(), "0");
     f.raise_for_alert();
-    tk.attendre(300ms);
-    EXPECT_EQ(topmost(), "1");
-    tk.attendre(1500ms);
-    EXPECT_EQ(topmost(), "0");
+    EXPECT_TRUE(attendre_tk(tk, [&] { return topmost() == "1"; }));
+    ASSERT_TRUE(echoir(tk, 1500));
+    EXPECT_TRUE(attendre_tk(tk, [&] { return topmost() == "0"; }));
 }

@@ -63,8 +63,7 @@ TEST_F(SaisieTest, TheBindingTable) {
     touche("<Key-space>");
     ecrire(" \n");
     tk.eval({"focus", "-force", fenetre->toile().chemin()});
-    tk.attendre(50ms);
-    EXPECT_TRUE(placeholder()) << "focus lost on a blank box";
+    EXPECT_TRUE(attendre_tk(tk, [&] { return placeholder(); })) << "focus lost on a blank box";
 }
 
 TEST_F(SaisieTest, AClickGivesRealKeyboardFocus) {
@@ -74,10 +73,12 @@ TEST_F(SaisieTest, AClickGivesRealKeyboardFocus) {
     const auto& box = fenetre->saisie();
     souris({"mousemove", std::to_string(box.winfo("rootx") + 30),
             std::to_string(box.winfo("rooty") + 5), "click", "1"});
-    EXPECT_EQ(tk.eval({"focus"}), box.chemin());
+    // Typing before the focus binding ran would lose the keys.
+    ASSERT_TRUE(attendre_tk(tk, [&] { return tk.eval({"focus"}) == box.chemin(); }))
+        << "focus: " << tk.eval({"focus"});
     EXPECT_EQ(texte(), "");
     souris({"type", "--delay", "20", "ok"});
-    EXPECT_EQ(texte(), "ok");
+    EXPECT_TRUE(attendre_tk(tk, [&] { return texte() == "ok"; })) << texte();
 }
 
 TEST_F(SaisieTest, EditingIsLeftByEscapeOrTheCancelButtonUntouched) {

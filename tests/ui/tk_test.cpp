@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "pilotage.h"
 #include "platform/journal.h"
 #include "support/temp_home.h"
 #include "ui/tk/asynchrone.h"
@@ -95,7 +96,7 @@ TEST(Tk, PostsFromManyThreadsRunOnTheUserInterfaceThread) {
                 }));
         });
     for (auto& f : fils) f.join();
-    for (int essai = 0; essai < 200 && recus < 400; ++essai) tk.attendre(10ms);
+    EXPECT_TRUE(qova::test::attendre_tk(tk, [&] { return recus >= 400; })) << recus;
     EXPECT_EQ(recus, 400);
     EXPECT_TRUE(tous_sur_ui);
 }
@@ -118,7 +119,7 @@ TEST(Tk, AFailingCallbackIsLoggedAndTheLoopGoesOn) {
     Interpreteur tk;
     auto bouton = Widget(tk, ".").enfant("toplevel").enfant("label", {{"-text", "x"}});
     bouton.pack();
-    tk.attendre(50ms);
+    ASSERT_TRUE(qova::test::visible(tk, bouton));
     bouton.lier("<<Essai>>",
                 [](const Evenement&) { throw std::runtime_error("panne de liaison"); });
     tk.apres(0, [] { throw std::runtime_error("panne de minuteur"); });
@@ -126,8 +127,9 @@ TEST(Tk, AFailingCallbackIsLoggedAndTheLoopGoesOn) {
     bool suite = false;
     tk.apres(30, [&] { suite = true; });
     tk.eval({"event", "generate", bouton.chemin(), "<<Essai>>"});
-    tk.attendre(80ms);
-    EXPECT_TRUE(suite);
+    EXPECT_TRUE(qova::test::attendre_tk(tk, [&] {
+        return suite && journal.texte().find("panne de poste") != std::string::npos;
+    })) << journal.texte();
     auto texte = journal.texte();
     for (const char* panne : {"panne de liaison", "panne de minuteur", "panne de poste"}) {
         EXPECT_NE(texte.find(panne), std::string::npos) << panne;
@@ -152,7 +154,7 @@ TEST(Tk, BindingsReceiveEventFieldsAndDieWithTheirWidget) {
     Interpreteur tk;
     auto label = Widget(tk, ".").enfant("toplevel").enfant("label", {{"-text", "x"}});
     label.pack();
-    tk.attendre(50ms);
+    ASSERT_TRUE(qova::test::visible(tk, label));
     tk.eval({"focus", "-force", label.chemin()});
     Evenement recu;
     label.lier("<KeyPress>", [&](const Evenement& e) { recu = e; });
@@ -203,8 +205,8 @@ TEST(Tk, ASignalHandlerRequestRunsOnceInsideTheLoop) {
     for (int i = 0; i < 3; ++i) ::raise(SIGUSR1);
     EXPECT_EQ(executions, 0) << "nothing runs inside the handler";
     // The pipe is watched by Tcl's notifier thread: wait for the loop to see it.
-    for (int i = 0; i < 500 && executions == 0; ++i) tk.attendre(10ms);
-    tk.attendre(50ms);
+    EXPECT_TRUE(qova::test::attendre_tk(tk, [&] { return executions > 0; }));
+    tk.attendre(50ms);  // a second run would come now
     ::sigaction(SIGUSR1, &precedente, nullptr);
     demande_signal = nullptr;
     EXPECT_EQ(executions, 1);

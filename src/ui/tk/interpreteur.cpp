@@ -15,7 +15,8 @@ namespace qova::ui::tk {
 struct Interpreteur::EntreeMinuteur {
     Interpreteur* interpreteur;
     std::uint64_t id;
-    Tcl_TimerToken jeton;
+    int ms;
+    Tcl_TimerToken jeton;  // null while timers are frozen
     Action action;
 };
 
@@ -195,8 +196,8 @@ std::string Interpreteur::script_liaison(ActionEvenement action, const std::stri
 Minuteur Interpreteur::apres(int ms, Action action) {
     auto id = prochain_minuteur_++;
     auto entree =
-        std::make_unique<EntreeMinuteur>(EntreeMinuteur{this, id, nullptr, std::move(action)});
-    entree->jeton = Tcl_CreateTimerHandler(ms, minuteur_echu, entree.get());
+        std::make_unique<EntreeMinuteur>(EntreeMinuteur{this, id, ms, nullptr, std::move(action)});
+    if (!figes_) entree->jeton = Tcl_CreateTimerHandler(ms, minuteur_echu, entree.get());
     minuteurs_.emplace(id, std::move(entree));
     return Minuteur{id};
 }
@@ -220,6 +221,20 @@ void Interpreteur::annuler(std::optional<Minuteur>& minuteur) {
         minuteurs_.erase(trouve);
     }
     minuteur.reset();
+}
+
+std::vector<std::pair<Minuteur, int>> Interpreteur::minuteurs_en_attente() const {
+    std::vector<std::pair<Minuteur, int>> out;
+    for (const auto& [id, entree] : minuteurs_) out.emplace_back(Minuteur{id}, entree->ms);
+    return out;
+}
+
+bool Interpreteur::echoir(Minuteur minuteur) {
+    auto trouve = minuteurs_.find(minuteur.id);
+    if (trouve == minuteurs_.end()) return false;
+    Tcl_DeleteTimerHandler(trouve->second->jeton);
+    minuteur_echu(trouve->second.get());
+    return true;
 }
 
 void Interpreteur::signaler_erreur(const std::string& message) noexcept {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -82,6 +83,14 @@ class Interpreteur {
     // Cancels a pending timer; a timer that already fired or was cancelled is ignored.
     void annuler(std::optional<Minuteur>& minuteur);
 
+    // For tests that drive time themselves rather than race it: timers made after this call
+    // never fire by themselves, only through `echoir`.
+    void figer_minuteurs() { figes_ = true; }
+    // Every pending timer with its delay in milliseconds, oldest first.
+    std::vector<std::pair<Minuteur, int>> minuteurs_en_attente() const;
+    // Runs a pending timer now, as if its delay had passed; false when it is not pending.
+    bool echoir(Minuteur minuteur);
+
     // The handle other threads use to post functions to this thread.
     std::shared_ptr<Poste> poste() const { return poste_; }
 
@@ -113,6 +122,7 @@ class Interpreteur {
     std::uint64_t prochain_minuteur_ = 1;
     std::uint64_t prochaine_commande_ = 1;
     std::map<std::uint64_t, std::unique_ptr<EntreeMinuteur>> minuteurs_;
+    bool figes_ = false;
     bool fin_ = false;
 };
 
