@@ -65,7 +65,7 @@ void aller_retour_ia(benchmark::State& etat) {
     qova::ai::IACompatibleOpenAI ia("http://127.0.0.1:" + std::to_string(port) + "/v1", "qwen");
     for (auto _ : etat) {
         const auto c =
-            qova::app::_comprendre("rappelle-moi le truc de Paul ce soir", ia, REFERENCE);
+            qova::app::_comprendre("rappelle-moi le truc de Paul en fin de journée", ia, REFERENCE);
         if (!c.par_ia) etat.SkipWithError("the server's answer was not used");
     }
     serveur.stop();
