@@ -22,6 +22,7 @@
 
 #include "core/moteur.h"
 #include "core/storage.h"
+#include "ecran_prive.h"
 
 extern char** environ;
 
@@ -53,37 +54,11 @@ void arreter(pid_t pid) {
 
 // A private X server and a private HOME holding 100 reminders, for the whole run.
 struct Banc {
-    pid_t xvfb = 0;
-    fs::path home;
+    EcranPrive ecran;
     fs::path script_wish;
 
     Banc() {
-        int tube[2];
-        if (::pipe(tube)) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, tube[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> argv{"Xvfb", "-displayfd",   "3",         "-screen",
-                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        if (::posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, args.data(), environ))
-            throw std::runtime_error("cannot start Xvfb");
-        ::close(tube[1]);
-        std::string numero;
-        char c;
-        while (::read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
-        ::close(tube[0]);
-        ::setenv("DISPLAY", (":" + numero).c_str(), 1);
-
-        char modele[] = "/tmp/qova-bench-XXXXXX";
-        home = ::mkdtemp(modele);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        const fs::path& home = ecran.home;
         fs::create_directories(home / "config" / "qova-memo");
         std::ofstream(home / "config" / "qova-memo" / "config.json")
             << R"({"langue": "fr", "onboarding_fait": true})";
@@ -96,12 +71,6 @@ struct Banc {
         }
         script_wish = home / "label.tcl";
         std::ofstream(script_wish) << "label .l -text {QOVA Zozo}\npack .l\n";
-    }
-
-    ~Banc() {
-        arreter(xvfb);
-        std::error_code ignore;
-        fs::remove_all(home, ignore);
     }
 };
 

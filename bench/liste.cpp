@@ -2,17 +2,10 @@
 // process under a private Xvfb: the first paint, one change (the refresh after a new note,
 // a snooze, a done), and the resident memory once painted. CPU time is this process's, the
 // part of a refresh the memo itself pays; the X server draws in its own process.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,59 +13,19 @@
 
 #include "core/rappel.h"
 #include "core/temps.h"
+#include "ecran_prive.h"
 #include "i18n/traduction.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/interpreteur.h"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace qova;
 
-// A private X server and HOME for the whole run.
-struct Ecran {
-    pid_t xvfb = 0;
-    fs::path home;
-
-    Ecran() {
-        int tube[2];
-        if (::pipe(tube)) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, tube[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> argv{"Xvfb", "-displayfd",   "3",         "-screen",
-                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        if (::posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, args.data(), environ))
-            throw std::runtime_error("cannot start Xvfb");
-        ::close(tube[1]);
-        std::string numero;
-        char c;
-        while (::read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
-        ::close(tube[0]);
-        ::setenv("DISPLAY", (":" + numero).c_str(), 1);
-        char modele[] = "/tmp/qova-bench-XXXXXX";
-        home = ::mkdtemp(modele);
-        ::setenv("HOME", home.c_str(), 1);
-        i18n::definir_langue("fr");
-    }
-    ~Ecran() {
-        ::kill(xvfb, SIGTERM);
-        ::waitpid(xvfb, nullptr, 0);
-        std::error_code ignore;
-        fs::remove_all(home, ignore);
-    }
-};
-
-Ecran& ecran() {
-    static Ecran e;
+EcranPrive& ecran() {
+    static EcranPrive e;
     return e;
 }
 
@@ -111,6 +64,7 @@ long rss_ko() {
 
 void BM_PremierAffichage1000(benchmark::State& state) {
     ecran();
+    i18n::definir_langue("fr");
     ui::tk::Interpreteur tk;
     ui::Positions positions(ecran().home / "positions.json");
     const Listes l = mille();
@@ -132,6 +86,7 @@ BENCHMARK(BM_PremierAffichage1000)
 // One reminder changes (its body) among 1 000: the refresh the tick makes after it.
 void BM_UnChangementSur1000(benchmark::State& state) {
     ecran();
+    i18n::definir_langue("fr");
     ui::tk::Interpreteur tk;
     ui::Positions positions(ecran().home / "positions.json");
     ui::PinletPrincipal fenetre(tk, positions, ui::Rappels{});

@@ -2,6 +2,7 @@
 // with real X input (xdotool) into the real program.
 #include <atomic>
 #include <ctime>
+#include <functional>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
@@ -254,6 +255,41 @@ TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
     EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
 }
 
+// An OpenAI-compatible server on 127.0.0.1 whose model replies `reponse(request)`, and the
+// configuration that points the memo at it.
+class ServeurIA {
+  public:
+    explicit ServeurIA(std::function<std::string(const httplib::Request&)> reponse) {
+        serveur_.Post(
+            "/v1/chat/completions", [reponse](const httplib::Request& q, httplib::Response& r) {
+                const nlohmann::json message{{"content", reponse(q)}};
+                r.set_content(nlohmann::json{{"choices", {{{"message", message}}}}}.dump(),
+                              "application/json");
+            });
+        port_ = serveur_.bind_to_any_port("127.0.0.1");
+        fil_ = std::thread([this] { serveur_.listen_after_bind(); });
+        while (!serveur_.is_running()) std::this_thread::sleep_for(10ms);
+    }
+    ~ServeurIA() { arreter(); }
+
+    void arreter() {
+        if (!fil_.joinable()) return;
+        serveur_.stop();
+        fil_.join();
+    }
+
+    std::string configuration() const {
+        return R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
+            "model": "qwen", "base_url": "http://127.0.0.1:)" +
+               std::to_string(port_) + R"(/v1"}})";
+    }
+
+  private:
+    httplib::Server serveur_;
+    std::thread fil_;
+    int port_ = 0;
+};
+
 // A sentence the analyser cannot complete goes to the configured server, its key read from the
 // keyring; with the server gone, the same sentence still becomes a reminder.
 TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
@@ -275,23 +311,14 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
     char due_at[32];
     std::strftime(due_at, sizeof due_at, "%Y-%m-%dT%H:%M:%S", &jour);
 
-    httplib::Server serveur;
     std::string autorisation;
-    serveur.Post("/v1/chat/completions", [&](const httplib::Request& q, httplib::Response& r) {
+    ServeurIA serveur([&](const httplib::Request& q) {
         autorisation = q.get_header_value("Authorization");
-        const std::string contenu = std::string(R"({"body": "Le truc de Paul", "due_at": ")") +
-                                    due_at + R"(", "severity": "normal"})";
-        r.set_content(nlohmann::json{{"choices", {{{"message", {{"content", contenu}}}}}}}.dump(),
-                      "application/json");
+        return std::string(R"({"body": "Le truc de Paul", "due_at": ")") + due_at +
+               R"(", "severity": "normal"})";
     });
-    const int port = serveur.bind_to_any_port("127.0.0.1");
-    std::thread fil([&] { serveur.listen_after_bind(); });
-    while (!serveur.is_running()) std::this_thread::sleep_for(10ms);
-
     arreter();
-    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
-        "model": "qwen", "base_url": "http://127.0.0.1:)" +
-                  std::to_string(port) + R"(/v1"}})");
+    demarrer_avec(serveur.configuration());
     const std::string phrase = "rappelle-moi le truc de Paul en fin de journée";
     taper(phrase);
     xdotool({"key", "Return"});
@@ -300,8 +327,7 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
     EXPECT_EQ(*echeance("Le truc de Paul"), core::Instant(std::chrono::seconds(attendu)));
     EXPECT_EQ(autorisation, "Bearer " + cle);
 
-    serveur.stop();
-    fil.join();
+    serveur.arreter();
     taper(phrase);
     xdotool({"key", "Return"});
     // Both sentences become reminders: the completed one and the fallback.
@@ -329,39 +355,24 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
         .ecrire("custom_api_key", std::nullopt);
 }
 
-}  // namespace
-}  // namespace qova::test
-
-namespace qova::test {
-namespace {
 
 // Quitting while the AI is still answering: the sentence is finished and stored before the
 // program ends, not lost with it.
 TEST_F(Saisie, ASentenceBeingUnderstoodWhenQuittingIsStillStored) {
-    httplib::Server serveur;
     std::atomic<bool> recu = false;
-    serveur.Post("/v1/chat/completions", [&](const httplib::Request&, httplib::Response& r) {
+    ServeurIA serveur([&](const httplib::Request&) {
         recu = true;
         std::this_thread::sleep_for(1500ms);
-        const std::string contenu =
-            R"({"body": "Le truc de Paul", "due_at": "2030-01-02T21:30:00", "severity": "normal"})";
-        r.set_content(nlohmann::json{{"choices", {{{"message", {{"content", contenu}}}}}}}.dump(),
-                      "application/json");
+        return std::string(
+            R"({"body": "Le truc de Paul", "due_at": "2030-01-02T21:30:00", "severity": "normal"})");
     });
-    const int port = serveur.bind_to_any_port("127.0.0.1");
-    std::thread fil([&] { serveur.listen_after_bind(); });
-    while (!serveur.is_running()) std::this_thread::sleep_for(10ms);
-
     arreter();
-    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "ai": {"provider": "custom",
-        "model": "qwen", "base_url": "http://127.0.0.1:)" +
-                  std::to_string(port) + R"(/v1"}})");
+    demarrer_avec(serveur.configuration());
     taper("rappelle-moi le truc de Paul en fin de journée");
     xdotool({"key", "Return"});
     ASSERT_TRUE(attendre_que([&] { return recu.load(); }, 10s)) << "the server was never asked";
     EXPECT_EQ(arreter(), 0);
-    serveur.stop();
-    fil.join();
+    serveur.arreter();
     EXPECT_TRUE(echeance("Le truc de Paul").has_value()) << cli({"liste"}).out;
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+// A private X server (1920×1080) and a private HOME for a whole benchmark run: the window
+// benchmarks never touch the user's screen or files.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct EcranPrive {
+    pid_t xvfb = 0;
+    std::filesystem::path home;
+
+    EcranPrive() {
+        int tube[2];
+        if (::pipe(tube)) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> argv{"Xvfb", "-displayfd",   "3",         "-screen",
+                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const int rc = ::posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc) throw std::runtime_error("cannot start Xvfb");
+        ::close(tube[1]);
+        std::string numero;
+        char c;
+        while (::read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
+        ::close(tube[0]);
+        ::setenv("DISPLAY", (":" + numero).c_str(), 1);
+
+        char modele[] = "/tmp/qova-bench-XXXXXX";
+        home = ::mkdtemp(modele);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    }
+
+    ~EcranPrive() {
+        ::kill(xvfb, SIGTERM);
+        ::waitpid(xvfb, nullptr, 0);
+        std::error_code ignore;
+        std::filesystem::remove_all(home, ignore);
+    }
+};
