@@ -62,7 +62,8 @@ std::shared_ptr<spdlog::logger> journal(const std::string& nom) {
     if (auto existant = spdlog::get(nom)) return existant;
     auto nouveau = std::make_shared<spdlog::logger>(nom, distribution());
     nouveau->set_level(spdlog::level::info);
-    nouveau->flush_on(spdlog::level::warn);
+    // Every record reaches its sinks when logged: people read the log while the program runs.
+    nouveau->flush_on(spdlog::level::trace);
     spdlog::register_logger(nouveau);
     return nouveau;
 }
