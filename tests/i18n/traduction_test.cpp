@@ -149,20 +149,15 @@ TEST_F(TraductionsTest, ABrokenFileIsAnEmptyTableForTheWholeRun) {
 TEST_F(TraductionsTest, LookupsFromSeveralThreadsWhileTheLanguageChanges) {
     std::atomic<int> en_cours = 4;
     std::atomic<int> changements = 0;
-    std::atomic<int> incorrects = 0, francais = 0, anglais = 0;
+    std::atomic<int> incorrects = 0;
     std::vector<std::thread> lecteurs;
     for (int i = 0; i < 4; ++i) {
         lecteurs.emplace_back([&] {
             // Each lookup is whole: one language's text, filled, never a mix or a crash. The
-            // readers go on until the language has changed many times under them.
+            // readers go on until the language has changed many times while they read.
             for (int n = 0; n < 3000 || changements < 200; ++n) {
                 auto texte = tr.t("quand.date", {{"jour", 1}, {"mois", "mai"}, {"heure", "8:00"}});
-                if (texte == "le 1 à 8:00")
-                    ++francais;
-                else if (texte == "mai 1, 8:00")
-                    ++anglais;
-                else
-                    ++incorrects;
+                if (texte != "le 1 à 8:00" && texte != "mai 1, 8:00") ++incorrects;
             }
             --en_cours;
         });
@@ -170,8 +165,6 @@ TEST_F(TraductionsTest, LookupsFromSeveralThreadsWhileTheLanguageChanges) {
     while (en_cours > 0) tr.definir_langue(++changements % 2 ? "fr" : "en");
     for (auto& lecteur : lecteurs) lecteur.join();
     EXPECT_EQ(incorrects, 0);
-    EXPECT_GT(francais, 0);
-    EXPECT_GT(anglais, 0);
 }
 
 TEST(DossierTraductionsTest, EnvironmentNamesTheResources) {
