@@ -19,6 +19,7 @@
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
+#include "ui/tk/poste.h"
 
 namespace qova::app {
 namespace {
@@ -33,23 +34,6 @@ constexpr std::chrono::seconds ATTENTE_PHRASES{3};
 Config::Arbre champ(const Config::Arbre& section, const char* cle) {
     return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
 }
-
-// The desktop channel sees the note window through the four operations it needs.
-class FenetreDuCanal : public ui::FenetreBureau {
-  public:
-    explicit FenetreDuCanal(ui::PinletPrincipal& fenetre) : fenetre_(fenetre) {}
-    void afficher(const std::vector<core::Rappel>& sonnent,
-                  const std::vector<core::Rappel>& a_venir,
-                  const std::vector<core::Rappel>& notes) override {
-        fenetre_.afficher(sonnent, a_venir, notes);
-    }
-    void raise_for_alert() override { fenetre_.raise_for_alert(); }
-    void show() override { fenetre_.show(); }
-    void hide() override { fenetre_.hide(); }
-
-  private:
-    ui::PinletPrincipal& fenetre_;
-};
 
 }  // namespace
 
@@ -147,7 +131,9 @@ void Application::_demarrer() {
     if (tray) log()->info("zone de notification : aucun");
 
     root->apres(200, [this] { _tick(); });
-    root->apres(200, [this] { _pomper_commandes(); });
+    // Words from other threads wake the loop themselves; nothing polls for them.
+    _file_cmd.reveiller_par(
+        [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     log()->info("prêt");
 }
 
@@ -171,8 +157,7 @@ void Application::_creer_fenetre() {
                      lire_entier(champ(ui, "largeur"), 320), lire_entier(champ(ui, "hauteur"), 420),
                      lire_texte(champ(ui, "mode_fenetre"), "auto")});
     log()->info("fenêtre : mode={}", fenetre->mode_fenetre());
-    _vue_canal = std::make_unique<FenetreDuCanal>(*fenetre);
-    canaux.push_back(std::make_unique<ui::CanalBureau>(*_vue_canal, etat, moteur.get()));
+    canaux.push_back(std::make_unique<ui::CanalBureau>(*fenetre, etat));
 }
 
 void Application::_arreter() {

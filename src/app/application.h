@@ -11,6 +11,7 @@
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/suivi_fils.h"
+#include "app/veille.h"
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
@@ -25,7 +26,6 @@ class MoteurRappels;
 
 namespace qova::ui {
 class CanalNotification;
-class FenetreBureau;
 class PinletPrincipal;
 class Positions;
 }  // namespace qova::ui
@@ -76,7 +76,8 @@ class Application {
     void _pomper_commandes();
     void _lire_commandes();
     void _executer(const std::string& mot);
-    void _rafraichir(const std::optional<std::vector<core::Rappel>>& visibles = std::nullopt);
+    // Hands one state of the store to every channel.
+    void _rafraichir();
     void _quitter();
     void _demander_arret(int signal);
 
@@ -135,6 +136,7 @@ class Application {
     int _tick_n = 0;
     int _tick_erreurs = 0;
     FileCommandes _file_cmd;
+    Veille _veille;
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root;
@@ -142,7 +144,6 @@ class Application {
     bool _arret_demande = false;
     std::unique_ptr<ui::Positions> positions;
     std::unique_ptr<ui::PinletPrincipal> fenetre;
-    std::unique_ptr<ui::FenetreBureau> _vue_canal;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
     std::optional<ui::tk::Minuteur> _reapparition;
 };

@@ -1,4 +1,4 @@
-// The controller's timers: the tick every second, the command pump five times a second.
+// The controller's tick every second, and the command words it carries out.
 #include <exception>
 
 #include "app/application.h"
@@ -25,14 +25,16 @@ auto log() {
 }
 
 constexpr int PERIODE_TICK_MS = 1000;
-constexpr int PERIODE_POMPE_MS = 200;
 
 }  // namespace
 
 void Application::_tick() {
     try {
         _lire_commandes();
-        _rafraichir(moteur->tick());
+        if (_veille.a_faire(moteur->storage().version(), core::maintenant_utc())) {
+            moteur->tick();
+            _rafraichir();
+        }
         ++_tick_n;
         _tick_erreurs = 0;
     } catch (const std::exception& erreur) {
@@ -69,7 +71,6 @@ void Application::_pomper_commandes() {
     } catch (const std::exception&) {
         platform::journaliser_exception(*log(), spdlog::level::err, "commande");
     }
-    root->apres(PERIODE_POMPE_MS, [this] { _pomper_commandes(); });
 }
 
 void Application::_lire_commandes() {
@@ -95,9 +96,12 @@ void Application::_executer(const std::string& mot) {
     // "sync" has nothing to start while no sync backend exists; other words are ignored.
 }
 
-void Application::_rafraichir(const std::optional<std::vector<core::Rappel>>& visibles) {
-    const std::vector<core::Rappel> liste = visibles ? *visibles : moteur->visibles();
-    for (const auto& canal : canaux) canal->notifier(liste);
+void Application::_rafraichir() {
+    // Read before the lists: a minute that turns meanwhile is then refreshed again.
+    const core::Instant maintenant = core::maintenant_utc();
+    const core::Instantane vue = moteur->instantane();
+    _veille.vu(vue, maintenant);
+    for (const auto& canal : canaux) canal->notifier(vue);
 }
 
 void Application::_quitter() {

@@ -40,8 +40,12 @@ void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
             signature[rang].emplace_back(r.id, r.body, r.due_at, r.status, r.severity);
         ++rang;
     }
-    if (_signature == signature) return;
+    // Labels say "today" and "tomorrow": a new day repaints them.
+    const HeureLocale local = heure_locale(core::maintenant_utc());
+    const int jour = local.annee * 10000 + local.mois * 100 + local.jour;
+    if (_signature == signature && _jour_peint == jour) return;
     _signature = std::move(signature);
+    _jour_peint = jour;
     _peindre();
 }
 
@@ -74,20 +78,37 @@ void PinletPrincipal::_peindre() {
                         [this, r] { return _carte(r); },
                         {{"-fill", "x"}, {"-padx", 10}, {"-pady", 3}}});
     }
-    if (!_a_venir.empty()) titre("liste.a_venir", ENCRE_DOUCE);
-    for (const auto& r : _a_venir) {
-        const std::string quand = quand_lisible(r.echeance());
-        plan.push_back({"ligne:" + r.id,
-                        contenu(r, quand),
-                        [this, r, quand] { return _ligne(r, quand); },
-                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
+    std::size_t permises = _lignes_permises;
+    _lignes_cachees = 0;
+    auto section = [&](const std::vector<core::Rappel>& rappels, const std::string& cle,
+                       bool datees) {
+        if (!rappels.empty() && permises > 0) titre(cle, ENCRE_DOUCE);
+        for (const auto& r : rappels) {
+            if (permises == 0) {
+                ++_lignes_cachees;
+                continue;
+            }
+            --permises;
+            const std::string quand = datees ? quand_lisible(r.echeance()) : "";
+            plan.push_back({"ligne:" + r.id,
+                            contenu(r, quand),
+                            [this, r, quand] { return _ligne(r, quand); },
+                            {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
+        }
+    };
+    section(_a_venir, "liste.a_venir", true);
+    section(_notes, "liste.notes", false);
+    if (_lignes_cachees > 0) {
+        const std::string texte = i18n::t("liste.plus", {{"n", _lignes_cachees}});
+        plan.push_back({"plus",
+                        commun + texte,
+                        [this, texte] {
+                            return _bouton(
+                                liste_, texte, ENCRE_DOUCE, [this] { _page_suivante(); },
+                                polices_.petite, PAPIER);
+                        },
+                        {{"-anchor", "w"}, {"-padx", 14}, {"-pady", 6}}});
     }
-    if (!_notes.empty()) titre("liste.notes", ENCRE_DOUCE);
-    for (const auto& r : _notes)
-        plan.push_back({"ligne:" + r.id,
-                        contenu(r, ""),
-                        [this, r] { return _ligne(r, ""); },
-                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
     if (plan.empty()) {
         const std::string texte = i18n::t("liste.vide", {{"app", std::string(core::PRODUCT_NAME)}});
         plan.push_back({"vide",
@@ -105,6 +126,12 @@ void PinletPrincipal::_peindre() {
                         {{"-fill", "x"}, {"-padx", 14}, {"-pady", 10}}});
     }
     _disposer(std::move(plan));
+}
+
+void PinletPrincipal::_page_suivante() {
+    if (_lignes_cachees == 0) return;
+    _lignes_permises += LIGNES_PAR_PAGE;
+    _peindre();
 }
 
 // Keeps the elements whose content is unchanged, makes the others, and re-packs only those

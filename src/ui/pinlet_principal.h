@@ -55,7 +55,8 @@ class PinletPrincipal : public WindowManager {
 
     // The three lists in display order; the list is rebuilt only when their content changed.
     void afficher(const std::vector<core::Rappel>& sonnent,
-                  const std::vector<core::Rappel>& a_venir, const std::vector<core::Rappel>& notes);
+                  const std::vector<core::Rappel>& a_venir,
+                  const std::vector<core::Rappel>& notes) override;
 
     void show() override;
     void hide() override;
@@ -140,6 +141,7 @@ class PinletPrincipal : public WindowManager {
     // Drawing the list.
     void _peindre();
     void _disposer(std::vector<Plan> plan);
+    void _page_suivante();
     tk::Widget _titre_section(const std::string& texte, const char* couleur);
     tk::Widget _ligne(const core::Rappel& rappel, const std::string& quand);
     tk::Widget _carte(const core::Rappel& rappel);
@@ -153,6 +155,7 @@ class PinletPrincipal : public WindowManager {
     void _clignoter(int n);
     void _urgence(bool active);
     void _battre();
+    void _placer_dialogue(const tk::Widget& dialogue);
     void _valider_heure(const std::string& id, const tk::Widget& dialogue, const tk::Widget& champ,
                         const tk::Widget& erreur);
 
@@ -182,7 +185,14 @@ class PinletPrincipal : public WindowManager {
 
     std::vector<core::Rappel> _sonnent, _a_venir, _notes;
     std::vector<Element> elements_;
+    // How many lines (upcoming, then notes) the list builds: the next page is built when the
+    // view reaches the end, so a thousand reminders cost a page of widgets until scrolled to.
+    static constexpr std::size_t LIGNES_PAR_PAGE = 30;  // a few screens of the default window
+    std::size_t _lignes_permises = LIGNES_PAR_PAGE;
+    std::size_t _lignes_cachees = 0;
+    bool _page_demandee = false;
     std::optional<Signature> _signature;
+    int _jour_peint = 0;  // the local day of the last paint, as yyyymmdd
 
     std::pair<int, int> defaut;
     std::optional<std::pair<int, int>> _drag;
