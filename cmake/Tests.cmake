@@ -5,10 +5,15 @@ include(GoogleTest)
 # Loopback HTTP(S) servers standing in for the AI services.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
+# Test code is built for compile speed: its cost is in gtest's and nlohmann-json's templates,
+# which optimisation triples; line tables still give readable failure stacks.
+set(QOVA_TEST_OPTIONS -O0 -g1)
+
 file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(qova_test_support STATIC ${support_sources})
 target_include_directories(qova_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(qova_test_support PUBLIC GTest::gtest GTest::gmock fmt::fmt)
+target_compile_options(qova_test_support PUBLIC ${QOVA_TEST_OPTIONS})
 target_compile_definitions(qova_test_support PRIVATE
   QOVA_BINARY="$<TARGET_FILE:qova-memo>" QOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Object libraries: their files are linked whole, so the display condition registers itself.
@@ -40,6 +45,7 @@ qova_test_folder(core qova_core)
 # A writer the core tests start as several real processes on one database file.
 add_executable(qova_core_ecrivain ${CMAKE_SOURCE_DIR}/tests/core/outils/ecrivain.cpp)
 target_link_libraries(qova_core_ecrivain PRIVATE qova_core)
+qova_instrument(qova_core_ecrivain)
 if(TARGET tests_core)
   add_dependencies(tests_core qova_core_ecrivain)
   target_compile_definitions(tests_core PRIVATE
