@@ -21,6 +21,16 @@ bool espaces_possibles(std::string_view texte) {
     return false;
 }
 
+// Whether `texte` may end with one of PREPOSITION_FINALE's words: not when its last character
+// is a printable ASCII one that ends none of them, in either case. Most bodies end so, and are
+// not searched.
+bool preposition_finale_possible(std::string_view texte) {
+    if (texte.empty()) return false;
+    const auto dernier = static_cast<unsigned char>(texte.back());
+    if (dernier >= 0x80 || dernier <= ' ') return true;
+    return std::string_view("aAuUsStTdDeElL").find(dernier) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
@@ -29,12 +39,16 @@ std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
     if (auto c = m.prefixes.chercher(corps)) corps.remove_prefix(c->fin());
     // White space goes with the punctuation: a body of a lone tab would be refused downstream.
     corps = rogner_bords(corps);
-    if (auto c = m.preposition_finale.chercher(corps)) corps = corps.substr(0, c->debut());
+    if (preposition_finale_possible(corps)) {
+        if (auto c = m.preposition_finale.chercher(corps)) corps = corps.substr(0, c->debut());
+    }
     if (auto c = m.preposition_initiale.chercher(corps)) corps.remove_prefix(c->fin());
-    const std::string simple = espaces_possibles(corps)
-                                   ? m.espaces_multiples.remplacer_tout(corps, " ")
-                                   : std::string(corps);
-    const std::string_view net = rogner_bords(simple);
+    std::string simple;
+    if (espaces_possibles(corps)) {
+        simple = m.espaces_multiples.remplacer_tout(corps, " ");
+        corps = simple;
+    }
+    const std::string_view net = rogner_bords(corps);
     return net.empty() ? sans_blancs(entree) : std::string(net);
 }
 
