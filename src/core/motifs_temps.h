@@ -63,7 +63,8 @@ inline constexpr std::array<std::string_view, 12> MOIS = {
 // A decimal digit of any script, exactly as \d reads it, for a pattern that starts with one:
 // Unicode has no decimal digit between U+007F and U+0660, and written this way the engine
 // can skip to the places where one may start, where \d must be tried at every character.
-inline constexpr std::string_view CHIFFRE = R"((?:[0-9]|(?=[\x{660}-\x{10ffff}])\d))";
+// The range is matched case-sensitively: its caseless form takes milliseconds to compile.
+inline constexpr std::string_view CHIFFRE = R"((?:[0-9]|(?=(?-i:[\x{660}-\x{10ffff}]))\d))";
 
 // Digits are ASCII in the patterns below (the clock times above read any script): a leading
 // [0-9] lets the engine skip to the places where a match can start, where \d, Unicode-wide,
