@@ -55,8 +55,12 @@ Motif::Motif(std::string_view source, Ancrage ancrage) {
         pcre2_code_free(code_);
         throw std::logic_error("Motif trop riche en groupes : " + std::string(source));
     }
+}
+
+bool Motif::jit_pret() const {
     // Without JIT (unsupported CPU, refused executable memory) the interpreter still serves.
-    jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0;
+    std::call_once(jit_fait_, [this] { jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0; });
+    return jit_;
 }
 
 Motif::~Motif() {
@@ -71,7 +75,7 @@ std::optional<Correspondance> Motif::chercher(std::string_view texte, std::size_
     // The JIT entry skips the checks pcre2_match repeats on every call; the text is already
     // known to be well-formed.
     const int resultat =
-        jit_
+        jit_pret()
             ? pcre2_jit_match(code_, sujet, texte.size(), depuis, 0, donnees, nullptr)
             : pcre2_match(code_, sujet, texte.size(), depuis, PCRE2_NO_UTF_CHECK, donnees, nullptr);
     if (resultat <= 0) return std::nullopt;

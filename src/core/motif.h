@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,9 @@ class Correspondance {
     std::size_t nombre_;
 };
 
-// One regular expression compiled once (Unicode-aware, caseless, JIT when available) and then
-// shared read-only by every thread; each thread matches with its own match data, kept for the
-// thread's life.
+// One regular expression compiled once (Unicode-aware, caseless, JIT when available, the JIT
+// on first search: a short-lived program uses few of its patterns) and then shared by every
+// thread; each thread matches with its own match data, kept for the thread's life.
 class Motif {
   public:
     enum class Ancrage { libre, ici };
@@ -57,8 +58,12 @@ class Motif {
     std::string remplacer_tout(std::string_view texte, std::string_view par) const;
 
   private:
+    // Whether the JIT is ready, known once `jit_fait_` has run.
+    bool jit_pret() const;
+
     pcre2_real_code_8* code_;
-    bool jit_ = false;
+    mutable std::once_flag jit_fait_;
+    mutable bool jit_ = false;
 };
 
 }  // namespace qova::core
