@@ -11,11 +11,18 @@ bool blanc_ascii(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Whether a byte starts the UTF-8 form of a character that may be a Unicode space: the spaces
+// beyond ASCII all lie in U+0080–U+00BF, U+1000–U+1FFF, U+2000–U+2FFF and U+3000–U+3FFF.
+// Accented letters («é», «ñ») start otherwise.
+bool debut_espace_unicode(unsigned char octet) {
+    return octet == 0xC2 || (octet >= 0xE1 && octet <= 0xE3);
+}
+
 // Whether `texte` may hold a run of two white-space characters: two ASCII ones in a row, or any
-// character beyond ASCII (Unicode spaces). Most bodies do not, and are not searched.
+// character beyond ASCII that may be a space. Most bodies do not, and are not searched.
 bool espaces_possibles(std::string_view texte) {
     for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (static_cast<unsigned char>(texte[i]) >= 0x80) return true;
+        if (debut_espace_unicode(static_cast<unsigned char>(texte[i]))) return true;
         if (i + 1 < texte.size() && blanc_ascii(texte[i]) && blanc_ascii(texte[i + 1])) return true;
     }
     return false;
