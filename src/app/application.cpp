@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/ranges.h>
+
 #include "ai/fabrique.h"
 #include "ai/messages.h"
 #include "app/arret_signal.h"
@@ -68,6 +70,7 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     storage = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
     moteur = std::make_shared<core::MoteurRappels>(*storage);
+    synchros = construire_synchros(config);
     _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
@@ -134,9 +137,12 @@ int Application::run() {
 void Application::_demarrer() {
     const std::string langue = lire_texte(config.get({"langue"}, ""), "");
     const bool tray = config.get({"tray", "enabled"}, true) == true;
-    // No dictation engine or sync backend exists yet: their empty forms.
-    log()->info("session : langue={} ia={} dictée=aucune synchro=[] tray={}",
-                langue.empty() ? "auto" : langue, ia->nom(), tray ? "oui" : "non");
+    std::vector<std::string> noms;
+    for (const auto& s : synchros) noms.push_back(s->nom());
+    // No dictation engine exists yet: its empty form.
+    log()->info("session : langue={} ia={} dictée=aucune synchro=[{}] tray={}",
+                langue.empty() ? "auto" : langue, ia->nom(), fmt::join(noms, ", "),
+                tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root->patchlevel());
@@ -145,6 +151,7 @@ void Application::_demarrer() {
     _creer_fenetre();
     fenetre->startup();
     if (tray) log()->info("zone de notification : aucun");
+    _synchroniser_reseau();
 
     root->apres(200, [this] { _tick(); });
     root->apres(200, [this] { _pomper_commandes(); });
@@ -195,6 +202,7 @@ void Application::recharger() {
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
+    synchros = construire_synchros(config);
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
 }
 

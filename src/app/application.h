@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/suivi_fils.h"
+#include "app/synchronisation.h"
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
@@ -79,6 +81,8 @@ class Application {
     void _rafraichir(const std::optional<std::vector<core::Rappel>>& visibles = std::nullopt);
     void _quitter();
     void _demander_arret(int signal);
+    // Starts a sync pass on a background thread unless one runs (synchronisation.cpp).
+    void _synchroniser_reseau();
 
     // What the user does in the window (actions.cpp).
     void _saisie(const std::string& texte);
@@ -135,6 +139,10 @@ class Application {
     int _tick_n = 0;
     int _tick_erreurs = 0;
     FileCommandes _file_cmd;
+    // Companion-service backends, rebuilt at each reload; the flag is shared with the pass
+    // thread, which may outlive the controller.
+    Synchros synchros;
+    std::shared_ptr<std::atomic<bool>> _sync_en_cours = std::make_shared<std::atomic<bool>>(false);
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root;
