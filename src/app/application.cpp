@@ -18,6 +18,7 @@
 #include "platform/base.h"
 #include "platform/journal.h"
 #include "ui/canal_bureau.h"
+#include "ui/icone.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
@@ -150,7 +151,7 @@ void Application::_demarrer() {
     relier_arret(_arret.get());
     _creer_fenetre();
     fenetre->startup();
-    if (tray) log()->info("zone de notification : aucun");
+    if (tray) _creer_tray();
     _synchroniser_reseau();
 
     root->apres(200, [this] { _tick(); });
@@ -182,8 +183,20 @@ void Application::_creer_fenetre() {
     canaux.push_back(std::make_unique<ui::CanalBureau>(*_vue_canal, etat, moteur.get()));
 }
 
+void Application::_creer_tray() {
+    tray = platform::creer_tray(
+        ui::chemin_icone(64), [file = &_file_cmd](const std::string& mot) { file->deposer(mot); },
+        [](const std::string& cle) { return i18n::t(cle); });
+    tray->demarrer();
+    i18n::sur_changement([relu = std::weak_ptr<platform::Tray>(tray)](const std::string&) {
+        if (auto t = relu.lock()) t->relire_menu();
+    });
+    log()->info("zone de notification : {}", tray->nom());
+}
+
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    if (tray) tray->arreter();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     _liberer();

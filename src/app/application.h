@@ -18,6 +18,7 @@
 #include "core/rappel.h"
 #include "core/temps.h"
 #include "platform/base.h"
+#include "platform/tray.h"
 #include "ui/tk/interpreteur.h"
 
 namespace qova::core {
@@ -69,6 +70,7 @@ class Application {
     Config::Arbre _taille_fenetre();
     void _demarrer();
     void _creer_fenetre();
+    void _creer_tray();
     void _arreter();
     void _liberer();
 
@@ -152,6 +154,8 @@ class Application {
     std::unique_ptr<ui::PinletPrincipal> fenetre;
     std::unique_ptr<ui::FenetreBureau> _vue_canal;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
+    // Shared with the language listener, which must not outlive it.
+    std::shared_ptr<platform::Tray> tray;
     std::optional<ui::tk::Minuteur> _reapparition;
 };
 
