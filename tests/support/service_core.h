@@ -82,6 +82,10 @@ class ServiceCore {
         std::lock_guard garde(verrou_);
         liste_forcee_ = {statut, std::move(corps)};
     }
+    void liste_normale() {
+        std::lock_guard garde(verrou_);
+        liste_forcee_.reset();
+    }
     // The status every decision is answered with (200 by default).
     void statut_decisions(int statut) {
         std::lock_guard garde(verrou_);
