@@ -429,7 +429,8 @@ void TrayIcone::arreter() {
 }
 
 void TrayIcone::relire_menu() {
-    if (!etat_->disponible || !etat_->objet_menu) return;
+    // Emitting is safe from any thread; nobody listens before the item is registered.
+    if (!etat_->fil.joinable() || !etat_->disponible) return;
     g_dbus_connection_emit_signal(etat_->bus, nullptr, CHEMIN_MENU, "com.canonical.dbusmenu",
                                   "LayoutUpdated", g_variant_new("(ui)", ++etat_->revision, 0),
                                   nullptr);
