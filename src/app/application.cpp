@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/ranges.h>
+
 #include "ai/fabrique.h"
 #include "ai/messages.h"
 #include "app/arret_signal.h"
@@ -16,6 +18,7 @@
 #include "platform/base.h"
 #include "platform/journal.h"
 #include "ui/canal_bureau.h"
+#include "ui/icone.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
@@ -52,6 +55,7 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     storage = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
     moteur = std::make_shared<core::MoteurRappels>(*storage);
+    synchros = construire_synchros(config);
     _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
@@ -118,22 +122,26 @@ int Application::run() {
 void Application::_demarrer() {
     const std::string langue = lire_texte(config.get({"langue"}, ""), "");
     const bool tray = config.get({"tray", "enabled"}, true) == true;
-    // No dictation engine or sync backend exists yet: their empty forms.
-    log()->info("session : langue={} ia={} dictée=aucune synchro=[] tray={}",
-                langue.empty() ? "auto" : langue, ia->nom(), tray ? "oui" : "non");
+    std::vector<std::string> noms;
+    for (const auto& s : synchros) noms.push_back(s->nom());
+    // No dictation engine exists yet: its empty form.
+    log()->info("session : langue={} ia={} dictée=aucune synchro=[{}] tray={}",
+                langue.empty() ? "auto" : langue, ia->nom(), fmt::join(noms, ", "),
+                tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root->patchlevel());
     _arret = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
     relier_arret(_arret.get());
-    _creer_fenetre();
-    fenetre->startup();
-    if (tray) log()->info("zone de notification : aucun");
-
-    root->apres(200, [this] { _tick(); });
-    // Words from other threads wake the loop themselves; nothing polls for them.
+    // Words from other threads (the tray's) wake the loop themselves; nothing polls for them.
     _file_cmd.reveiller_par(
         [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
+    _creer_fenetre();
+    fenetre->startup();
+    if (tray) _creer_tray();
+    _synchroniser_reseau();
+
+    root->apres(200, [this] { _tick(); });
     log()->info("prêt");
 }
 
@@ -160,8 +168,20 @@ void Application::_creer_fenetre() {
     canaux.push_back(std::make_unique<ui::CanalBureau>(*fenetre, etat));
 }
 
+void Application::_creer_tray() {
+    tray = platform::creer_tray(
+        ui::chemin_icone(64), [file = &_file_cmd](const std::string& mot) { file->deposer(mot); },
+        [](const std::string& cle) { return i18n::t(cle); });
+    tray->demarrer();
+    i18n::sur_changement([relu = std::weak_ptr<platform::Tray>(tray)](const std::string&) {
+        if (auto t = relu.lock()) t->relire_menu();
+    });
+    log()->info("zone de notification : {}", tray->nom());
+}
+
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    if (tray) tray->arreter();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     _liberer();
@@ -180,6 +200,7 @@ void Application::recharger() {
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
+    synchros = construire_synchros(config);
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
 }
 

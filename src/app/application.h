@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,12 +12,14 @@
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/suivi_fils.h"
+#include "app/synchronisation.h"
 #include "app/veille.h"
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
 #include "core/temps.h"
 #include "platform/base.h"
+#include "platform/tray.h"
 #include "ui/tk/interpreteur.h"
 
 namespace qova::core {
@@ -67,6 +70,7 @@ class Application {
     Config::Arbre _taille_fenetre();
     void _demarrer();
     void _creer_fenetre();
+    void _creer_tray();
     void _arreter();
     void _liberer();
 
@@ -80,6 +84,8 @@ class Application {
     void _rafraichir();
     void _quitter();
     void _demander_arret(int signal);
+    // Starts a sync pass on a background thread unless one runs (synchronisation.cpp).
+    void _synchroniser_reseau();
 
     // What the user does in the window (actions.cpp).
     void _saisie(const std::string& texte);
@@ -137,6 +143,10 @@ class Application {
     int _tick_erreurs = 0;
     FileCommandes _file_cmd;
     Veille _veille;
+    // Companion-service backends, rebuilt at each reload; the flag is shared with the pass
+    // thread, which may outlive the controller.
+    Synchros synchros;
+    std::shared_ptr<std::atomic<bool>> _sync_en_cours = std::make_shared<std::atomic<bool>>(false);
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root;
@@ -145,6 +155,8 @@ class Application {
     std::unique_ptr<ui::Positions> positions;
     std::unique_ptr<ui::PinletPrincipal> fenetre;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
+    // Shared with the language listener, which must not outlive it.
+    std::shared_ptr<platform::Tray> tray;
     std::optional<ui::tk::Minuteur> _reapparition;
 };
 

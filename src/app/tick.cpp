@@ -36,6 +36,7 @@ void Application::_tick() {
             _rafraichir();
         }
         ++_tick_n;
+        if (!synchros.empty() && _tick_n % intervalle_synchro(config) == 0) _synchroniser_reseau();
         _tick_erreurs = 0;
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
@@ -90,10 +91,12 @@ void Application::_executer(const std::string& mot) {
         _parametres();
     } else if (mot == "site") {
         ouvrir(std::string(core::PUBLISHER_URL));
+    } else if (mot == "sync") {
+        _synchroniser_reseau();
     } else if (mot == "quitter") {
         _quitter();
     }
-    // "sync" has nothing to start while no sync backend exists; other words are ignored.
+    // Other words are ignored.
 }
 
 void Application::_rafraichir() {

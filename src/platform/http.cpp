@@ -144,4 +144,15 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     return reponse;
 }
 
+std::string segment_url(std::string_view texte) {
+    initialiser_http();
+    Poignee curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw ErreurHttp("reseau");
+    char* code = curl_easy_escape(curl.get(), texte.data(), static_cast<int>(texte.size()));
+    if (code == nullptr) throw ErreurHttp("reseau");
+    std::string resultat(code);
+    curl_free(code);
+    return resultat;
+}
+
 }  // namespace qova::platform

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,5 +54,9 @@ class ErreurHttp : public std::runtime_error {
 // an answer over `taille_max` ("taille") and any other transport failure ("reseau").
 // Blocking; safe from any thread.
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {});
+
+// `texte` percent-encoded as one path segment: every byte but the unreserved ones (letters,
+// digits, "-", ".", "_", "~") becomes %XX, so a "/", "?" or "#" cannot change the path.
+std::string segment_url(std::string_view texte);
 
 }  // namespace qova::platform
