@@ -106,10 +106,10 @@ std::string IALocale::empreinte(const std::string& epinglee, const std::string& 
 void IALocale::installer_moteur(const Progression& progression, const Annuler& annuler) {
     const auto moteur = moteur_de(plateforme());
     if (!moteur) throw std::runtime_error("aucun moteur pour ce système");
-    const std::string sha256 = empreinte(sources_.moteur_sha256, sources_.moteur_meta,
-                                         moteur->fichier);
-    const fs::path archive = _telecharger(sources_.moteur_url + moteur->fichier, sha256,
-                                          "moteur", TAILLE_MAX_MOTEUR, progression, annuler);
+    const std::string sha256 =
+        empreinte(sources_.moteur_sha256, sources_.moteur_meta, moteur->fichier);
+    const fs::path archive = _telecharger(sources_.moteur_url + moteur->fichier, sha256, "moteur",
+                                          TAILLE_MAX_MOTEUR, progression, annuler);
     const fs::path partiel = dossier / PARTIEL;
     std::error_code erreur;
     try {
@@ -133,8 +133,8 @@ void IALocale::installer_moteur(const Progression& progression, const Annuler& a
 void IALocale::installer_modele(const Progression& progression, const Annuler& annuler) {
     const std::string sha256 =
         empreinte(sources_.modele_sha256, sources_.modele_meta, MODELE_FICHIER);
-    const fs::path fichier = _telecharger(sources_.modele_url, sha256, "modèle",
-                                          TAILLE_MAX_MODELE, progression, annuler);
+    const fs::path fichier = _telecharger(sources_.modele_url, sha256, "modèle", TAILLE_MAX_MODELE,
+                                          progression, annuler);
     try {
         platform::renommer(fichier, modele);
     } catch (...) {
@@ -170,7 +170,8 @@ bool IALocale::en_marche() const {
                                          "/health"};
     try {
         const auto reponse = platform::envoyer(
-            requete, {.timeout = 1.0, .connexion_timeout = 1.0, .taille_max = 200, .tronquer = true});
+            requete,
+            {.timeout = 1.0, .connexion_timeout = 1.0, .taille_max = 200, .tronquer = true});
         if (reponse.statut < 200 || reponse.statut >= 300) return false;
         if (reponse.corps.find("ok") == std::string::npos) return false;
     } catch (const std::exception&) {
@@ -213,9 +214,9 @@ bool IALocale::enfant_vivant() {
 bool IALocale::demarrer(double attendre_s) {
     if (!installee()) return false;
     if (en_marche()) return true;
-    const auto limite = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::duration<double>(attendre_s));
+    const auto limite =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::duration<double>(attendre_s));
     bool le_notre = false;
     {
         // Quick reloads must not start two servers: a child of ours still loading is waited for.
@@ -242,7 +243,8 @@ bool IALocale::demarrer(double attendre_s) {
         std::this_thread::sleep_for(PAS);
     }
     const bool pret = en_marche();
-    if (!pret && !le_notre) log()->warn("ia locale : le port {} est tenu par un autre programme", sources_.port);
+    if (!pret && !le_notre)
+        log()->warn("ia locale : le port {} est tenu par un autre programme", sources_.port);
     return pret;
 }
 

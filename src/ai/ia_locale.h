@@ -39,8 +39,8 @@ class IALocale {
     static constexpr std::uint64_t TAILLE_MAX_MODELE = 4ull << 30;
 
     // Called after every block: step ("moteur" or "modèle"), bytes read, total (0: unknown).
-    using Progression = std::function<void(const std::string& etape, std::uint64_t lu,
-                                           std::uint64_t total)>;
+    using Progression =
+        std::function<void(const std::string& etape, std::uint64_t lu, std::uint64_t total)>;
     using Annuler = std::function<bool()>;
 
     // Cheap: touches nothing on disk.

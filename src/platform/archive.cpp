@@ -104,8 +104,7 @@ void extraire_archive(const fs::path& chemin, const fs::path& dossier_donne,
     for (;;) {
         const int r = archive_read_next_header(lecteur.get(), &membre);
         if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            throw ArchiveRefusee(erreur_de(lecteur.get()));
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) throw ArchiveRefusee(erreur_de(lecteur.get()));
         preparer(membre, dossier);
         // A sparse member claims its full size: that is what it would take on disk.
         annonce += static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(membre)));

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

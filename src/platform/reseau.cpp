@@ -70,7 +70,8 @@ bool tous_a_nous(const char* table, int port, bool& trouve) {
         std::istringstream champs(ligne);
         std::string rang, locale, distante, etat, files, minuterie, reprises;
         unsigned long uid = 0;
-        if (!(champs >> rang >> locale >> distante >> etat >> files >> minuterie >> reprises >> uid))
+        if (!(champs >> rang >> locale >> distante >> etat >> files >> minuterie >> reprises >>
+              uid))
             continue;
         const auto deux_points = locale.rfind(':');
         if (etat != ECOUTE || deux_points == std::string::npos) continue;

@@ -29,9 +29,7 @@ class Empreinte {
         if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
             throw std::runtime_error("SHA-256 indisponible");
     }
-    void ajouter(const char* donnees, std::size_t n) {
-        EVP_DigestUpdate(ctx_.get(), donnees, n);
-    }
+    void ajouter(const char* donnees, std::size_t n) { EVP_DigestUpdate(ctx_.get(), donnees, n); }
     std::string hex() {
         unsigned char brut[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
@@ -46,7 +44,8 @@ class Empreinte {
 };
 
 bool finit_par(const std::string& texte, const std::string& fin) {
-    return texte.size() >= fin.size() && texte.compare(texte.size() - fin.size(), fin.size(), fin) == 0;
+    return texte.size() >= fin.size() &&
+           texte.compare(texte.size() - fin.size(), fin.size(), fin) == 0;
 }
 
 // Gathers the pieces the line delivers into blocks of TAILLE_BLOC, each written, hashed and
@@ -60,7 +59,8 @@ class Reception {
     }
 
     void debut(long statut, std::uint64_t longueur) {
-        if (statut < 200 || statut >= 300) throw ErreurTelechargement(fmt::format("HTTP {}", statut));
+        if (statut < 200 || statut >= 300)
+            throw ErreurTelechargement(fmt::format("HTTP {}", statut));
         if (longueur > t_.taille_max) throw ErreurTelechargement("taille");
         total_ = longueur;
     }
