@@ -138,11 +138,11 @@ TEST_F(IALocaleTest, CancellingDuringTheEngineDownloadStopsAtTheNextBlockAndLeav
     fs::create_directories(locale.dossier);
     test::ecrire_fichier(locale.dossier / "voro-ia-ancien", "reste d'une installation tuée");
     std::atomic<bool> annule = false;
-    editeur.ouvert = false;
+    editeur.limite = 0;
     std::thread bouton([&] {
         ASSERT_TRUE(test::attendre_que([&] { return restes(locale.dossier).size() == 1; }));
         annule = true;
-        editeur.ouvert = true;
+        editeur.limite = UINT64_MAX;
     });
     EXPECT_THROW(locale.installer(noter, [&] { return annule.load(); }), platform::Interruption);
     bouton.join();

@@ -135,8 +135,8 @@ class EditeurIA {
 
     // Files are sent in pieces, with no length announced.
     void sans_longueur() { sans_longueur_ = true; }
-    // Each piece waits until `ouvert` is true (a download the test cancels midway).
-    std::atomic<bool> ouvert{true};
+    // Pieces from this offset on wait until it is raised (a download held midway).
+    std::atomic<std::uint64_t> limite{UINT64_MAX};
     const std::string& moteur() const { return moteur_; }
     const std::string& modele() const { return modele_; }
     ServeurLocal& serveur() { return serveur_; }
@@ -146,7 +146,7 @@ class EditeurIA {
 
     void servir(httplib::Response& r, const std::string& octets) {
         auto fournir = [this, &octets](std::size_t debut, httplib::DataSink& sink) {
-            while (!ouvert) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (debut >= limite) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             sink.write(octets.data() + debut, std::min(PIECE, octets.size() - debut));
             return true;
         };
