@@ -26,7 +26,9 @@ std::string premier_code(const Json& conf) {
     return en_texte(conf["provider"]);
 }
 
-std::vector<std::string> ordre(const Json& conf) {
+}  // namespace
+
+std::vector<std::string> codes_fournisseurs(const Json& conf) {
     std::vector<std::string> codes{premier_code(conf)};
     const auto fallback = conf.find("fallback");
     if (fallback == conf.end() || !fallback->is_array()) return codes;
@@ -39,16 +41,14 @@ std::vector<std::string> ordre(const Json& conf) {
     return codes;
 }
 
-// The code's own sub-section wins; the flat value applies only to the code named by `provider`.
-std::optional<std::string> reglage(const std::string& genre, const Json& conf, const char* cle) {
+std::optional<std::string> reglage_fournisseur(const std::string& genre, const Json& conf,
+                                               const char* cle) {
     const auto propre = conf.find(genre);
     if (propre != conf.end())
         if (auto valeur = texte(*propre, cle)) return valeur;
     if (premier_code(conf) == genre) return texte(conf, cle);
     return std::nullopt;
 }
-
-}  // namespace
 
 const std::vector<ModelesSuggeres> MODELES_SUGGERES = {
     {"openai", {"gpt-4o-mini", "gpt-4o", "gpt-4.1-mini", "gpt-4.1"}},
@@ -60,7 +60,7 @@ const std::vector<ModelesSuggeres> MODELES_SUGGERES = {
 std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre, const Json& conf,
                                                const LireSecret& lire_secret) {
     const Json section = conf.is_object() ? conf : Json::object();
-    const auto model = reglage(genre, section, "model");
+    const auto model = reglage_fournisseur(genre, section, "model");
     if (genre == "openai")
         return std::make_shared<IACompatibleOpenAI>(OPENAI_URL, model.value_or("gpt-4o-mini"),
                                                     lire_secret("openai_api_key"), nullptr, 30.0,
@@ -70,14 +70,14 @@ std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre, const J
                                              model.value_or("claude-opus-5"));
     if (genre == "local" || genre == "custom")
         return std::make_shared<IACompatibleOpenAI>(
-            reglage(genre, section, "base_url").value_or(OLLAMA_URL), model.value_or("llama3"),
-            lire_secret(genre + "_api_key"));
+            reglage_fournisseur(genre, section, "base_url").value_or(OLLAMA_URL),
+            model.value_or("llama3"), lire_secret(genre + "_api_key"));
     return std::make_shared<AucuneIA>();
 }
 
 std::shared_ptr<FournisseurIA> creer_fournisseur(const Json& conf, const LireSecret& lire_secret) {
     const Json section = conf.is_object() ? conf : Json::object();
-    const auto codes = ordre(section);
+    const auto codes = codes_fournisseurs(section);
     if (codes.front() == "none") return std::make_shared<AucuneIA>();
     if (codes.size() == 1) return _un_fournisseur(codes.front(), section, lire_secret);
     std::vector<std::shared_ptr<FournisseurIA>> fournisseurs;

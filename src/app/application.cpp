@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/fabrique.h"
+#include "ai/ia_locale.h"
 #include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
@@ -53,8 +54,10 @@ class FenetreDuCanal : public ui::FenetreBureau {
 
 }  // namespace
 
-Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
-    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()) {
+Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
+                         std::optional<ai::SourcesIALocale> sources_ia_locale)
+    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()),
+      _sources_ia_locale(std::move(sources_ia_locale)) {
     plate->preparer();
     preparer_journal(plate->log_dir());
     journal_demarrage(*plate);
@@ -73,7 +76,10 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // A thread still starting the server keeps the handle: the server must go with us anyway.
+    if (_ia_locale) _ia_locale->arreter();
+}
 
 void Application::_construire_ia() {
     // The connection tests speak the user's language.
@@ -148,6 +154,7 @@ void Application::_demarrer() {
 
     root->apres(200, [this] { _tick(); });
     root->apres(200, [this] { _pomper_commandes(); });
+    _ia_locale_demarrer();
     log()->info("prêt");
 }
 
@@ -179,6 +186,7 @@ void Application::_arreter() {
     log()->info("arrêt en cours");
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
+    if (_ia_locale) _ia_locale->arreter();
     _liberer();
     log()->info("fermeture propre");
     platform::journal("pinlet")->flush();
@@ -196,6 +204,7 @@ void Application::recharger() {
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
+    _ia_locale_demarrer();
 }
 
 }  // namespace qova::app
