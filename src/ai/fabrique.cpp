@@ -6,7 +6,9 @@
 
 #include "ai/anthropic.h"
 #include "ai/cascade.h"
+#include "ai/ia_locale.h"
 #include "ai/openai.h"
+#include "platform/reseau.h"
 
 namespace qova::ai {
 namespace {
@@ -24,6 +26,16 @@ std::optional<std::string> texte(const Json& section, const char* cle) {
 std::string premier_code(const Json& conf) {
     if (!conf.is_object() || !conf.contains("provider")) return "none";
     return en_texte(conf["provider"]);
+}
+
+// The local runtime's port gets sentences only while its listener is this user's own: another
+// local user could otherwise start a server there first and read what is typed.
+Transport transport_vers(const std::string& base_url) {
+    if (base_url != IALocale::URL) return nullptr;
+    return [](const platform::RequeteHttp& requete, const platform::OptionsHttp& options) {
+        if (!platform::ecoute_de_l_utilisateur(PORT)) throw platform::ErreurHttp("connexion");
+        return platform::envoyer(requete, options);
+    };
 }
 
 }  // namespace
@@ -68,10 +80,12 @@ std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre, const J
     if (genre == "anthropic")
         return std::make_shared<IAAnthropic>(lire_secret("anthropic_api_key").value_or(""),
                                              model.value_or("claude-opus-5"));
-    if (genre == "local" || genre == "custom")
-        return std::make_shared<IACompatibleOpenAI>(
-            reglage_fournisseur(genre, section, "base_url").value_or(OLLAMA_URL),
-            model.value_or("llama3"), lire_secret(genre + "_api_key"));
+    if (genre == "local" || genre == "custom") {
+        const auto base_url = reglage_fournisseur(genre, section, "base_url").value_or(OLLAMA_URL);
+        return std::make_shared<IACompatibleOpenAI>(base_url, model.value_or("llama3"),
+                                                    lire_secret(genre + "_api_key"),
+                                                    transport_vers(base_url));
+    }
     return std::make_shared<AucuneIA>();
 }
 

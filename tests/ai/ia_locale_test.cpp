@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ai/fabrique.h"
 #include "ai/serveur.h"
 #include "platform/http.h"
 #include "platform/telechargement.h"
@@ -316,6 +317,39 @@ TEST_F(ServeurLocalIA, AServerOfAnotherUserIsNotTrusted) {
     EXPECT_FALSE(locale.en_marche());
     EXPECT_FALSE(locale.demarrer(1.0));
     EXPECT_TRUE(demarrages().empty());
+}
+
+// The provider "local" at the runtime's own address sends nothing to another user's server.
+TEST(FournisseurLocal, SentencesGoToTheRuntimePortOnlyWhenItsListenerIsOurs) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a listener as nobody";
+    IALocale publiee("/nulle/part");
+    if (publiee.port_occupe()) GTEST_SKIP() << "port " << PORT << " already in use";
+    const auto ia = creer_fournisseur({{"provider", "local"}, {"base_url", IALocale::URL}},
+                                      [](const std::string&) { return std::nullopt; });
+    const platform::RequeteHttp sante{.url = "http://127.0.0.1:18989/health"};
+    for (const bool le_notre : {false, true}) {
+        SCOPED_TRACE(le_notre ? "le nôtre" : "nobody");
+        std::vector<std::string> argv{
+            "/usr/bin/python3",  test::faux_serveur_chemin().string(), "-m", "x", "--port",
+            std::to_string(PORT)};
+        if (!le_notre)
+            argv.insert(argv.begin(),
+                        {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        test::Enfant serveur(argv, {{"QOVA_FAUX_SERVEUR_TRACE", ""}});
+        ASSERT_TRUE(test::attendre_que([&] {
+            try {
+                return platform::envoyer(sante).statut == 200;
+            } catch (const platform::ErreurHttp&) {
+                return false;
+            }
+        }));
+        if (le_notre)
+            EXPECT_EQ(ia->analyser_rappel("appeler Jean lundi")->body, "Appeler Jean");
+        else
+            EXPECT_THROW(ia->analyser_rappel("appeler Jean lundi"), IAInjoignable);
+        serveur.arreter(SIGTERM, 5s);
+        ASSERT_TRUE(test::attendre_que([&] { return !publiee.port_occupe(); }));
+    }
 }
 
 TEST_F(ServeurLocalIA, RemovalStopsTheServerAndDeletesEverything) {
