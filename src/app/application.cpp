@@ -5,6 +5,7 @@
 #include <fmt/ranges.h>
 
 #include "ai/fabrique.h"
+#include "ai/ia_locale.h"
 #include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
@@ -40,8 +41,10 @@ Config::Arbre champ(const Config::Arbre& section, const char* cle) {
 
 }  // namespace
 
-Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
-    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()) {
+Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
+                         std::optional<ai::SourcesIALocale> sources_ia_locale)
+    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()),
+      _sources_ia_locale(std::move(sources_ia_locale)) {
     plate->preparer();
     preparer_journal(plate->log_dir());
     journal_demarrage(*plate);
@@ -61,7 +64,10 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // A thread still starting the server keeps the handle: the server must go with us anyway.
+    if (_ia_locale) _ia_locale->arreter();
+}
 
 void Application::_construire_ia() {
     // The connection tests speak the user's language.
@@ -142,6 +148,7 @@ void Application::_demarrer() {
     _synchroniser_reseau();
 
     root->apres(200, [this] { _tick(); });
+    _ia_locale_demarrer();
     log()->info("prêt");
 }
 
@@ -184,6 +191,7 @@ void Application::_arreter() {
     if (tray) tray->arreter();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
+    if (_ia_locale) _ia_locale->arreter();
     _liberer();
     log()->info("fermeture propre");
     platform::journal("pinlet")->flush();
@@ -202,6 +210,7 @@ void Application::recharger() {
     _construire_ia();
     synchros = construire_synchros(config);
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
+    _ia_locale_demarrer();
 }
 
 }  // namespace qova::app

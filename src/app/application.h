@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/fournisseur.h"
+#include "ai/ia_locale_sources.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/suivi_fils.h"
@@ -27,6 +28,10 @@ class Storage;
 class MoteurRappels;
 }  // namespace qova::core
 
+namespace qova::ai {
+class IALocale;
+}
+
 namespace qova::ui {
 class CanalNotification;
 class PinletPrincipal;
@@ -36,6 +41,7 @@ class Positions;
 namespace qova::ui::tk {
 class Asynchrone;
 class Poste;
+class Widget;
 }  // namespace qova::ui::tk
 
 namespace qova::app {
@@ -47,7 +53,9 @@ class Application {
   public:
     // Builds what does not need the toolkit; `plate` defaults to the running system's.
     // An unreadable database (core::BaseIllisible) propagates before any window exists.
-    explicit Application(std::unique_ptr<platform::Plateforme> plate = nullptr);
+    // `sources_ia_locale` replaces the local AI's publishers and port (tests only).
+    explicit Application(std::unique_ptr<platform::Plateforme> plate = nullptr,
+                         std::optional<ai::SourcesIALocale> sources_ia_locale = std::nullopt);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -58,6 +66,22 @@ class Application {
 
     // Re-reads the configuration and rebuilds what depends on it.
     void recharger();
+
+    // The local AI (ia_locale.cpp), through the one handle kept for the whole run, so that the
+    // server it starts is the one stopped at exit and before removal. User-interface thread.
+    ai::IALocale& ia_locale();
+    // Starts the local server on the thread "ia-locale" when the `ai` section uses it (as
+    // `provider` or in `fallback`, at its address) and it is installed; at start and reload.
+    void _ia_locale_demarrer();
+    // Opens the install dialog over `parent`; `apres(installed)` once, on this thread.
+    void proposer_ia_locale(const ui::tk::Widget& parent, std::function<void(bool)> apres);
+    // The first-run assistant's hook: the dialog over the note window; once installed, the
+    // `ai` section becomes the local provider alone; then a reload, then `apres`.
+    void _installer_ia_locale(std::function<void(bool)> apres);
+    // Replaces the `ai` section by the local provider alone, saves, reloads.
+    void activer_ia_locale();
+    // Stops the server started here and removes the runtime's folder. Blocks up to 5 s.
+    void supprimer_ia_locale();
 
     // The former default size of the note window, upgraded once to the current defaults.
     static constexpr int ANCIENNE_LARGEUR = 260;
@@ -158,6 +182,11 @@ class Application {
     // Shared with the language listener, which must not outlive it.
     std::shared_ptr<platform::Tray> tray;
     std::optional<ui::tk::Minuteur> _reapparition;
+
+    // The local AI: the sources it is made with, and the handle once needed, shared with the
+    // threads that start or install it.
+    std::optional<ai::SourcesIALocale> _sources_ia_locale;
+    std::shared_ptr<ai::IALocale> _ia_locale;
 };
 
 }  // namespace qova::app

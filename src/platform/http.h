@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,5 +60,28 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {})
 // `texte` percent-encoded as one path segment: every byte but the unreserved ones (letters,
 // digits, "-", ".", "_", "~") becomes %XX, so a "/", "?" or "#" cannot change the path.
 std::string segment_url(std::string_view texte);
+// A large body received piece by piece instead of held (downloads of hundreds of megabytes).
+struct OptionsFlux {
+    double connexion_timeout = 60.0;
+    // No byte for this long ends the transfer ("delai"); the whole transfer has no limit, since
+    // a large file on a slow line takes many minutes.
+    long blocage_s = 60;
+    std::string fichier_ca;
+};
+
+// What a streamed GET is told: the final answer's status and announced length (0 when none)
+// once before its first piece, each piece of the body, and, about once a second and before
+// each piece, `veiller`. Any of them may throw to stop the transfer: that exception leaves
+// `recevoir_flux` unchanged.
+struct RecepteurFlux {
+    std::function<void(long statut, std::uint64_t longueur)> debut;
+    std::function<void(std::string_view morceau)> morceau;
+    std::function<void()> veiller;
+};
+
+// A GET whose body goes to `recepteur`. Redirects are followed to HTTPS addresses only (a
+// download site sends its files to a storage host). Throws ErreurHttp like `envoyer`.
+void recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
+                   const RecepteurFlux& recepteur);
 
 }  // namespace qova::platform

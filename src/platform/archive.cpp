@@ -1,0 +1,121 @@
+#include "platform/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace qova::platform {
+namespace {
+
+using Lecteur = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using Ecrivain = std::unique_ptr<archive, decltype(&archive_write_free)>;
+
+std::string erreur_de(archive* a) {
+    const char* texte = archive_error_string(a);
+    return texte != nullptr ? texte : "archive illisible";
+}
+
+// A relative name that stays below the folder once its "." and ".." are resolved.
+bool reste_dedans(const fs::path& nom) {
+    if (nom.empty() || nom.has_root_path()) return false;
+    int profondeur = 0;
+    for (const fs::path& partie : nom) {
+        if (partie == "..") {
+            if (--profondeur < 0) return false;
+        } else if (partie != "." && !partie.empty()) {
+            ++profondeur;
+        }
+    }
+    return true;
+}
+
+// Names as the archive spells them; zip names need the UTF-8 form.
+std::string nom_de(archive_entry* membre) {
+    const char* nom = archive_entry_pathname_utf8(membre);
+    if (nom == nullptr) nom = archive_entry_pathname(membre);
+    return nom == nullptr ? std::string() : std::string(nom);
+}
+
+// Checks one member and points it into `dossier`.
+void preparer(archive_entry* membre, const fs::path& dossier) {
+    const std::string nom = nom_de(membre);
+    if (!reste_dedans(nom)) throw ArchiveRefusee("membre hors du dossier : " + nom);
+    const auto type = archive_entry_filetype(membre);
+    if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+        throw ArchiveRefusee("membre spécial : " + nom);
+    if (type == AE_IFLNK) {
+        const char* cible = archive_entry_symlink(membre);
+        // A link is read from its own folder.
+        if (cible == nullptr || !reste_dedans(fs::path(nom).parent_path() / cible))
+            throw ArchiveRefusee("lien hors du dossier : " + nom);
+    }
+    if (const char* lien = archive_entry_hardlink(membre)) {
+        if (!reste_dedans(lien)) throw ArchiveRefusee("lien hors du dossier : " + nom);
+        archive_entry_set_hardlink(membre, (dossier / lien).c_str());
+    }
+    archive_entry_set_perm(membre, archive_entry_perm(membre) & 0777);
+    archive_entry_set_pathname(membre, (dossier / nom).c_str());
+}
+
+void copier_contenu(archive* lecteur, archive* ecrivain) {
+    const void* bloc = nullptr;
+    size_t taille = 0;
+    la_int64_t position = 0;
+    for (;;) {
+        const int r = archive_read_data_block(lecteur, &bloc, &taille, &position);
+        if (r == ARCHIVE_EOF) return;
+        if (r != ARCHIVE_OK) throw ArchiveRefusee(erreur_de(lecteur));
+        if (archive_write_data_block(ecrivain, bloc, taille, position) != ARCHIVE_OK)
+            throw std::runtime_error(erreur_de(ecrivain));
+    }
+}
+
+Lecteur ouvrir(const fs::path& chemin) {
+    Lecteur lecteur(archive_read_new(), archive_read_free);
+    if (chemin.string().ends_with(".zip")) {
+        archive_read_support_format_zip(lecteur.get());
+    } else {
+        archive_read_support_format_tar(lecteur.get());
+        archive_read_support_filter_all(lecteur.get());
+    }
+    if (archive_read_open_filename(lecteur.get(), chemin.c_str(), 64 * 1024) != ARCHIVE_OK)
+        throw ArchiveRefusee(erreur_de(lecteur.get()));
+    return lecteur;
+}
+
+}  // namespace
+
+void extraire_archive(const fs::path& chemin, const fs::path& dossier_donne,
+                      std::uint64_t taille_max) {
+    // Resolved once, so that the check against links on the way only sees the members' own.
+    const fs::path dossier = fs::canonical(dossier_donne);
+    Lecteur lecteur = ouvrir(chemin);
+    Ecrivain ecrivain(archive_write_disk_new(), archive_write_free);
+    archive_write_disk_set_options(ecrivain.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                       ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                       ARCHIVE_EXTRACT_TIME);
+    std::uint64_t annonce = 0;
+    archive_entry* membre = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(lecteur.get(), &membre);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) throw ArchiveRefusee(erreur_de(lecteur.get()));
+        preparer(membre, dossier);
+        // A sparse member claims its full size: that is what it would take on disk.
+        annonce += static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(membre)));
+        if (annonce > taille_max) throw ArchiveRefusee("archive trop grande");
+        if (archive_write_header(ecrivain.get(), membre) != ARCHIVE_OK)
+            throw ArchiveRefusee(erreur_de(ecrivain.get()));
+        if (archive_entry_size(membre) > 0) copier_contenu(lecteur.get(), ecrivain.get());
+        if (archive_write_finish_entry(ecrivain.get()) != ARCHIVE_OK)
+            throw std::runtime_error(erreur_de(ecrivain.get()));
+    }
+    archive_write_close(ecrivain.get());
+}
+
+}  // namespace qova::platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+
+namespace qova::platform {
+
+// An archive refused as a whole: a member that would land outside the folder (absolute name,
+// "..", a link pointing out), a device or other special file, or more content than allowed.
+class ArchiveRefusee : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Extracts `archive` into the existing folder `dossier`: a zip archive when the name ends in
+// ".zip", otherwise a tar archive whatever its compression. Set-uid, set-gid and sticky bits
+// are cleared. Stops with ArchiveRefusee at the first hostile member or once the members
+// claim more than `taille_max` bytes in all; what was already written stays for the caller
+// to remove (it extracts into a folder of its own and renames it into place when complete).
+void extraire_archive(const std::filesystem::path& archive, const std::filesystem::path& dossier,
+                      std::uint64_t taille_max);
+
+}  // namespace qova::platform
