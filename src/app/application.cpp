@@ -16,6 +16,8 @@
 #include "platform/base.h"
 #include "platform/journal.h"
 #include "ui/canal_bureau.h"
+#include "ui/onboarding.h"
+#include "ui/parametres.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
@@ -144,6 +146,7 @@ void Application::_demarrer() {
     relier_arret(_arret.get());
     _creer_fenetre();
     fenetre->startup();
+    _planifier_onboarding();
     if (tray) log()->info("zone de notification : aucun");
 
     root->apres(200, [this] { _tick(); });

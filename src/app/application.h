@@ -24,7 +24,10 @@ class MoteurRappels;
 }  // namespace qova::core
 
 namespace qova::ui {
+struct ConfigFichier;
 class CanalNotification;
+class FenetreParametres;
+class Onboarding;
 class FenetreBureau;
 class PinletPrincipal;
 class Positions;
@@ -95,7 +98,7 @@ class Application {
     void _reapparaitre();
     void _montrer();
     void _nav(int direction);
-    void _parametres();
+    void _parametres(bool apropos = false);
     void _micro();
 
     // Sentences, on background threads (pipeline.cpp). A thread owns, with the controller, the
@@ -145,6 +148,14 @@ class Application {
     std::unique_ptr<ui::FenetreBureau> _vue_canal;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
     std::optional<ui::tk::Minuteur> _reapparition;
+
+    // The settings window and the first-run assistant (parametres.cpp); they go before the
+    // interpreter.
+    ui::ConfigFichier _config_fichier() const;
+    void _planifier_onboarding();
+    void _onboarding();
+    std::unique_ptr<ui::FenetreParametres> _fenetre_parametres;
+    std::unique_ptr<ui::Onboarding> _assistant;
 };
 
 }  // namespace qova::app
