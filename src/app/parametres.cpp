@@ -1,19 +1,12 @@
 // The settings window and the first-run assistant, as the controller opens them.
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
-#include "ai/fabrique.h"
+#include "ui/parametres.h"
 #include "app/application.h"
-#include "app/fils.h"
 #include "app/liens.h"
+#include "app/services_parametres.h"
 #include "core/branding.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/onboarding.h"
-#include "ui/parametres.h"
 #include "ui/pinlet_principal.h"
 
 namespace qova::app {
@@ -21,46 +14,10 @@ namespace {
 
 constexpr int DELAI_ASSISTANT_MS = 600;
 
-// The readable name of an error's class, shown when a connection test raised one.
-std::string nom_type(const std::exception& erreur) {
-    int statut = 0;
-    std::unique_ptr<char, void (*)(void*)> nom(
-        abi::__cxa_demangle(typeid(erreur).name(), nullptr, nullptr, &statut), std::free);
-    return statut == 0 && nom ? nom.get() : typeid(erreur).name();
-}
-
-std::vector<std::string> modeles_suggeres(const std::string& code) {
-    for (const auto& m : ai::MODELES_SUGGERES)
-        if (m.code == code) return {m.modeles.begin(), m.modeles.end()};
-    return {};
-}
-
-// The chain is built here, on the user-interface thread, where its keys are read; only the
-// test itself goes to a thread of its own.
-void tester(const Config::Arbre& section, const ui::LireSecret& lire,
-            std::function<void(ui::ResultatConnexion)> rendu) {
-    std::shared_ptr<ai::FournisseurIA> chaine = ai::creer_fournisseur(section, lire);
-    lancer_fil("test-ia", [chaine, rendu = std::move(rendu)] {
-        ui::ResultatConnexion r;
-        try {
-            const auto t = chaine->tester_connexion();
-            r.ok = t.ok;
-            r.message = t.message;
-        } catch (const std::exception& erreur) {
-            r.erreur = nom_type(erreur);
-        }
-        rendu(std::move(r));
-    });
-}
-
 }  // namespace
 
 ui::ConfigFichier Application::_config_fichier() const {
-    const auto chemin = plate->config_dir() / "config.json";
-    return {chemin, [chemin] { return Config::charger(chemin).donnees; },
-            [chemin](const Config::Arbre& arbre) {
-                Config{chemin, arbre}.sauver();
-            }};
+    return config_fichier(plate->config_dir() / "config.json");
 }
 
 void Application::_parametres(bool apropos) {
@@ -72,7 +29,7 @@ void Application::_parametres(bool apropos) {
     ctx.quitter = [this] { _quitter(); };
     ctx.ouvrir = [](const std::string& url) { return ouvrir(url); };
     ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
-    ctx.ia = {modeles_suggeres, tester};
+    ctx.ia = services_ia();
     auto& fenetre_parametres = ui::ouvrir_parametres(_fenetre_parametres, *root, std::move(ctx));
     fenetre_parametres.selectionner(apropos ? ui::FenetreParametres::Onglet::apropos
                                             : ui::FenetreParametres::Onglet::general);
