@@ -69,7 +69,9 @@ TEST_F(PremierDemarrage, AFreshHomeOpensTheAssistantWhoseChoicesTakeEffectAtOnce
     EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_de("es", "onb.fin")); }));
 }
 
-TEST_F(Memo, TheSettingsButtonOpensTheSettingsAndTheAboutWordItsAboutTab) {
+class Reglages : public Memo {};
+
+TEST_F(Reglages, TheSettingsButtonOpensTheSettingsAndTheAboutWordItsAboutTab) {
     ASSERT_TRUE(cliquer_sur("⚙"));
     ASSERT_TRUE(attendre_widget(avec_app(texte_fr("param.autostart"))));
 
