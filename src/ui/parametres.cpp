@@ -92,7 +92,9 @@ std::string FenetreParametres::_commande(std::function<void()> action) const {
 void FenetreParametres::_construire() {
     if (vivant_) *vivant_ = false;
     vivant_ = std::make_shared<bool>(true);
-    ++generation_;
+    // Numbered across windows: a new window never finds what an earlier one left in its fields.
+    static int generations = 0;
+    generation_ = ++generations;
     champs_ = {};
     cadres_.clear();
     fenetre_ = tk::Widget(tk_, ".").enfant("toplevel");
@@ -207,6 +209,7 @@ void FenetreParametres::_recharger_fenetre() {
     const std::string geometrie = tk_.eval({"wm", "geometry", fenetre_.chemin()});
     const auto plus = geometrie.find_first_of("+-");
     const auto ancienne = fenetre_;
+    const auto variables = _variable("*");
     _reglages.clear();
     _prov_precedent = "none";
     _ordre_repli.clear();
@@ -214,6 +217,8 @@ void FenetreParametres::_recharger_fenetre() {
     if (plus != std::string::npos)
         tk_.eval({"wm", "geometry", fenetre_.chemin(), geometrie.substr(plus)});
     ancienne.detruire();
+    for (const auto& variable : tk::elements(tk_, tk_.eval({"info", "vars", variables})))
+        tk_.essayer({"unset", variable});
 }
 
 void FenetreParametres::_onglet_apropos(const tk::Widget& cadre) {
