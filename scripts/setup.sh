@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libpcre2-dev libhowardhinnant-date-dev tzdata
   libfmt-dev libspdlog-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev uuid-dev libsndfile1-dev
-  libsecret-1-dev gnome-keyring dbus dbus-x11 libglib2.0-dev
+  libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libglib2.0-dev
   libx11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   xvfb openbox xdotool x11-utils imagemagick xauth

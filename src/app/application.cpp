@@ -20,6 +20,8 @@
 #include "platform/journal.h"
 #include "ui/canal_bureau.h"
 #include "ui/icone.h"
+#include "ui/onboarding.h"
+#include "ui/parametres.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
@@ -144,6 +146,7 @@ void Application::_demarrer() {
         [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
     fenetre->startup();
+    _planifier_onboarding();
     if (tray) _creer_tray();
     _synchroniser_reseau();
 

@@ -33,7 +33,10 @@ class IALocale;
 }
 
 namespace qova::ui {
+struct ConfigFichier;
 class CanalNotification;
+class FenetreParametres;
+class Onboarding;
 class PinletPrincipal;
 class Positions;
 }  // namespace qova::ui
@@ -126,7 +129,7 @@ class Application {
     void _reapparaitre();
     void _montrer();
     void _nav(int direction);
-    void _parametres();
+    void _parametres(bool apropos = false);
     void _micro();
 
     // Sentences, on background threads (pipeline.cpp). A thread owns, with the controller, the
@@ -187,6 +190,13 @@ class Application {
     // threads that start or install it.
     std::optional<ai::SourcesIALocale> _sources_ia_locale;
     std::shared_ptr<ai::IALocale> _ia_locale;
+    // The settings window and the first-run assistant (parametres.cpp); they go before the
+    // interpreter.
+    ui::ConfigFichier _config_fichier() const;
+    void _planifier_onboarding();
+    void _onboarding();
+    std::unique_ptr<ui::FenetreParametres> _fenetre_parametres;
+    std::unique_ptr<ui::Onboarding> _assistant;
 };
 
 }  // namespace qova::app

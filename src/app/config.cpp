@@ -2,6 +2,7 @@
 
 #include "app/fichier_texte.h"
 #include "core/json_borne.h"
+#include "core/valeurs.h"
 #include "platform/fichiers.h"
 
 #include <cerrno>
@@ -89,14 +90,7 @@ void Config::_fusionner(Arbre& base, Arbre ajout) {
 }
 
 Config::Arbre Config::get(std::initializer_list<std::string_view> cles, Arbre defaut) const {
-    const Arbre* noeud = &donnees;
-    for (auto cle : cles) {
-        if (!noeud->is_object()) return defaut;
-        auto trouve = noeud->find(cle);
-        if (trouve == noeud->end()) return defaut;
-        noeud = &*trouve;
-    }
-    return *noeud;
+    return core::chercher(donnees, cles, std::move(defaut));
 }
 
 void Config::sauver() const {

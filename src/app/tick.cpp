@@ -88,7 +88,7 @@ void Application::_executer(const std::string& mot) {
         _rafraichir();
         fenetre->focus_saisie();
     } else if (mot == "parametres" || mot == "apropos") {
-        _parametres();
+        _parametres(mot == "apropos");
     } else if (mot == "site") {
         ouvrir(std::string(core::PUBLISHER_URL));
     } else if (mot == "sync") {

@@ -253,9 +253,7 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
 }
 
-TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
-    ASSERT_TRUE(cliquer_sur("⚙"));
-    EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
+TEST_F(Saisie, DictationSaysItIsNotThereYet) {
     ASSERT_TRUE(cliquer_sur("🎤"));
     EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
 }

@@ -1,0 +1,52 @@
+// The settings window and the first-run assistant, as the controller opens them.
+#include "ui/parametres.h"
+#include "app/application.h"
+#include "app/liens.h"
+#include "app/services_parametres.h"
+#include "core/branding.h"
+#include "i18n/traduction.h"
+#include "platform/journal.h"
+#include "ui/onboarding.h"
+#include "ui/pinlet_principal.h"
+
+namespace qova::app {
+namespace {
+
+constexpr int DELAI_ASSISTANT_MS = 600;
+
+}  // namespace
+
+ui::ConfigFichier Application::_config_fichier() const {
+    return config_fichier(plate->config_dir() / "config.json");
+}
+
+void Application::_parametres(bool apropos) {
+    ui::ContexteParametres ctx;
+    ctx.plate = plate.get();
+    ctx.config = _config_fichier();
+    ctx.commande_lancement = platform::commande_lancement();
+    ctx.apres_sauvegarde = [this] { recharger(); };
+    ctx.quitter = [this] { _quitter(); };
+    ctx.ouvrir = [](const std::string& url) { return ouvrir(url); };
+    ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
+    ctx.ia = services_ia();
+    auto& fenetre_parametres = ui::ouvrir_parametres(_fenetre_parametres, *root, std::move(ctx));
+    fenetre_parametres.selectionner(apropos ? ui::FenetreParametres::Onglet::apropos
+                                            : ui::FenetreParametres::Onglet::general);
+}
+
+void Application::_planifier_onboarding() {
+    if (config.get({"onboarding_fait"}, false) == true) return;
+    root->apres(DELAI_ASSISTANT_MS, [this] { _onboarding(); });
+}
+
+void Application::_onboarding() {
+    ui::ContexteOnboarding ctx;
+    ctx.plate = plate.get();
+    ctx.config = _config_fichier();
+    ctx.commande_lancement = platform::commande_lancement();
+    ctx.fin = [this](const ui::ResultatOnboarding&) { recharger(); };
+    _assistant = std::make_unique<ui::Onboarding>(*root, std::move(ctx));
+}
+
+}  // namespace qova::app
