@@ -37,6 +37,7 @@ struct ConfigFichier;
 class CanalNotification;
 class FenetreParametres;
 class Onboarding;
+struct ServicesIALocale;
 class PinletPrincipal;
 class Positions;
 }  // namespace qova::ui
@@ -194,6 +195,7 @@ class Application {
     // interpreter.
     ui::ConfigFichier _config_fichier() const;
     void _planifier_onboarding();
+    ui::ServicesIALocale _services_ia_locale();
     void _onboarding();
     std::unique_ptr<ui::FenetreParametres> _fenetre_parametres;
     std::unique_ptr<ui::Onboarding> _assistant;

@@ -7,8 +7,12 @@
 #include "ai/fabrique.h"
 #include "ai/ia_locale.h"
 #include "app/application.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/fils.h"
 #include "platform/journal.h"
+#include "ui/config_fichier.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk_ia_locale.h"
 
@@ -81,10 +85,16 @@ void Application::_installer_ia_locale(std::function<void(bool)> apres) {
     });
 }
 
+// Only the keys that choose the local server change: the fallback chain and the other
+// providers' settings stay, and a change written meanwhile by the settings window is kept.
 void Application::activer_ia_locale() {
-    config.donnees["ai"] = Config::Arbre{
-        {"provider", "local"}, {"model", ai::IALocale::MODELE_ID}, {"base_url", ia_locale().url()}};
-    config.sauver();
+    const std::string url = ia_locale().url();
+    _config_fichier().modifier([&](nlohmann::ordered_json& arbre) {
+        auto& ia = ui::section(arbre, "ai");
+        ia["provider"] = "local";
+        ia["model"] = ai::IALocale::MODELE_ID;
+        ia["base_url"] = url;
+    });
     recharger();
 }
 

@@ -1,5 +1,6 @@
 // The settings window and the first-run assistant, as the controller opens them.
 #include "ui/parametres.h"
+#include "ai/ia_locale.h"
 #include "app/application.h"
 #include "app/liens.h"
 #include "app/services_parametres.h"
@@ -30,9 +31,27 @@ void Application::_parametres(bool apropos) {
     ctx.ouvrir = [](const std::string& url) { return ouvrir(url); };
     ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
     ctx.ia = services_ia();
+    ctx.ia_locale = _services_ia_locale();
     auto& fenetre_parametres = ui::ouvrir_parametres(_fenetre_parametres, *root, std::move(ctx));
     fenetre_parametres.selectionner(apropos ? ui::FenetreParametres::Onglet::apropos
                                             : ui::FenetreParametres::Onglet::general);
+}
+
+// The settings window works the local AI through the controller's one handle: a server it
+// removes is the one the controller started.
+ui::ServicesIALocale Application::_services_ia_locale() {
+    using L = ai::IALocale;
+    ui::ServicesIALocale services;
+    services.installee = [this] { return ia_locale().installee(); };
+    services.supprimer = [this] { supprimer_ia_locale(); };
+    services.modele_nom = L::MODELE_NOM;
+    services.modele_id = L::MODELE_ID;
+    services.url = ia_locale().url();
+    services.taille_totale = L::TAILLE_TOTALE;
+    services.installer = [this](const ui::tk::Widget& parent, std::function<void(bool)> fin) {
+        proposer_ia_locale(parent, std::move(fin));
+    };
+    return services;
 }
 
 void Application::_planifier_onboarding() {
@@ -45,6 +64,9 @@ void Application::_onboarding() {
     ctx.plate = plate.get();
     ctx.config = _config_fichier();
     ctx.commande_lancement = platform::commande_lancement();
+    ctx.installer_ia_locale = [this](std::function<void(bool)> apres) {
+        _installer_ia_locale(std::move(apres));
+    };
     ctx.fin = [this](const ui::ResultatOnboarding&) { recharger(); };
     _assistant = std::make_unique<ui::Onboarding>(*root, std::move(ctx));
 }

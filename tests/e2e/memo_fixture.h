@@ -52,6 +52,13 @@ std::string texte_fr(const std::string& cle) {
     return texte_de("fr", cle);
 }
 
+// A catalogue text with the product's name in its "{app}" place, as the window shows it.
+inline std::string avec_app(std::string texte) {
+    const auto place = texte.find("{app}");
+    if (place != std::string::npos) texte.replace(place, 5, "QOVA Zozo");
+    return texte;
+}
+
 class Memo : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -4,12 +4,6 @@
 namespace qova::test {
 namespace {
 
-std::string avec_app(std::string texte) {
-    const auto place = texte.find("{app}");
-    if (place != std::string::npos) texte.replace(place, 5, "QOVA Zozo");
-    return texte;
-}
-
 class PremierDemarrage : public Memo {
   protected:
     std::optional<Widget> widget_de_classe(const std::string& classe, const std::string& texte) {

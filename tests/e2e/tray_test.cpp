@@ -98,7 +98,7 @@ TEST_F(Zone, TheItemRegistersAndItsMenuDrivesTheProgram) {
     choisir(texte_fr("tray.afficher"));
     EXPECT_TRUE(attendre_que([&] { return fenetre_visible(); })) << "not shown again";
     choisir(texte_fr("tray.parametres"));
-    EXPECT_TRUE(attendre_widget(texte_fr("voro.parametres_absents")));
+    EXPECT_TRUE(attendre_widget(avec_app(texte_fr("param.autostart")))) << "no settings window";
 
     choisir(texte_fr("tray.quitter"));
     ASSERT_EQ(programme_->attendre(20s), 0) << "the quit entry did not end the program";
