@@ -173,6 +173,7 @@ void Application::_creer_fenetre() {
     log()->info("fenêtre : mode={}", fenetre->mode_fenetre());
     _vue_canal = std::make_unique<FenetreDuCanal>(*fenetre);
     canaux.push_back(std::make_unique<ui::CanalBureau>(*_vue_canal, etat, moteur.get()));
+    _creer_alertes();
 }
 
 void Application::_arreter() {
@@ -195,6 +196,7 @@ void Application::recharger() {
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
+    _regler_alertes();
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ai/fournisseur.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
+#include "app/rattrapage.h"
 #include "app/suivi_fils.h"
 #include "app/verrou_instance.h"
 #include "core/etat.h"
@@ -24,6 +26,7 @@ class MoteurRappels;
 }  // namespace qova::core
 
 namespace qova::ui {
+class CanalAlertes;
 class CanalNotification;
 class FenetreBureau;
 class PinletPrincipal;
@@ -79,6 +82,13 @@ class Application {
     void _rafraichir(const std::optional<std::vector<core::Rappel>>& visibles = std::nullopt);
     void _quitter();
     void _demander_arret(int signal);
+
+    // Notifications, sound and the reminders that fell due while the memo was away
+    // (alertes.cpp).
+    void _creer_alertes();
+    void _regler_alertes();
+    std::vector<core::Rappel> _rattraper(std::vector<core::Rappel> visibles, core::Instant depuis,
+                                         core::Instant maintenant);
 
     // What the user does in the window (actions.cpp).
     void _saisie(const std::string& texte);
@@ -144,6 +154,11 @@ class Application {
     std::unique_ptr<ui::PinletPrincipal> fenetre;
     std::unique_ptr<ui::FenetreBureau> _vue_canal;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
+    // Notifications and sound; one of `canaux`.
+    ui::CanalAlertes* _alertes = nullptr;
+    Rattrapage _rattrapage;
+    // The ringing reminders that were late when they started ringing, and by how much.
+    std::map<std::string, std::chrono::seconds> _retards;
     std::optional<ui::tk::Minuteur> _reapparition;
 };
 

@@ -1,4 +1,6 @@
 // The controller's timers: the tick every second, the command pump five times a second.
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "app/application.h"
@@ -32,7 +34,11 @@ constexpr int PERIODE_POMPE_MS = 200;
 void Application::_tick() {
     try {
         _lire_commandes();
-        _rafraichir(moteur->tick());
+        auto visibles = moteur->tick();
+        const core::Instant maintenant = core::maintenant_utc();
+        if (auto depuis = _rattrapage.absence(maintenant, std::chrono::steady_clock::now()))
+            visibles = _rattraper(std::move(visibles), *depuis, maintenant);
+        _rafraichir(visibles);
         ++_tick_n;
         _tick_erreurs = 0;
     } catch (const std::exception& erreur) {
@@ -97,6 +103,11 @@ void Application::_executer(const std::string& mot) {
 
 void Application::_rafraichir(const std::optional<std::vector<core::Rappel>>& visibles) {
     const std::vector<core::Rappel> liste = visibles ? *visibles : moteur->visibles();
+    std::erase_if(_retards, [&liste](const auto& retard) {
+        return std::none_of(liste.begin(), liste.end(),
+                            [&retard](const core::Rappel& r) { return r.id == retard.first; });
+    });
+    fenetre->marquer_retards(_retards);
     for (const auto& canal : canaux) canal->notifier(liste);
 }
 
