@@ -187,21 +187,29 @@ TEST_F(Alertes, SwitchedOffTheyNeitherNotifyNorSound) {
 }
 
 // Five reminders fall due while the machine sleeps three hours (the wall clock jumps, the
-// monotonic one does not); they are late by 2 h 30, 1 h 50, 30, 15 and 10 minutes.
-struct Sommeil {
+// monotonic one does not), or while the memo is not running: they are late by 2 h 30, 1 h 50,
+// 30, 15 and 10 minutes when it comes back.
+struct Absence {
     const char* nom;
+    bool au_demarrage;  // the memo starts after the three hours, instead of sleeping through
     const char* alertes;
     std::size_t en_retard;              // how many ring, late
     std::vector<std::string> termines;  // finished unrung
 };
 
-class AlertesApresSommeil : public Alertes, public ::testing::WithParamInterface<Sommeil> {};
+class AlertesApresAbsence : public Alertes, public ::testing::WithParamInterface<Absence> {};
 
-TEST_P(AlertesApresSommeil, RingTogetherOnceUnderOneSummary) {
+TEST_P(AlertesApresAbsence, LateRemindersRingTogetherUnderOneSummary) {
     const std::string faketime = libfaketime();
     if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed (scripts/setup.sh)";
+    const Absence& cas = GetParam();
     const fs::path horloge = home_.root() / "horloge";
-    ecrire_fichier(horloge, "+0\n");
+    ecrire_fichier(horloge, cas.au_demarrage ? "+3h\n" : "+0\n");
+    // The command line runs on the real clock, the program on the clock of `horloge`.
+    const auto rappels = {"banque", "jardin", "courrier", "garage", "dentiste"};
+    const auto dans = {"30m", "70m", "150m", "165m", "170m"};
+    for (std::size_t i = 0; i < rappels.size(); ++i)
+        ASSERT_EQ(cli({"note", rappels.begin()[i], "--dans", dans.begin()[i]}).status, 0);
     env_["LD_PRELOAD"] = faketime;
     env_["FAKETIME_TIMESTAMP_FILE"] = horloge.string();
     env_["FAKETIME_NO_CACHE"] = "1";
@@ -209,41 +217,32 @@ TEST_P(AlertesApresSommeil, RingTogetherOnceUnderOneSummary) {
     // Under the sanitizers, the preloaded library comes before their runtime.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env_["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
-    lancer(GetParam().alertes);
-    // The command line runs on the real clock.
-    auto cli_reel = [&](std::vector<std::string> arguments) {
-        auto env = env_;
-        for (const char* nom : {"LD_PRELOAD", "FAKETIME_TIMESTAMP_FILE"}) env[nom] = "";
-        return qova(arguments, env);
-    };
-    const std::vector<std::pair<std::string, std::string>> rappels{{"banque", "30m"},
-                                                                   {"jardin", "70m"},
-                                                                   {"courrier", "150m"},
-                                                                   {"garage", "165m"},
-                                                                   {"dentiste", "170m"}};
-    for (const auto& [corps, dans] : rappels)
-        ASSERT_EQ(cli_reel({"note", corps, "--dans", dans}).status, 0);
-    ASSERT_TRUE(attendre_widget("dentiste"));  // listed as upcoming
+    lancer(cas.alertes);
+    if (!cas.au_demarrage) {
+        ASSERT_TRUE(attendre_widget("dentiste"));  // listed as upcoming
+        ecrire_fichier(horloge, "+3h\n");
+    }
 
-    ecrire_fichier(horloge, "+3h\n");
-    const std::string resume = std::to_string(GetParam().en_retard) + " rappels en retard";
-    ASSERT_TRUE(notification(resume));
-    for (const auto& corps : GetParam().termines) EXPECT_TRUE(statut(corps, "done"));
+    ASSERT_TRUE(notification(std::to_string(cas.en_retard) + " rappels en retard"));
+    env_.erase("LD_PRELOAD");
+    for (const auto& corps : cas.termines) EXPECT_TRUE(statut(corps, "done"));
     EXPECT_TRUE(attendre_que([&] {
         std::size_t cartes = 0;
         for (const Widget& w : widgets()) cartes += w.texte.rfind("en retard de ", 0) == 0;
-        return cartes == GetParam().en_retard;
+        return cartes == cas.en_retard;
     })) << lire_fichier(inspection());
     // One summary and nothing else.
     EXPECT_EQ(appels("Notify").size(), 1u) << lire_fichier(appels_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Retards, AlertesApresSommeil,
-                         ::testing::Values(Sommeil{"AllKept", R"({"son": false})", 5, {}},
-                                           Sommeil{"OverAnHourFinished",
+INSTANTIATE_TEST_SUITE_P(Retards, AlertesApresAbsence,
+                         ::testing::Values(Absence{"Sleep", false, R"({"son": false})", 5, {}},
+                                           Absence{"SleepOverAnHourFinished",
+                                                   false,
                                                    R"({"son": false, "retard_max_heures": 1})",
                                                    3,
-                                                   {"banque", "jardin"}}),
+                                                   {"banque", "jardin"}},
+                                           Absence{"Start", true, R"({"son": false})", 5, {}}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace
