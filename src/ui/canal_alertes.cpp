@@ -161,10 +161,10 @@ bool CanalAlertes::_urgent_sonne() const {
 // Repeats the alarm while an urgent reminder rings, a bounded number of times.
 void CanalAlertes::_sonner_urgent() {
     repetition_.reset();
-    if (!reglages_.son || !_urgent_sonne() || repetitions_ >= REPETITIONS_URGENTES_MAX) return;
-    ++repetitions_;
+    if (!reglages_.son || !_urgent_sonne()) return;
     sonnerie_.sonner();
-    repetition_ = tk_.apres(REPETITION_URGENTE_MS, [this] { _sonner_urgent(); });
+    if (++repetitions_ < REPETITIONS_URGENTES_MAX)
+        repetition_ = tk_.apres(REPETITION_URGENTE_MS, [this] { _sonner_urgent(); });
 }
 
 }  // namespace qova::ui

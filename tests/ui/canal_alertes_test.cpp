@@ -26,24 +26,24 @@ core::Rappel sonnant(const std::string& id, const std::string& severite) {
 class CanalAlertesTest : public ::testing::Test {
   protected:
     CanalAlertesTest() {
-        // Each sound is appended to the file, so that every play shows.
+        // Each sound goes to a file of its own (son.raw, son.raw.0001, …): plays can be counted.
         test::ecrire_fichier(home_.root() / ".asoundrc",
                              "pcm.!default { type file; slave.pcm \"null\"; file \"" +
                                  son_.string() + "\"; format \"raw\"; truncate false }\n");
         tk_.figer_minuteurs();
     }
 
-    std::uintmax_t octets() {
-        std::error_code ignore;
-        const auto taille = fs::file_size(son_, ignore);
-        return ignore ? 0 : taille;
+    int fichiers() {
+        int n = 0;
+        for (const auto& f : fs::directory_iterator(home_.root()))
+            n += f.path().filename().string().rfind("son.raw", 0) == 0;
+        return n;
     }
 
-    // Whether the device received a new sound since it held `avant` bytes.
-    bool a_sonne(std::uintmax_t& avant) {
-        const bool sonne = test::attendre_que([&] { return octets() > avant; });
-        avant = octets();
-        return sonne;
+    // Whether the device received exactly one more sound since it had received `joues`.
+    bool a_sonne(int& joues) {
+        const bool sonne = test::attendre_que([&] { return fichiers() > joues; });
+        return sonne && fichiers() == ++joues;
     }
 
     std::optional<tk::Minuteur> repetition() {
@@ -59,7 +59,7 @@ class CanalAlertesTest : public ::testing::Test {
 
 TEST_F(CanalAlertesTest, AnUrgentReminderRepeatsTheAlarmTenTimesAtMostWhileItRings) {
     CanalAlertes canal(tk_, {}, {.notification = false, .son = true});
-    std::uintmax_t joues = 0;
+    int joues = 0;
     canal.notifier({sonnant("normal", "normal")});
     ASSERT_TRUE(a_sonne(joues)) << "no sample reached the device";
     EXPECT_FALSE(repetition()) << "a normal reminder sounds once";
