@@ -16,29 +16,31 @@ auto log() {
     return journal("pinlet.alertes");
 }
 
-int jouer(ca_context* contexte, const char* evenement) {
-    return ca_context_play(contexte, 0, CA_PROP_EVENT_ID, evenement, CA_PROP_MEDIA_ROLE, "alarm",
+// One context for the whole process, never destroyed: destroying one while a sound still plays
+// unloads the output driver under the thread that plays it. Null when none can be made.
+ca_context* contexte() {
+    static ca_context* const partage = [] {
+        ca_context* c = nullptr;
+        if (ca_context_create(&c) != CA_SUCCESS) return static_cast<ca_context*>(nullptr);
+        const std::string nom(core::PRODUCT_NAME), id(core::PRODUCT_ID);
+        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, nom.c_str(), CA_PROP_APPLICATION_ID,
+                                id.c_str(), nullptr);
+        return c;
+    }();
+    return partage;
+}
+
+int jouer(ca_context* c, const char* evenement) {
+    return ca_context_play(c, 0, CA_PROP_EVENT_ID, evenement, CA_PROP_MEDIA_ROLE, "alarm",
                            nullptr);
 }
 
 }  // namespace
 
-Sonnerie::Sonnerie() {
-    ca_context* contexte = nullptr;
-    if (ca_context_create(&contexte) != CA_SUCCESS) return;
-    const std::string nom(core::PRODUCT_NAME), id(core::PRODUCT_ID);
-    ca_context_change_props(contexte, CA_PROP_APPLICATION_NAME, nom.c_str(), CA_PROP_APPLICATION_ID,
-                            id.c_str(), nullptr);
-    contexte_ = contexte;
-}
-
-Sonnerie::~Sonnerie() {
-    if (contexte_) ca_context_destroy(contexte_);
-}
-
 bool Sonnerie::sonner() {
-    int resultat = contexte_ ? jouer(contexte_, "alarm-clock-elapsed") : CA_ERROR_NOTAVAILABLE;
-    if (resultat == CA_ERROR_NOTFOUND) resultat = jouer(contexte_, "bell");
+    ca_context* c = contexte();
+    int resultat = c ? jouer(c, "alarm-clock-elapsed") : CA_ERROR_NOTAVAILABLE;
+    if (resultat == CA_ERROR_NOTFOUND) resultat = jouer(c, "bell");
     if (resultat == CA_SUCCESS) return true;
     if (!echec_signale_) {
         echec_signale_ = true;

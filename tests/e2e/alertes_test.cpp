@@ -197,6 +197,10 @@ struct Absence {
     std::vector<std::string> termines;  // finished unrung
 };
 
+void PrintTo(const Absence& cas, std::ostream* flux) {
+    *flux << cas.nom;
+}
+
 class AlertesApresAbsence : public Alertes, public ::testing::WithParamInterface<Absence> {};
 
 TEST_P(AlertesApresAbsence, LateRemindersRingTogetherUnderOneSummary) {
