@@ -11,6 +11,7 @@ PACKAGES=(
   libfmt-dev libspdlog-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev uuid-dev libsndfile1-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libglib2.0-dev
+  libcanberra-dev sound-theme-freedesktop python3-dbus python3-gi faketime libfaketime dunst
   libx11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   xvfb openbox xdotool x11-utils imagemagick xauth

@@ -176,6 +176,7 @@ void Application::_creer_fenetre() {
                      lire_texte(champ(ui, "mode_fenetre"), "auto")});
     log()->info("fenêtre : mode={}", fenetre->mode_fenetre());
     canaux.push_back(std::make_unique<ui::CanalBureau>(*fenetre, etat));
+    _creer_alertes();
 }
 
 void Application::_creer_tray() {
@@ -212,6 +213,7 @@ void Application::recharger() {
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     synchros = construire_synchros(config);
+    _regler_alertes();
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
     _ia_locale_demarrer();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ai/ia_locale_sources.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
+#include "app/rattrapage.h"
 #include "app/suivi_fils.h"
 #include "app/synchronisation.h"
 #include "app/veille.h"
@@ -34,6 +36,7 @@ class IALocale;
 
 namespace qova::ui {
 struct ConfigFichier;
+class CanalAlertes;
 class CanalNotification;
 class FenetreParametres;
 class Onboarding;
@@ -115,6 +118,15 @@ class Application {
     // Starts a sync pass on a background thread unless one runs (synchronisation.cpp).
     void _synchroniser_reseau();
 
+    // Notifications, sound and the reminders that fell due while the memo was away
+    // (alertes.cpp).
+    void _creer_alertes();
+    void _regler_alertes();
+    // Marks the ringing reminders that fell due since `depuis` as late, or finishes those later
+    // than the user accepts.
+    void _rattraper(const std::vector<core::Rappel>& visibles, core::Instant depuis,
+                    core::Instant maintenant);
+
     // What the user does in the window (actions.cpp).
     void _saisie(const std::string& texte);
     void _modifier(const std::string& id, const std::string& texte);
@@ -185,6 +197,11 @@ class Application {
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
     // Shared with the language listener, which must not outlive it.
     std::shared_ptr<platform::Tray> tray;
+    // Notifications and sound; one of `canaux`.
+    ui::CanalAlertes* _alertes = nullptr;
+    Rattrapage _rattrapage;
+    // The ringing reminders that were late when they started ringing, and by how much.
+    std::map<std::string, std::chrono::seconds> _retards;
     std::optional<ui::tk::Minuteur> _reapparition;
 
     // The local AI: the sources it is made with, and the handle once needed, shared with the

@@ -31,6 +31,7 @@ const Config::Arbre Config::DEFAUTS = {
         {"host", "127.0.0.1:8787"},
         {"interval_seconds", 5}}}}},
     {"notifications", {{"desktop", true}}},
+    {"alertes", {{"notification", true}, {"son", true}, {"retard_max_heures", 0}}},
     {"dictee", {{"moteur", "vosk"}, {"modele_vosk", ""}, {"commande", ""}, {"duree_max", 15}}},
     {"tray", {{"enabled", true}}},
     {"langue", ""},

@@ -1,4 +1,6 @@
 // The controller's tick every second, and the command words it carries out.
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "app/application.h"
@@ -31,8 +33,12 @@ constexpr int PERIODE_TICK_MS = 1000;
 void Application::_tick() {
     try {
         _lire_commandes();
-        if (_veille.a_faire(moteur->storage().version(), core::maintenant_utc())) {
-            moteur->tick();
+        const core::Instant maintenant = core::maintenant_utc();
+        // A sleep or the start always looks for late reminders; otherwise only news does work.
+        const auto absence = _rattrapage.absence(maintenant, std::chrono::steady_clock::now());
+        if (absence || _veille.a_faire(moteur->storage().version(), maintenant)) {
+            auto visibles = moteur->tick();
+            if (absence) _rattraper(std::move(visibles), *absence, maintenant);
             _rafraichir();
         }
         ++_tick_n;
@@ -104,6 +110,11 @@ void Application::_rafraichir() {
     const core::Instant maintenant = core::maintenant_utc();
     const core::Instantane vue = moteur->instantane();
     _veille.vu(vue, maintenant);
+    std::erase_if(_retards, [&vue](const auto& retard) {
+        return std::none_of(vue.sonnent.begin(), vue.sonnent.end(),
+                            [&retard](const core::Rappel& r) { return r.id == retard.first; });
+    });
+    fenetre->marquer_retards(_retards);
     for (const auto& canal : canaux) canal->notifier(vue);
 }
 

@@ -49,6 +49,12 @@ void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
     _peindre();
 }
 
+void PinletPrincipal::marquer_retards(std::map<std::string, std::chrono::seconds> retards) {
+    if (retards == _retards) return;
+    _retards = std::move(retards);
+    _signature.reset();  // the cards change although the lists do not
+}
+
 int PinletPrincipal::_largeur() const {
     int largeur = fenetre_.winfo("width");
     return largeur > 1 ? largeur : defaut.first;
@@ -72,7 +78,7 @@ void PinletPrincipal::_peindre() {
     };
     if (!_sonnent.empty()) titre("liste.maintenant", ROUGE);
     for (const auto& r : _sonnent) {
-        const std::string quand = quand_lisible(r.echeance());
+        const std::string quand = quand_lisible(r.echeance()) + '\x1f' + _retard(r.id);
         plan.push_back({"carte:" + r.id,
                         contenu(r, quand),
                         [this, r] { return _carte(r); },
@@ -233,6 +239,13 @@ void PinletPrincipal::_actions_discretes(const tk::Widget& rangee, const core::R
         .pack({{"-side", "right"}});
 }
 
+// The late label of a ringing reminder; empty when it rings on time.
+std::string PinletPrincipal::_retard(const std::string& id) const {
+    const auto retard = _retards.find(id);
+    if (retard == _retards.end()) return {};
+    return i18n::t("alerte.retard", {{"duree", retard_lisible(retard->second)}});
+}
+
 tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
     const char* bord = rappel.severity == "urgent" ? ROUGE : LIGNE;
     auto carte = liste_.enfant("frame", {{"-bg", CARTE},
@@ -257,6 +270,14 @@ tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
                  {"-bg", CARTE},
                  {"-anchor", "w"}})
         .pack({{"-fill", "x"}, {"-padx", 10}});
+    if (const std::string retard = _retard(rappel.id); !retard.empty())
+        carte
+            .enfant("label", {{"-text", retard},
+                              {"-font", polices_.petite},
+                              {"-fg", ROUGE},
+                              {"-bg", CARTE},
+                              {"-anchor", "w"}})
+            .pack({{"-fill", "x"}, {"-padx", 10}});
     auto actions = carte.enfant("frame", {{"-bg", CARTE}, {"-bd", 0}, {"-highlightthickness", 0}});
     actions.pack({{"-fill", "x"}, {"-padx", 6}, {"-pady", "2 5"}});
     _bouton(

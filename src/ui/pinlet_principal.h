@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +59,10 @@ class PinletPrincipal : public WindowManager {
     void afficher(const std::vector<core::Rappel>& sonnent,
                   const std::vector<core::Rappel>& a_venir,
                   const std::vector<core::Rappel>& notes) override;
+
+    // The ringing reminders that fell due while the memo was away, with how late they were
+    // then; their cards say so from the next `afficher` on.
+    void marquer_retards(std::map<std::string, std::chrono::seconds> retards);
 
     void show() override;
     void hide() override;
@@ -145,6 +151,7 @@ class PinletPrincipal : public WindowManager {
     tk::Widget _titre_section(const std::string& texte, const char* couleur);
     tk::Widget _ligne(const core::Rappel& rappel, const std::string& quand);
     tk::Widget _carte(const core::Rappel& rappel);
+    std::string _retard(const std::string& id) const;
     void _actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel, const char* fond);
     int _largeur() const;
     void _statut(const std::string& message, const std::string& couleur);
@@ -184,6 +191,7 @@ class PinletPrincipal : public WindowManager {
     double vue_premier_ = 0.0, vue_dernier_ = 1.0;
 
     std::vector<core::Rappel> _sonnent, _a_venir, _notes;
+    std::map<std::string, std::chrono::seconds> _retards;
     std::vector<Element> elements_;
     // How many lines (upcoming, then notes) the list builds: the next page is built when the
     // view reaches the end, so a thousand reminders cost a page of widgets until scrolled to.
