@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "ui/config_fichier.h"
+#include "ui/couleurs.h"
 #include "ui/tk/interpreteur.h"
 #include "ui/tk/widget.h"
 
@@ -20,13 +21,6 @@ class SecretStore;
 }  // namespace qova::platform
 
 namespace qova::ui {
-
-// Colours of the settings window and the assistant.
-inline constexpr const char* VERT = "#2E7D32";
-inline constexpr const char* ROUGE = "#B3261E";
-inline constexpr const char* GRIS = "#555";
-inline constexpr const char* ORANGE = "#8a6d00";
-inline constexpr const char* LIEN = "#1F5278";
 
 // The outcome of a connection test: `erreur` names the type of an error the test raised
 // instead of answering (then `ok` and `message` mean nothing).

@@ -9,12 +9,12 @@
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "platform/telechargement.h"
+#include "ui/couleurs.h"
 #include "ui/tk/poste.h"
 
 namespace qova::ui {
 namespace {
 
-constexpr const char* GRIS = "#555";
 constexpr int LARGEUR = 460;
 constexpr std::uint64_t MIO = 1024 * 1024;
 
