@@ -72,8 +72,8 @@ class ServeurModeles {
 class OngletIATest : public ParametresTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("QOVA_TEST_KEYRING"))
-            GTEST_SKIP() << "needs scripts/test-env.sh (QOVA_TEST_KEYRING)";
+        // The keys must go to the private test keyring, never to the user's.
+        ASSERT_TRUE(std::getenv("QOVA_TEST_KEYRING")) << "run under scripts/test-env.sh";
         ParametresTest::SetUp();
         ASSERT_TRUE(plate->secret_store().sur()) << "the test keyring is not in use";
     }
