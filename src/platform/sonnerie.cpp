@@ -31,8 +31,7 @@ ca_context* contexte() {
 }
 
 int jouer(ca_context* c, const char* evenement) {
-    return ca_context_play(c, 0, CA_PROP_EVENT_ID, evenement, CA_PROP_MEDIA_ROLE, "alarm",
-                           nullptr);
+    return ca_context_play(c, 0, CA_PROP_EVENT_ID, evenement, CA_PROP_MEDIA_ROLE, "alarm", nullptr);
 }
 
 }  // namespace

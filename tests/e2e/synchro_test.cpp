@@ -42,10 +42,12 @@ TEST_F(Synchro, AMalformedAnswerIsLoggedAndLaterPassesStillRun) {
     service.forcer_liste(200, R"({"alerts": [1]})");
     arreter();
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "sync": {"qova_core":
-        {"enabled": true, "url": ")" + service.url() + R"(", "interval_seconds": 1}}})");
+        {"enabled": true, "url": ")" +
+                  service.url() + R"(", "interval_seconds": 1}}})");
     ASSERT_TRUE(attendre_que([&] {
-        return lire_fichier(journal()).find("CRITICAL pinlet: exception non gérée dans le thread "
-                                            "synchro") != std::string::npos;
+        return lire_fichier(journal()).find(
+                   "CRITICAL pinlet: exception non gérée dans le thread "
+                   "synchro") != std::string::npos;
     })) << lire_fichier(journal());
     const auto vues = service.requetes().size();
     EXPECT_TRUE(attendre_que([&] { return service.requetes().size() >= vues + 2; }));
