@@ -145,6 +145,8 @@ void FenetreParametres::_onglet_general(const tk::Widget& cadre) {
     champs_.reapparition.pack({{"-side", "left"}, {"-padx", 6}});
     rangee.enfant("ttk::label", {{"-text", i18n::t("param.minutes")}}).pack({{"-side", "left"}});
 
+    _alertes_general(cadre);
+
     champs_.enregistrer_general =
         cadre.enfant("ttk::button", {{"-text", i18n::t("param.enregistrer")},
                                      {"-command", _commande([this] { _sauver_general(); })}});
@@ -154,6 +156,35 @@ void FenetreParametres::_onglet_general(const tk::Widget& cadre) {
             .enfant("ttk::button", {{"-text", i18n::t("param.quitter_app")},
                                     {"-command", _commande([q = ctx_.quitter] { q(); })}})
             .pack({{"-anchor", "w"}, {"-pady", "18 0"}});
+}
+
+// The desktop notification, the alarm sound and how late a reminder may still ring.
+void FenetreParametres::_alertes_general(const tk::Widget& cadre) {
+    const auto arbre = ctx_.config.lire();
+    struct Case {
+        const char* nom;
+        std::string texte;
+        tk::Widget* champ;
+    };
+    for (const Case& c :
+         {Case{"notification", i18n::t("param.notification"), &champs_.notification},
+          Case{"son", i18n::t("param.son"), &champs_.son}}) {
+        const auto variable = _variable(c.nom);
+        _ecrire(variable, core::chercher(arbre, {"alertes", c.nom}) == false ? "0" : "1");
+        tk::Widget* champ = c.champ;
+        *champ = cadre.enfant("ttk::checkbutton", {{"-text", c.texte}, {"-variable", variable}});
+        champ->pack({{"-anchor", "w"}, {"-pady", "6 0"}});
+    }
+    auto rangee = cadre.enfant("ttk::frame");
+    rangee.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
+    rangee.enfant("ttk::label", {{"-text", i18n::t("param.retard_max")}}).pack({{"-side", "left"}});
+    const auto heures = _variable("retard_max");
+    _ecrire(heures, std::to_string(core::lire_entier(
+                        core::chercher(arbre, {"alertes", "retard_max_heures"}), 0)));
+    champs_.retard_max = rangee.enfant(
+        "ttk::spinbox", {{"-from", 0}, {"-to", 720}, {"-width", 4}, {"-textvariable", heures}});
+    champs_.retard_max.pack({{"-side", "left"}, {"-padx", 6}});
+    rangee.enfant("ttk::label", {{"-text", i18n::t("param.heures")}}).pack({{"-side", "left"}});
 }
 
 // A change the system refuses leaves the box showing the real state, and the error goes to the
@@ -172,8 +203,14 @@ void FenetreParametres::_sauver_general() {
     // Checked before anything is written: a value that is no whole number stores nothing.
     const int minutes =
         entier_formulaire(_lire(_variable("reapparition")), REAPPARITION_DEFAUT, REAPPARITION_MIN);
+    // 0 keeps every late reminder.
+    const int retard_max = entier_formulaire(_lire(_variable("retard_max")), 0, 0);
     ctx_.config.modifier([&](nlohmann::ordered_json& arbre) {
         section(arbre, "ui")["reapparition_minutes"] = minutes;
+        auto& alertes = section(arbre, "alertes");
+        alertes["notification"] = _lire(_variable("notification")) == "1";
+        alertes["son"] = _lire(_variable("son")) == "1";
+        alertes["retard_max_heures"] = retard_max;
     });
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
 }

@@ -109,6 +109,7 @@ class FenetreParametres {
     // The widgets the tests drive and read.
     struct Champs {
         tk::Widget autostart, reapparition, enregistrer_general;
+        tk::Widget notification, son, retard_max;   // how ringing reminders reach the user
         std::map<std::string, tk::Widget> langues;  // radio button by language code
         tk::Widget aide, url, modele, cle, etat_cle, coffre, ordre, resultat, tester,
             enregistrer_ia;
@@ -122,6 +123,7 @@ class FenetreParametres {
     tk::Widget _onglet(const std::string& titre);
     void _onglet_general(const tk::Widget& cadre);
     void _sauver_general();
+    void _alertes_general(const tk::Widget& cadre);
     void _changer_autostart();
     void _onglet_langue(const tk::Widget& cadre);
     void _choisir_langue(const std::string& code);

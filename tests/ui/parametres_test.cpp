@@ -65,6 +65,24 @@ TEST_F(ParametresTest, TheGeneralTabShowsTheFileAndSavesOnlyItsOwnKey) {
     EXPECT_EQ(rechargements, 3);
 }
 
+// How ringing reminders reach the user: read from the file, saved with the tab's button.
+TEST_F(ParametresTest, TheGeneralTabSetsTheNotificationTheSoundAndTheLateLimit) {
+    ecrire_config(R"({"alertes": {"son": false, "retard_max_heures": 3}})");
+    auto& f = ouvrir();
+    auto coche = [&](const ui::tk::Widget& c) { return tk.eval({"set", c.option("-variable")}); };
+    EXPECT_EQ(coche(f.champs().notification), "1") << "on by default";
+    EXPECT_EQ(coche(f.champs().son), "0");
+    EXPECT_EQ(valeur(f.champs().retard_max), "3");
+
+    f.champs().notification.appel({"invoke"});
+    f.champs().son.appel({"invoke"});
+    saisir(f.champs().retard_max, "0");
+    invoquer(f.champs().enregistrer_general);
+    EXPECT_EQ(config()["alertes"]["notification"], false);
+    EXPECT_EQ(config()["alertes"]["son"], true);
+    EXPECT_EQ(config()["alertes"]["retard_max_heures"], 0) << "0 keeps every late reminder";
+}
+
 TEST_F(ParametresTest, TheStartAtLoginBoxShowsTheRealStateAndActsAtOnce) {
     plate->activer_demarrage_auto(true, "ancienne");
     auto& f = ouvrir();
