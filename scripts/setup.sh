@@ -18,7 +18,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
   xdg-utils hyperfine python3 openssl
   g++-mingw-w64-x86-64
-  python3-dbus python3-gi libglib2.0-bin
+  libglib2.0-bin
 )
 
 missing=()
