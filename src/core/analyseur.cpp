@@ -1,14 +1,12 @@
 #include "core/analyseur.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <ctime>
-#include <mutex>
 #include <stdexcept>
 
 #include <date/tz.h>
 
 #include "core/corps.h"
+#include "core/decalage_local.h"
 #include "core/durees.h"
 #include "core/motifs_temps.h"
 #include "core/parties_du_jour.h"
@@ -24,35 +22,13 @@ using namespace std::chrono;
 // The latest instant a timestamp text (four-digit year) can hold.
 const Instant DERNIER_INSTANT = Instant{sys_days{year{10000} / January / 1}} - microseconds{1};
 
-// The C library's local zone honours TZ, but only reads it again in tzset(), which costs more
-// than the rest of an analysis (it compares TZ, and re-reads the system's zone file when TZ is
-// unset). It runs when TZ changed since the last call, and at least once a second otherwise, so
-// that a zone changed on the system side is seen within a second.
-void relire_le_fuseau() {
-    static std::mutex verrou;
-    static std::optional<std::string> tz_lu;
-    static std::optional<steady_clock::time_point> lu_a;
-    const std::lock_guard garde(verrou);
-    const char* tz = std::getenv("TZ");
-    const auto instant = steady_clock::now();
-    const bool meme_tz = tz == nullptr ? !tz_lu.has_value() : tz_lu && *tz_lu == tz;
-    if (lu_a && meme_tz && instant - *lu_a < seconds{1}) return;
-    tzset();
-    tz_lu = tz == nullptr ? std::nullopt : std::optional<std::string>(tz);
-    lu_a = instant;
-}
-
 // UTC offset in force at `now`. The analyser uses this one offset both ways, to read now as a
 // local time and to turn the local target back into UTC, even when the target day lies across a
 // daylight-saving change: «demain à 15h» said the day before the change is due one hour off the
 // wall clock of that day. One offset keeps the arithmetic free of missing or doubled hours.
 seconds decalage_a(Instant now, const date::time_zone* tz) {
     if (tz != nullptr) return tz->get_info(floor<seconds>(now)).offset;
-    relire_le_fuseau();
-    const auto secondes = static_cast<std::time_t>(floor<seconds>(now).time_since_epoch().count());
-    std::tm local{};
-    if (localtime_r(&secondes, &local) == nullptr) return seconds{0};
-    return seconds{local.tm_gmtoff};
+    return decalage_local(now);
 }
 
 // The instant of a local target. An explicit date may lie months ahead, across a

@@ -18,10 +18,6 @@ std::string alternance(const std::array<std::string_view, N>& noms) {
     return source;
 }
 
-std::string source_jour_nomme() {
-    return std::string(JOUR_NOMME_DEBUT) + alternance(JOURS) + std::string(JOUR_NOMME_FIN);
-}
-
 std::array<std::string_view, NOMBRES.size()> noms_des_nombres() {
     std::array<std::string_view, NOMBRES.size()> noms;
     for (std::size_t i = 0; i < NOMBRES.size(); ++i) noms[i] = NOMBRES[i].noms;
@@ -39,12 +35,8 @@ std::string avec(std::string_view source, std::string_view cle, const std::strin
     return sortie;
 }
 
-// The same alternation with the alternatives that start with the same ASCII letter gathered
-// behind it («demain|dimanche» → «d(?:emain|imanche)»): a long list of words is then tried
-// letter by letter instead of word by word at every place of a sentence. The order of the
-// alternatives of one letter is kept; the patterns built this way are only asked whether they
-// match.
-std::string par_initiale(std::string_view alternatives) {
+// The alternatives of an alternation, outside any group or class.
+std::vector<std::string_view> separees(std::string_view alternatives) {
     std::vector<std::string_view> mots;
     int profondeur = 0;
     std::size_t debut = 0;
@@ -57,6 +49,26 @@ std::string par_initiale(std::string_view alternatives) {
             debut = i + 1;
         }
     }
+    return mots;
+}
+
+// The same alternation with every alternative followed by `suite`.
+std::string chacune_suivie(std::string_view alternatives, std::string_view suite) {
+    std::string source;
+    for (const auto mot : separees(alternatives)) {
+        if (!source.empty()) source += '|';
+        source.append(mot).append(suite);
+    }
+    return source;
+}
+
+// The same alternation with the alternatives that start with the same ASCII letter gathered
+// behind it («demain|dimanche» → «d(?:emain|imanche)»): a long list of words is then tried
+// letter by letter instead of word by word at every place of a sentence. The order of the
+// alternatives of one letter is kept, and alternatives of different letters never match at the
+// same place: the alternation matches what it matched, and the same alternative.
+std::string par_initiale(std::string_view alternatives) {
+    const std::vector<std::string_view> mots = separees(alternatives);
     std::vector<std::pair<char, std::vector<std::string_view>>> groupes;
     for (const auto mot : mots) {
         const char initiale =
@@ -92,30 +104,42 @@ std::string par_initiale(std::string_view alternatives) {
     return source;
 }
 
+// `source` with its shorthands written out: {DEBUT} and {CHIFFRE}.
+std::string developpe(std::string_view source) {
+    return avec(avec(source, "DEBUT", std::string(DEBUT_DE_MOT)), "CHIFFRE", std::string(CHIFFRE));
+}
+
+std::string source_jour_nomme() {
+    return developpe(std::string(JOUR_NOMME_DEBUT) + par_initiale(alternance(JOURS)) +
+                     std::string(JOUR_NOMME_FIN));
+}
+
 }  // namespace
 
 MotifsTemps::MotifsTemps()
-    : duree(avec(DUREE, "NOMBRE", alternance(noms_des_nombres()))),
-      heure(HEURE),
-      heure_nue(avec(HEURE_NUE, "CHIFFRE", std::string(CHIFFRE))),
-      midi(MIDI),
-      minuit(MINUIT),
-      demain(DEMAIN),
-      apres_demain(APRES_DEMAIN),
+    : duree(developpe(avec(DUREE, "NOMBRE", alternance(noms_des_nombres())))),
+      heure(developpe(HEURE)),
+      heure_nue(developpe(HEURE_NUE)),
+      midi(developpe(MIDI)),
+      minuit(developpe(MINUIT)),
+      demain(developpe(DEMAIN)),
+      apres_demain(developpe(APRES_DEMAIN)),
       jour_nomme(source_jour_nomme()),
-      date_mois(avec(DATE_MOIS, "MOIS", alternance(MOIS))),
-      date_chiffres(DATE_CHIFFRES),
-      aujourdhui(AUJOURDHUI),
-      partie_du_jour(avec(PARTIE_DU_JOUR, "PARTIE", std::string(MOTS_PARTIE))),
+      date_mois(developpe(avec(DATE_MOIS, "MOIS", alternance(MOIS)))),
+      date_chiffres(developpe(DATE_CHIFFRES)),
+      aujourdhui(developpe(AUJOURDHUI)),
+      partie_du_jour(developpe(avec(PARTIE_DU_JOUR, "PARTIE", std::string(MOTS_PARTIE)))),
       mot_partie("(?:" + par_initiale(MOTS_PARTIE) + R"()\b)"),
-      reste_temporel(avec(RESTE_TEMPOREL, "MOTS", par_initiale(MOTS_TEMPORELS))),
-      mots_anglais(MOTS_ANGLAIS),
-      mots_francais(MOTS_FRANCAIS),
-      mots_espagnols(MOTS_ESPAGNOLS),
+      reste_temporel(developpe("{DEBUT}(?:" +
+                               par_initiale(std::string(RESTE_TEMPOREL) + "|" +
+                                            chacune_suivie(MOTS_TEMPORELS, R"(\b)")) +
+                               ")")),
+      mots_anglais(developpe(MOTS_ANGLAIS)),
+      mots_francais(developpe(MOTS_FRANCAIS)),
+      mots_espagnols(developpe(MOTS_ESPAGNOLS)),
       prefixes(PREFIXES),
-      indice_temporel(avec(INDICE_TEMPOREL, "INDICES",
-                           avec(par_initiale(INDICES), "CHIFFRE", std::string(CHIFFRE)))),
-      jour_semaine(JOUR_SEMAINE),
+      indice_temporel(developpe(avec(INDICE_TEMPOREL, "INDICES", par_initiale(INDICES)))),
+      jour_semaine(developpe(JOUR_SEMAINE)),
       marque_heure(MARQUE_HEURE),
       preposition_finale(PREPOSITION_FINALE),
       preposition_initiale(PREPOSITION_INITIALE),

@@ -66,6 +66,12 @@ inline constexpr std::array<std::string_view, 12> MOIS = {
 // The range is matched case-sensitively: its caseless form takes milliseconds to compile.
 inline constexpr std::string_view CHIFFRE = R"((?:[0-9]|(?=(?-i:[\x{660}-\x{10ffff}]))\d))";
 
+// Where a word starts, before a letter or a digit: the same as \b there, since the character
+// before must then be no letter, digit or underscore. Written this way the engine turns away
+// the places inside a word by looking at one character, where \b reads the Unicode
+// properties of two. {DEBUT} stands for it, and only ever before a letter or a digit.
+inline constexpr std::string_view DEBUT_DE_MOT = R"((?<![a-z0-9_])\b)";
+
 // Digits are ASCII in the patterns below (the clock times above read any script): a leading
 // [0-9] lets the engine skip to the places where a match can start, where \d, Unicode-wide,
 // must be tried at every character.
@@ -79,7 +85,7 @@ inline constexpr std::string_view CHIFFRE = R"((?:[0-9]|(?=(?-i:[\x{660}-\x{10ff
 // written after them («1h30», «1 h 30 min»), 6 minutes, 7 days, 8 weeks; then after «et», "and"
 // or «y»: 9 a half («et demie», "and a half", «y media»), or 10 a count of minutes.
 inline constexpr std::string_view DUREE =
-    R"(\b(?:dans|in|en|dentro\s++de)\s++(?:(une\s++demi[- ]?|half\s++an?\s++|media\s++)|(un\s++quart\s++d['’]\s*+|a\s++quarter\s++(?:of\s++an\s++)?|un\s++cuarto\s++de\s++)|(\d+|{NOMBRE})\s*+))"
+    R"({DEBUT}(?:dans|in|en|dentro\s++de)\s++(?:(une\s++demi[- ]?|half\s++an?\s++|media\s++)|(un\s++quart\s++d['’]\s*+|a\s++quarter\s++(?:of\s++an\s++)?|un\s++cuarto\s++de\s++)|(\d+|{NOMBRE})\s*+))"
     R"((?:(h(?:eure|our|ora)?s?|hrs?)(?:\s*+(\d{1,2})(?:\s*+(?:min(?:ute)?s?|minutos?))?)?|(min(?:ute)?s?|minutos?|mn)|(j(?:our)?s?|days?|d[ií]as?)|(semaines?|weeks?|semanas?))\b)"
     R"((?:\s++(?:et|and|y)\s++(?:(demie?|a\s++half|media)\b|(\d+|{NOMBRE})\s*+(?:min(?:ute)?s?|minutos?)\b))?)";
 
@@ -88,36 +94,36 @@ inline constexpr std::string_view DUREE =
 // forms match, with the same groups, but a long run of spaces after a number costs linear
 // time instead of quadratic (tens of seconds for 100 000 characters).
 inline constexpr std::string_view HEURE =
-    R"(\b(?:à|a|vers|at|around|a las|a la)\s*(\d{1,2})\s*(?:[h:](?:\s*(\d{2}))?\s*)?(am|pm|h)?\b)";
+    R"({DEBUT}(?:à|a|vers|at|around|a las|a la)\s*(\d{1,2})\s*(?:[h:](?:\s*(\d{2}))?\s*)?(am|pm|h)?\b)";
 // A bare clock time. The ":MM" form also takes an am/pm after it (group 4), so that «6:30 pm»
 // is 18:30 and «2:05pm» is 14:05; group 5 is the am/pm of a bare hour («3pm»).
 // {CHIFFRE} stands for CHIFFRE.
 inline constexpr std::string_view HEURE_NUE =
-    R"(\b({CHIFFRE}{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|(am|pm))\b)";
-inline constexpr std::string_view MIDI = R"(\b(midi|noon|mediod[íi]a)\b)";
-inline constexpr std::string_view MINUIT = R"(\b(minuit|midnight|medianoche)\b)";
-inline constexpr std::string_view DEMAIN = R"(\b(?:demain|tomorrow|mañana|manana)\b)";
+    R"({DEBUT}({CHIFFRE}{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|(am|pm))\b)";
+inline constexpr std::string_view MIDI = R"({DEBUT}(midi|noon|mediod[íi]a)\b)";
+inline constexpr std::string_view MINUIT = R"({DEBUT}(minuit|midnight|medianoche)\b)";
+inline constexpr std::string_view DEMAIN = R"({DEBUT}(?:demain|tomorrow|mañana|manana)\b)";
 inline constexpr std::string_view APRES_DEMAIN =
-    R"(\b(?:apr[èe]s[- ]demain|day after tomorrow|pasado mañana|pasado manana)\b)";
-inline constexpr std::string_view JOUR_NOMME_DEBUT = R"(\b(?:le\s+|el\s+|on\s+)?()";
+    R"({DEBUT}(?:apr[èe]s[- ]demain|day after tomorrow|pasado mañana|pasado manana)\b)";
+inline constexpr std::string_view JOUR_NOMME_DEBUT = R"({DEBUT}(?:le\s+|el\s+|on\s+)?()";
 inline constexpr std::string_view JOUR_NOMME_FIN =
     R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)";
 // An explicit date written with the month's name, after an optional article: groups 1 the day
 // and 2 the month («le 14 juillet», «14 de julio», "2nd of March"), or 3 the month and 4 the day
 // ("March 2", "Mar 2nd"); 5 the year, optional. {MOIS} stands for every name of MOIS.
 inline constexpr std::string_view DATE_MOIS =
-    R"(\b(?:(?:le|el|the|on(?:\s++the)?)\s++)?(?:([0-9]{1,2})(?:er|re|st|nd|rd|th|º)?\s++(?:(?:de|of)\s++)?({MOIS})\b\.?|({MOIS})\b\.?\s++(?:the\s++)?([0-9]{1,2})(?:st|nd|rd|th)?\b)(?:,?\s++(?:de\s++)?([0-9]{4})\b)?)";
+    R"({DEBUT}(?:(?:le|el|the|on(?:\s++the)?)\s++)?(?:([0-9]{1,2})(?:er|re|st|nd|rd|th|º)?\s++(?:(?:de|of)\s++)?({MOIS})\b\.?|({MOIS})\b\.?\s++(?:the\s++)?([0-9]{1,2})(?:st|nd|rd|th)?\b)(?:,?\s++(?:de\s++)?([0-9]{4})\b)?)";
 // A numeric date: 1 the article before it, 2 and 3 the two numbers, 4 the year (two or four
 // digits), optional.
 inline constexpr std::string_view DATE_CHIFFRES =
-    R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
+    R"({DEBUT}(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
 // Today said in words.
-inline constexpr std::string_view AUJOURDHUI = R"(\b(?:aujourd['’]\s*hui|today|hoy)\b)";
+inline constexpr std::string_view AUJOURDHUI = R"({DEBUT}(?:aujourd['’]\s*hui|today|hoy)\b)";
 // A part of the day: 1 and 2 an hour and its minutes said before it («8h du soir», "8 in the
 // evening", «a las 8 de la tarde»), 3 a determiner that makes it today's («ce soir», "this
 // morning", «esta noche»), 4 another determiner («du», "in the", «por la»), 5 the word.
 inline constexpr std::string_view PARTIE_DU_JOUR =
-    R"(\b(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
+    R"({DEBUT}(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
     R"((?:(ce|cet|cette|this|esta)\s++|(du|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
     R"(({PARTIE})\b)";
 // The words of a part of the day alone: a sentence without any is not searched further.
@@ -127,20 +133,23 @@ inline constexpr std::string_view MOTS_PARTIE =
 // Words that tell a sentence is English, French or Spanish, to know how to read «3/2»: frequent
 // words of one language only.
 inline constexpr std::string_view MOTS_ANGLAIS =
-    R"(\b(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am)\b)";
+    R"({DEBUT}(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am)\b)";
 inline constexpr std::string_view MOTS_FRANCAIS =
-    R"(\b(?:le|les|du|des|à|et|une|pour|avec|demain|ce|soir|appeler|acheter|envoyer|payer|rendez|réunion)\b)";
+    R"({DEBUT}(?:le|les|du|des|à|et|une|pour|avec|demain|ce|soir|appeler|acheter|envoyer|payer|rendez|réunion)\b)";
 inline constexpr std::string_view MOTS_ESPAGNOLS =
-    R"(\b(?:el|los|las|del|y|una|para|con|mañana|esta|hoy|llamar|comprar|enviar|pagar|cita|reunión)\b)";
+    R"({DEBUT}(?:el|los|las|del|y|una|para|con|mañana|esta|hoy|llamar|comprar|enviar|pagar|cita|reunión)\b)";
 // A word or token naming a day or a time, left in the text once the analysis is done: the
 // sentence then says two moments, or one the analyser could not read, and no due time read
 // beside it can be trusted. «le 14», «à 4» and "at 3" count: a day of the month, an hour
-// that could be morning or afternoon.
+// that could be morning or afternoon. Each alternative, and each word of MOTS_TEMPORELS, is
+// found at the start of a word and ends in its own way: the pattern is only asked whether
+// it matches, and they are regrouped by their first letter behind one {DEBUT}.
 inline constexpr std::string_view RESTE_TEMPOREL =
-    R"(\b(?:[0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?|[0-9]{1,2}\s*+(?:am|pm)|[0-9]{1,2}/[0-9]{1,2}|)"
-    R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)|{MOTS})\b|\b(?:le|el)\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"
-    R"(\b(?:à|at|a\s++las|a\s++la)\s*+[0-9]{1,2}\b)";
-// The words of RESTE_TEMPOREL: days, months, times of the day.
+    R"([0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?\b|[0-9]{1,2}\s*+(?:am|pm)\b|[0-9]{1,2}/[0-9]{1,2}\b|)"
+    R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)\b|le\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"
+    R"(el\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|à\s*+[0-9]{1,2}\b|at\s*+[0-9]{1,2}\b|)"
+    R"(a\s++las\s*+[0-9]{1,2}\b|a\s++la\s*+[0-9]{1,2}\b)";
+// The words of RESTE_TEMPOREL: days, months, times of the day; each one ends a word.
 inline constexpr std::string_view MOTS_TEMPORELS =
     "demain|tomorrow|ma[ñn]ana|aujourd['’]\\s*+hui|today|hoy|tonight|midi|noon|mediod[íi]a|"
     "minuit|midnight|medianoche|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|"
@@ -154,11 +163,11 @@ inline constexpr std::string_view PREFIXES =
 // Any time hint. Spanish months, «tarde» and «noche» stand beside the French and English
 // ones: a sentence such as «el 14 de julio a las 10» names a moment as plainly. The pattern
 // only tells whether there is one: its alternatives are regrouped by their first letter.
-inline constexpr std::string_view INDICE_TEMPOREL = R"(\b(?:{INDICES}))";
+inline constexpr std::string_view INDICE_TEMPOREL = R"({DEBUT}(?:{INDICES}))";
 inline constexpr std::string_view INDICES =
     R"({CHIFFRE}{1,2}\s*[h:]|{CHIFFRE}{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|{CHIFFRE}{1,2}/\d{1,2})";
 inline constexpr std::string_view JOUR_SEMAINE =
-    R"(\b(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
+    R"({DEBUT}(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
 inline constexpr std::string_view MARQUE_HEURE = R"(\d\s*h)";
 inline constexpr std::string_view PREPOSITION_FINALE =
     R"(\s+(?:à|a|au|vers|at|around|a las|a la|de|del)\s*$)";

@@ -49,6 +49,23 @@ TEST(Fuseaux, SansFuseauSuitLeTZDuSysteme) {
     }
 }
 
+// The system zone's offset is kept per hour, but not for an hour in which it changes: Lord
+// Howe Island moves its clocks by half an hour, at 15:30 UTC on 3 October 2026. Each call,
+// in any order, reads the offset in force at its own instant, as the zone's tables say.
+TEST(Fuseaux, SuitUnChangementDHeureAuMilieuDUneHeure) {
+    AvecTZ tz("Australia/Lord_Howe");
+    const auto* lord_howe = date::locate_zone("Australia/Lord_Howe");
+    const Instant changement = lord_howe->get_info(a_l_heure(lord_howe, "2026-09-30 12:00")).end;
+    ASSERT_EQ(texte_de(changement), "2026-10-03 15:30:00.000000Z");
+    const Instant avant = changement - std::chrono::minutes{10};
+    const Instant apres = changement + std::chrono::minutes{10};
+    for (const Instant maintenant : {avant, apres, avant, changement, apres}) {
+        EXPECT_EQ(texte_de(analyser("demain à 15h", maintenant).due_at),
+                  texte_de(analyser("demain à 15h", maintenant, lord_howe).due_at))
+            << texte_de(maintenant);
+    }
+}
+
 TEST(Fuseaux, SansMaintenantPartDeLHeureCourante) {
     const Instant avant = maintenant_utc();
     const Analyse a = analyser("dans 10 min");

@@ -51,7 +51,7 @@ std::vector<std::string> releve(const Motif& motif, const std::string& texte) {
 
 TEST(MotifsHeure, TrouventCeQueTrouventLesFormesCitees) {
     const Motif heure_citee(HEURE_CITEE), heure_nue_citee(HEURE_NUE_CITEE);
-    const Motif heure(HEURE);
+    const Motif& heure = motifs_temps().heure;
     const Motif& heure_nue = motifs_temps().heure_nue;
     // Digits of other scripts («١٥», «१») and letters whose case partners lie beyond ASCII
     // («K», «s») too.
@@ -77,6 +77,58 @@ TEST(MotifIndice, TrouveCeQueTrouveLaFormeCitee) {
     for (const auto& texte : textes_au_hasard(morceaux, 20000)) {
         ASSERT_EQ(contient_indice_temporel(texte), indice_cite.chercher(texte).has_value())
             << "«" << texte << "»";
+    }
+}
+
+// Patterns written for speed (a word start looked for by one character before \b, words
+// regrouped by their first letter) against their plain forms: the same matches, groups
+// included, beside letters and digits beyond ASCII and letters whose case partners lie beyond
+// ASCII («ſ» is an «s», «K» a «k»).
+TEST(MotifsRapides, TrouventCeQueTrouventLesFormesSimples) {
+    const MotifsTemps& m = motifs_temps();
+    const std::string jours =
+        "lundi|monday|lunes|mardi|tuesday|martes|mercredi|wednesday|"
+        "mi[ée]rcoles|jeudi|thursday|jueves|vendredi|friday|viernes|samedi|"
+        "saturday|s[áa]bado|dimanche|sunday|domingo";
+    const struct {
+        const Motif& rapide;
+        std::string simple;
+        // Only asked whether it matches, not where.
+        bool presence = false;
+    } cas[] = {
+        {m.demain, R"(\b(?:demain|tomorrow|mañana|manana)\b)"},
+        {m.jour_nomme, R"(\b(?:le\s+|el\s+|on\s+)?()" + jours +
+                           R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)"},
+        {m.date_chiffres,
+         R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))"},
+        {m.reste_temporel,
+         R"(\b(?:[0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?|[0-9]{1,2}\s*+(?:am|pm)|[0-9]{1,2}/[0-9]{1,2}|)"
+         R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)|)" +
+             std::string(MOTS_TEMPORELS) +
+             R"()\b|\b(?:le|el)\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"
+             R"(\b(?:à|at|a\s++las|a\s++la)\s*+[0-9]{1,2}\b)",
+         true},
+    };
+    const std::string morceaux[] = {
+        "le",    "El",          "on",     "the",     "à",    "at",        "a las",
+        " ",     "  ",          "\t",     ".",       "/",    "-",         "_",
+        "x",     "é",           "ſ",      "K",       "9",    "15",        "\u0967",
+        "h",     ":",           "am",     "er",      "th",   "demain",    "MAÑANA",
+        "lundi", "Sábado",      "sábado", "viernes", "next", "que viene", "mardi",
+        "mars",  "aujourd'hui", "today",  "midi",    "sept", "mayo"};
+    const auto textes = textes_au_hasard(morceaux, 20000);
+    for (const auto& [rapide, simple, presence] : cas) {
+        const Motif forme_simple(simple);
+        for (const auto& texte : textes) {
+            if (presence) {
+                ASSERT_EQ(rapide.chercher(texte).has_value(),
+                          forme_simple.chercher(texte).has_value())
+                    << simple << " «" << texte << "»";
+            } else {
+                ASSERT_EQ(releve(rapide, texte), releve(forme_simple, texte))
+                    << simple << " «" << texte << "»";
+            }
+        }
     }
 }
 
