@@ -265,7 +265,11 @@ Analyse analyser(std::string_view texte, std::optional<Instant> now, const date:
 }
 
 bool contient_indice_temporel(const TexteUtf8& texte) {
-    return motifs_temps().indice_temporel.chercher(texte.vue()).has_value();
+    return contient_indice_temporel(texte, 0);
+}
+
+bool contient_indice_temporel(const TexteUtf8& texte, std::size_t depuis) {
+    return motifs_temps().indice_temporel.chercher(texte.vue(), depuis).has_value();
 }
 
 bool contient_indice_temporel(std::string_view texte) {

@@ -46,6 +46,9 @@ Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now = std::nullo
 // An absent text is an empty one.
 bool contient_indice_temporel(std::string_view texte);
 bool contient_indice_temporel(const TexteUtf8& texte);
+// Whether such a hint starts at or after byte `depuis` of the text (the first byte of a
+// character), the text before it read as its context.
+bool contient_indice_temporel(const TexteUtf8& texte, std::size_t depuis);
 
 // A due instant more than 2 minutes in the past moved forward by whole days, or whole weeks when
 // `texte` names a weekday, until it lies after `now`; a later one, or absent, unchanged.

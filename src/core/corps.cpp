@@ -1,5 +1,7 @@
 #include "core/corps.h"
 
+#include <cctype>
+
 #include "core/motifs_temps.h"
 #include "core/texte.h"
 #include "core/texte_temps.h"
@@ -38,18 +40,35 @@ bool preposition_finale_possible(std::string_view texte) {
     return std::string_view("aAuUsStTdDeElL").find(dernier) != std::string_view::npos;
 }
 
+// Whether `texte` may start, after ASCII white space, with a word of a pattern whose words all
+// start with one of `initiales` (lower-case ASCII letters, whose only case partners are the
+// upper-case ones) or with a character beyond ASCII: not when its first other character is
+// another ASCII one. Most bodies do not, and are not searched.
+bool debut_possible(std::string_view texte, std::string_view initiales) {
+    std::size_t i = 0;
+    while (i < texte.size() && blanc_ascii(texte[i])) ++i;
+    if (i == texte.size()) return false;
+    const auto premier = static_cast<unsigned char>(texte[i]);
+    if (premier >= 0x80) return true;
+    return initiales.find(static_cast<char>(std::tolower(premier))) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
     const MotifsTemps& m = motifs_temps();
     std::string_view corps = reste;
-    if (auto c = m.prefixes.chercher(corps)) corps.remove_prefix(c->fin());
+    if (debut_possible(corps, "rpn")) {
+        if (auto c = m.prefixes.chercher(corps)) corps.remove_prefix(c->fin());
+    }
     // White space goes with the punctuation: a body of a lone tab would be refused downstream.
     corps = rogner_bords(corps);
     if (preposition_finale_possible(corps)) {
         if (auto c = m.preposition_finale.chercher(corps)) corps = corps.substr(0, c->debut());
     }
-    if (auto c = m.preposition_initiale.chercher(corps)) corps.remove_prefix(c->fin());
+    if (debut_possible(corps, "av")) {
+        if (auto c = m.preposition_initiale.chercher(corps)) corps.remove_prefix(c->fin());
+    }
     std::string simple;
     if (espaces_possibles(corps)) {
         simple = m.espaces_multiples.remplacer_tout(corps, " ");

@@ -158,6 +158,8 @@ inline constexpr std::string_view MOTS_TEMPORELS =
     "novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|"
     "november|december|enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|setiembre|"
     "octubre|noviembre|diciembre";
+// Every word of PREFIXES starts with «r», «p» or «n», every one of PREPOSITION_INITIALE with
+// «a», «à» or «v»: the body is not searched for them when it starts otherwise.
 inline constexpr std::string_view PREFIXES =
     R"(^\s*(?:rappelle[- ]moi\s+(?:de\s+|d')?|pense à\s+|remind me\s+(?:to\s+)?|recu[ée]rdame\s+(?:que\s+)?|(?:rappel|note|reminder|nota|recordatorio)\s*:\s*))";
 // Any time hint. Spanish months, «tarde» and «noche» stand beside the French and English
