@@ -23,22 +23,15 @@ std::string texte_court(const std::string& texte) {
     return core::premiers_caracteres(texte, COURT_MAX - 1) + "…";
 }
 
-// Whether the sentence holds a time hint. The task usually comes first and the time words
-// after it: they are looked for where the sentence stops being the body, then, if none is
-// there, in the whole sentence.
+// Whether the sentence holds a time hint. The time words usually follow the task: they are
+// looked for after the body where the sentence holds it as it stands, then, if none is there,
+// in the whole sentence.
 bool indice_dans_la_phrase(const core::TexteUtf8& phrase, std::string_view corps) {
-    const std::string_view texte = phrase.vue();
-    std::size_t commun = 0;
-    while (commun < texte.size() && commun < corps.size() && texte[commun] == corps[commun]) {
-        ++commun;
-    }
-    // A search starts on the first byte of a character.
-    while (commun > 0 && commun < texte.size() &&
-           (static_cast<unsigned char>(texte[commun]) & 0xC0) == 0x80) {
-        --commun;
-    }
-    return core::contient_indice_temporel(phrase, commun) ||
-           (commun > 0 && core::contient_indice_temporel(phrase));
+    const std::size_t position = corps.empty() ? std::string_view::npos : phrase.vue().find(corps);
+    if (position == std::string_view::npos) return core::contient_indice_temporel(phrase);
+    // Both are well-formed UTF-8: the body's end is the start of a character of the sentence.
+    return core::contient_indice_temporel(phrase, position + corps.size()) ||
+           core::contient_indice_temporel(phrase);
 }
 
 }  // namespace
@@ -48,17 +41,17 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
     const core::Instant instant = now.value_or(core::maintenant_utc());
     // Repaired once, read by each function below.
     const core::TexteUtf8 propre(texte);
-    const core::Analyse local = core::analyser(propre, instant);
-    const Comprehension note{local.body, std::nullopt};
+    core::Analyse local = core::analyser(propre, instant);
     // Without a provider, a sentence the analyser did not read is a note, hint or not.
-    if (!local.due_at && !ia.disponible()) return note;
-    if (!indice_dans_la_phrase(propre, local.body)) return note;
-    const Comprehension repli{local.body, core::rattraper_le_passe(local.due_at, propre, instant)};
+    if (!local.due_at && !ia.disponible()) return {std::move(local.body), std::nullopt};
+    if (!indice_dans_la_phrase(propre, local.body)) return {std::move(local.body), std::nullopt};
+    const auto due_repli = core::rattraper_le_passe(local.due_at, propre, instant);
     // Without a provider and with a due time not in the past, a hint left in the body would
     // only choose between two equal results.
-    if (!ia.disponible() && repli.due_at == local.due_at) return repli;
+    if (!ia.disponible() && due_repli == local.due_at) return {std::move(local.body), due_repli};
     if (local.due_at && !core::contient_indice_temporel(local.body))
-        return {local.body, local.due_at};
+        return {std::move(local.body), local.due_at};
+    const Comprehension repli{local.body, due_repli};
     if (!ia.disponible()) return repli;
     std::optional<ai::ReponseIA> reponse;
     try {
