@@ -8,6 +8,7 @@
 
 #include "ai/fournisseur.h"
 #include "app/comprendre.h"
+#include "core/analyseur.h"
 #include "core/rappel.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -142,6 +143,40 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
         if (c.ia) {
             EXPECT_EQ(c.ia->appels, c.appels) << c.texte;
         }
+    }
+}
+
+// Without a provider, understanding skips the hint checks that cannot change its result: it
+// must still give what the whole rule gives (no hint in the sentence: a note; a due time and
+// no hint left in the body: the analyser's result; else the fallback, a past due time moved).
+TEST_F(ComprendreTest, WithoutAProviderGivesWhatTheWholeRuleGives) {
+    const char* const phrases[] = {
+        "appeler Jean dans 10 min",
+        "demain à 15h dentiste",
+        "finir le rapport avant minuit",
+        "sacar la basura a medianoche",
+        "rappelle-moi  d'appeler   Paul à 9h",
+        "Réunion vendredi 9h",
+        "aujourd'hui à 8h payer",
+        "mes courses aujourd'hui à 8h",
+        "en mars payer à 14h",
+        "mes courses demain",
+        "Acheter du pain",
+        "ce soir",
+        "appeler dans 1h30",
+        "call Bob next monday at 10am",
+        "pasado mañana comprar pan",
+    };
+    for (const char* texte : phrases) {
+        const core::Analyse a = core::analyser(texte, now);
+        Comprehension attendu{a.body, std::nullopt};
+        if (core::contient_indice_temporel(texte)) {
+            attendu.due_at = a.due_at && !core::contient_indice_temporel(a.body)
+                                 ? a.due_at
+                                 : core::rattraper_le_passe(a.due_at, texte, now);
+        }
+        ai::AucuneIA aucune;
+        EXPECT_EQ(_comprendre(texte, aucune, now), attendu) << texte;
     }
 }
 
