@@ -92,6 +92,44 @@ Entetes preparer_entetes(const RequeteHttp& requete) {
     return liste;
 }
 
+// What every exchange sets alike: address, protocols, proxy exclusions, headers, trust.
+void preparer_commun(CURL* c, const RequeteHttp& requete, const std::string& exclusions,
+                     curl_slist* entetes, const std::string& fichier_ca) {
+    curl_easy_setopt(c, CURLOPT_URL, requete.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_NOPROXY, exclusions.c_str());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent().c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes);
+    if (!fichier_ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, fichier_ca.c_str());
+}
+
+struct Flux {
+    CURL* curl = nullptr;
+    const RecevoirBloc* recevoir = nullptr;
+    std::uint64_t taille_max = 0;
+    std::uint64_t recu = 0;
+    bool depasse = false;
+};
+
+std::size_t recevoir_bloc(char* donnees, std::size_t taille, std::size_t nombre, void* cible) {
+    auto& f = *static_cast<Flux*>(cible);
+    const std::size_t n = taille * nombre;
+    long statut = 0;
+    curl_easy_getinfo(f.curl, CURLINFO_RESPONSE_CODE, &statut);
+    if (statut < 200 || statut > 299) return n;  // an error page is read and dropped
+    f.recu += n;
+    if (f.taille_max != 0 && f.recu > f.taille_max) {
+        f.depasse = true;
+        return 0;
+    }
+    curl_off_t total = 0;
+    curl_easy_getinfo(f.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    const bool suite = (*f.recevoir)(std::string_view(donnees, n),
+                                     total > 0 ? static_cast<std::uint64_t>(total) : 0);
+    return suite ? n : 0;
+}
+
 }  // namespace
 
 ErreurHttp::ErreurHttp(std::string genre) : std::runtime_error(genre), genre_(std::move(genre)) {}
@@ -110,20 +148,13 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     const std::string exclusions = sans_proxy();
     CURL* c = curl.get();
 
-    curl_easy_setopt(c, CURLOPT_URL, requete.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    preparer_commun(c, requete, exclusions, entetes.get(), options.fichier_ca);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOPROXY, exclusions.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent().c_str());
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, millisecondes(options.timeout));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                      millisecondes(std::min(options.connexion_timeout, options.timeout)));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reception);
-    if (!options.fichier_ca.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, options.fichier_ca.c_str());
     if (requete.methode == "POST") {
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(requete.corps.size()));
@@ -142,6 +173,36 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reponse.statut);
     reponse.corps = std::move(reception.corps);
     return reponse;
+}
+
+long recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
+                   const RecevoirBloc& recevoir) {
+    initialiser_http();
+    Poignee curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw ErreurHttp("reseau");
+    const Entetes entetes = preparer_entetes(requete);
+    const std::string exclusions = sans_proxy();
+    CURL* c = curl.get();
+    Flux flux{.curl = c, .recevoir = &recevoir, .taille_max = options.taille_max};
+
+    preparer_commun(c, requete, exclusions, entetes.get(), options.fichier_ca);
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, millisecondes(options.connexion_timeout));
+    // A moving average: a stall after a burst takes a little longer than this to trip.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(options.silence_max)));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir_bloc);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &flux);
+
+    const CURLcode code = curl_easy_perform(c);
+    if (flux.depasse) throw ErreurHttp("taille");
+    if (code != CURLE_OK && code != CURLE_WRITE_ERROR) throw ErreurHttp(genre_de(code));
+    long statut = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &statut);
+    return statut;
 }
 
 }  // namespace qova::platform

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,5 +56,25 @@ class ErreurHttp : public std::runtime_error {
 // an answer over `taille_max` ("taille") and any other transport failure ("reseau").
 // Blocking; safe from any thread.
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {});
+
+// Options of a streamed download.
+struct OptionsFlux {
+    double connexion_timeout = 30.0;
+    // Seconds without a single byte before giving up; a long download has no overall limit.
+    double silence_max = 30.0;
+    std::uint64_t taille_max = 0;  // body bytes accepted (0: no limit); more is "taille"
+    std::string fichier_ca;
+};
+
+// Receives each block of the body with the total the server announced (0 when unknown);
+// returns false to stop the transfer.
+using RecevoirBloc = std::function<bool(std::string_view bloc, std::uint64_t total)>;
+
+// Sends a GET and hands the body of a 2xx answer to `recevoir` as it arrives; the body of
+// any other status is not handed over. Redirects are followed to HTTPS addresses only.
+// Returns the final status, also when `recevoir` stopped the transfer. Throws ErreurHttp as
+// `envoyer` does. Blocking; safe from any thread.
+long recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
+                   const RecevoirBloc& recevoir);
 
 }  // namespace qova::platform
