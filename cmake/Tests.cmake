@@ -53,7 +53,7 @@ qova_test_folder(app qova_app)
 qova_test_folder(cli qova_app)
 qova_test_folder(ui qova_ui)
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB)
-qova_test_folder(speech qova_speech)
+qova_test_folder(speech qova_speech PkgConfig::HTTPLIB)
 qova_test_folder(sync qova_sync)
 # End-to-end tests drive the built program; they only need it built first.
 qova_test_folder(e2e qova_platform PkgConfig::HTTPLIB)
