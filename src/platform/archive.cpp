@@ -140,14 +140,16 @@ void extraire_archive(const fs::path& chemin, const fs::path& dossier,
     LocaleUtf8 locale;
     Lecteur a = ouvrir(chemin);
     Ecrivain disque(archive_write_disk_new(), archive_write_free);
-    archive_write_disk_set_options(disque.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                     ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+    // Members are written under an absolute destination of ours, their own names having
+    // been checked relative and free of "..": the library still refuses ".." and links.
+    archive_write_disk_set_options(
+        disque.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    const fs::path racine = fs::weakly_canonical(fs::absolute(dossier));
     std::uint64_t annonce = 0, ecrit = 0;
     while (archive_entry* membre = suivant(a.get())) {
         // Checked again as written: what lands on disk is exactly what was checked.
         const std::string nom = verifier_membre(membre, options, annonce);
-        const fs::path cible = dossier / fs::u8path(nom);
+        const fs::path cible = racine / fs::u8path(nom);
         archive_entry_copy_pathname(membre, cible.string().c_str());
         const bool est_dossier = archive_entry_filetype(membre) == AE_IFDIR;
         archive_entry_set_perm(membre, est_dossier ? 0700 : 0600);
