@@ -117,13 +117,9 @@ void Application::_nav(int direction) {
     _rafraichir();
 }
 
-// The settings window and dictation come later; until then the buttons say so.
+// The settings window comes later; until then the button says so.
 void Application::_parametres() {
     fenetre->confirmer(i18n::t("voro.parametres_absents"), 5000);
-}
-
-void Application::_micro() {
-    fenetre->confirmer(i18n::t("voro.dictee_absente"), 5000);
 }
 
 }  // namespace qova::app

@@ -71,6 +71,7 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
+    _construire_dictee();
 }
 
 Application::~Application() = default;
@@ -134,9 +135,10 @@ int Application::run() {
 void Application::_demarrer() {
     const std::string langue = lire_texte(config.get({"langue"}, ""), "");
     const bool tray = config.get({"tray", "enabled"}, true) == true;
-    // No dictation engine or sync backend exists yet: their empty forms.
-    log()->info("session : langue={} ia={} dictée=aucune synchro=[] tray={}",
-                langue.empty() ? "auto" : langue, ia->nom(), tray ? "oui" : "non");
+    // No sync backend exists yet: its empty form.
+    log()->info("session : langue={} ia={} dictée={} synchro=[] tray={}",
+                langue.empty() ? "auto" : langue, ia->nom(), dictee->moteur->nom(),
+                tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root->patchlevel());
@@ -177,6 +179,7 @@ void Application::_creer_fenetre() {
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    dictee->enregistreur->fermer();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     _liberer();
@@ -195,7 +198,8 @@ void Application::recharger() {
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
-    log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
+    _construire_dictee();
+    log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), dictee->moteur->nom());
 }
 
 }  // namespace qova::app

@@ -248,11 +248,9 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
 }
 
-TEST_F(Saisie, SettingsAndDictationSayTheyAreNotThereYet) {
+TEST_F(Saisie, SettingsSayTheyAreNotThereYet) {
     ASSERT_TRUE(cliquer_sur("⚙"));
     EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
-    ASSERT_TRUE(cliquer_sur("🎤"));
-    EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
 }
 
 // An OpenAI-compatible server on 127.0.0.1 whose model replies `reponse(request)`, and the
@@ -354,7 +352,6 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
     platform::KeyringSecretStore(platform::trousseau_systeme())
         .ecrire("custom_api_key", std::nullopt);
 }
-
 
 // Quitting while the AI is still answering: the sentence is finished and stored before the
 // program ends, not lost with it.
