@@ -121,7 +121,7 @@ void copier(archive* lecteur, archive* ecrivain, const OptionsArchive& options,
 }  // namespace
 
 std::vector<std::string> verifier_archive(const fs::path& chemin, const OptionsArchive& options) {
-    LocaleUtf8 locale;
+    [[maybe_unused]] LocaleUtf8 locale;
     Lecteur a = ouvrir(chemin);
     std::vector<std::string> noms;
     std::uint64_t total = 0;
@@ -137,7 +137,7 @@ std::vector<std::string> verifier_archive(const fs::path& chemin, const OptionsA
 void extraire_archive(const fs::path& chemin, const fs::path& dossier,
                       const OptionsArchive& options) {
     verifier_archive(chemin, options);
-    LocaleUtf8 locale;
+    [[maybe_unused]] LocaleUtf8 locale;
     Lecteur a = ouvrir(chemin);
     Ecrivain disque(archive_write_disk_new(), archive_write_free);
     // Members are written under an absolute destination of ours, their own names having
