@@ -1,6 +1,11 @@
 // Start and idle weight of the note window under a private Xvfb, against plain `wish` showing
 // one label as the floor: time from exec to the window being mapped, resident memory 10 s
 // after start, and CPU used over 60 s of idle. The memo starts over 100 stored reminders.
+// BM_ReposSynchro weighs the memo with its tray icon shown (a private session bus with a
+// test StatusNotifierWatcher) and sync off or on against a loopback companion service.
+// Before Xlib, whose macros (Success, None) clash with its names.
+#include <httplib.h>
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -147,8 +152,7 @@ long tics_cpu(pid_t pid) {
 }
 
 // Resident memory 10 s after start, then CPU over the next 60 s of idle.
-void BM_Repos(benchmark::State& state) {
-    const auto argv = programme(static_cast<int>(state.range(0)));
+void mesurer_repos(benchmark::State& state, const std::vector<std::string>& argv) {
     for (auto _ : state) {
         const pid_t pid = lancer_jusqua_carte(argv);
         std::this_thread::sleep_for(10s);
@@ -159,9 +163,76 @@ void BM_Repos(benchmark::State& state) {
         state.counters["cpu_pct"] = 100.0 * secondes / 60.0;
         arreter(pid);
     }
+}
+
+void BM_Repos(benchmark::State& state) {
+    mesurer_repos(state, programme(static_cast<int>(state.range(0))));
     state.SetLabel(state.range(0) == 0 ? "qova-memo" : "wish");
 }
 BENCHMARK(BM_Repos)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+// A companion service on loopback listing three alerts, a private session bus and the tests'
+// StatusNotifierWatcher on it, for the whole run.
+struct Entourage {
+    httplib::Server service;
+    std::thread fil;
+    int port = 0;
+    pid_t bus = 0, watcher = 0;
+
+    Entourage() {
+        service.Get("/api/v1/alerts", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(R"({"alerts": [{"id": "1", "body": "Un", "version": 1},
+                {"id": "2", "body": "Deux", "status": "snoozed", "due_at": "2099-01-01T00:00:00Z"},
+                {"id": "3", "body": "Trois", "severity": "urgent"}]})",
+                          "application/json");
+        });
+        port = service.bind_to_any_port("127.0.0.1");
+        fil = std::thread([this] { service.listen_after_bind(); });
+        demarrer_bus();
+        watcher = lancer({"/usr/bin/python3", QOVA_BENCH_DIR "/../tests/e2e/watcher_sni.py",
+                          (banc().ecran.home / "inscrits.txt").string()});
+        std::this_thread::sleep_for(2s);  // the watcher owns its name
+    }
+    ~Entourage() {
+        arreter(watcher);
+        arreter(bus);
+        service.stop();
+        fil.join();
+    }
+
+    void demarrer_bus() {
+        int tube[2];
+        if (::pipe(tube)) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
+        std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=1"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        if (::posix_spawnp(&bus, args[0], &actions, nullptr, args.data(), environ))
+            throw std::runtime_error("cannot start dbus-daemon");
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(tube[1]);
+        std::string adresse;
+        for (char c; ::read(tube[0], &c, 1) == 1 && c != '\n';) adresse += c;
+        ::close(tube[0]);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", adresse.c_str(), 1);
+    }
+};
+
+void BM_ReposSynchro(benchmark::State& state) {
+    static Entourage entourage;
+    const bool synchro = state.range(0) == 1;
+    const fs::path config = banc().ecran.home / "config" / "qova-memo" / "config.json";
+    std::ofstream(config) << R"({"langue": "fr", "onboarding_fait": true, "sync": {"qova_core": )"
+                          << R"({"enabled": )" << (synchro ? "true" : "false")
+                          << R"(, "url": "http://127.0.0.1:)" << entourage.port << R"("}}})";
+    mesurer_repos(state, programme(0));
+    std::ofstream(config) << R"({"langue": "fr", "onboarding_fait": true})";
+    state.SetLabel(synchro ? "tray, sync on" : "tray, sync off");
+}
+BENCHMARK(BM_ReposSynchro)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,3 +1,8 @@
+# The sanitizer options (empty in a normal build) for a target of the program's own code.
+function(qova_instrument TARGET)
+  target_compile_options(${TARGET} PRIVATE ${QOVA_SANITIZER_OPTIONS})
+endfunction()
+
 # One static library per source folder: adding a file to a folder needs no CMake edit.
 # Files directly in DIR belong to the library; sub-folders have libraries of their own.
 # A folder with no source yet still gets a static library, so that libraries naming each
@@ -13,4 +18,5 @@ function(qova_folder_library NAME DIR)
   add_library(${NAME} STATIC ${sources})
   target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${NAME} PUBLIC Threads::Threads ${ARGN})
+  qova_instrument(${NAME})
 endfunction()

@@ -5,10 +5,15 @@ include(GoogleTest)
 # Loopback HTTP(S) servers standing in for the AI services.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
+# Test code is built for compile speed: its cost is in gtest's and nlohmann-json's templates,
+# which optimisation triples; line tables still give readable failure stacks.
+set(QOVA_TEST_OPTIONS -O0 -g1)
+
 file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(qova_test_support STATIC ${support_sources})
 target_include_directories(qova_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(qova_test_support PUBLIC GTest::gtest GTest::gmock fmt::fmt)
+target_compile_options(qova_test_support PUBLIC ${QOVA_TEST_OPTIONS})
 target_compile_definitions(qova_test_support PRIVATE
   QOVA_BINARY="$<TARGET_FILE:qova-memo>" QOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Object libraries: their files are linked whole, so the display condition registers itself.
@@ -40,6 +45,7 @@ qova_test_folder(core qova_core)
 # A writer the core tests start as several real processes on one database file.
 add_executable(qova_core_ecrivain ${CMAKE_SOURCE_DIR}/tests/core/outils/ecrivain.cpp)
 target_link_libraries(qova_core_ecrivain PRIVATE qova_core)
+qova_instrument(qova_core_ecrivain)
 if(TARGET tests_core)
   add_dependencies(tests_core qova_core_ecrivain)
   target_compile_definitions(tests_core PRIVATE
@@ -49,14 +55,15 @@ qova_test_folder(etat qova_core)
 qova_test_folder(analyser qova_core)
 qova_test_folder(i18n qova_i18n)
 qova_test_folder(platform qova_platform)
-qova_test_folder(app qova_app)
+qova_test_folder(app qova_app PkgConfig::HTTPLIB)
 qova_test_folder(cli qova_app)
-qova_test_folder(ui qova_ui)
+# The settings tests drive the AI tab with the real providers, given as the controller gives them.
+qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB)
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB)
 qova_test_folder(speech qova_speech PkgConfig::HTTPLIB)
-qova_test_folder(sync qova_sync)
+qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)
 # End-to-end tests drive the built program; they only need it built first.
-qova_test_folder(e2e qova_platform PkgConfig::HTTPLIB)
+qova_test_folder(e2e qova_ai PkgConfig::HTTPLIB)
 if(TARGET tests_e2e)
   add_dependencies(tests_e2e qova-memo)
 endif()

@@ -10,13 +10,15 @@ PACKAGES=(
   nlohmann-json3-dev libpcre2-dev libhowardhinnant-date-dev tzdata
   libfmt-dev libspdlog-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev uuid-dev libsndfile1-dev
-  libsecret-1-dev gnome-keyring dbus dbus-x11 libglib2.0-dev
+  libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libglib2.0-dev
+  libcanberra-dev sound-theme-freedesktop python3-dbus python3-gi faketime libfaketime dunst
   libx11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   xvfb openbox xdotool x11-utils imagemagick xauth
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
   xdg-utils hyperfine python3 openssl
   g++-mingw-w64-x86-64
+  libglib2.0-bin
   # dictation: the recorder, PortAudio (loaded at run time), and for the tests a spoken
   # sentence (espeak-ng, sox) and an offline recogniser run as the user's command
   alsa-utils libportaudio2 espeak-ng sox pocketsphinx pocketsphinx-en-us

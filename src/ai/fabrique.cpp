@@ -6,7 +6,9 @@
 
 #include "ai/anthropic.h"
 #include "ai/cascade.h"
+#include "ai/ia_locale.h"
 #include "ai/openai.h"
+#include "platform/reseau.h"
 
 namespace qova::ai {
 namespace {
@@ -26,7 +28,19 @@ std::string premier_code(const Json& conf) {
     return en_texte(conf["provider"]);
 }
 
-std::vector<std::string> ordre(const Json& conf) {
+// The local runtime's port gets sentences only while its listener is this user's own: another
+// local user could otherwise start a server there first and read what is typed.
+Transport transport_vers(const std::string& base_url) {
+    if (base_url != IALocale::URL) return nullptr;
+    return [](const platform::RequeteHttp& requete, const platform::OptionsHttp& options) {
+        if (!platform::ecoute_de_l_utilisateur(PORT)) throw platform::ErreurHttp("connexion");
+        return platform::envoyer(requete, options);
+    };
+}
+
+}  // namespace
+
+std::vector<std::string> codes_fournisseurs(const Json& conf) {
     std::vector<std::string> codes{premier_code(conf)};
     const auto fallback = conf.find("fallback");
     if (fallback == conf.end() || !fallback->is_array()) return codes;
@@ -39,16 +53,14 @@ std::vector<std::string> ordre(const Json& conf) {
     return codes;
 }
 
-// The code's own sub-section wins; the flat value applies only to the code named by `provider`.
-std::optional<std::string> reglage(const std::string& genre, const Json& conf, const char* cle) {
+std::optional<std::string> reglage_fournisseur(const std::string& genre, const Json& conf,
+                                               const char* cle) {
     const auto propre = conf.find(genre);
     if (propre != conf.end())
         if (auto valeur = texte(*propre, cle)) return valeur;
     if (premier_code(conf) == genre) return texte(conf, cle);
     return std::nullopt;
 }
-
-}  // namespace
 
 const std::vector<ModelesSuggeres> MODELES_SUGGERES = {
     {"openai", {"gpt-4o-mini", "gpt-4o", "gpt-4.1-mini", "gpt-4.1"}},
@@ -60,7 +72,7 @@ const std::vector<ModelesSuggeres> MODELES_SUGGERES = {
 std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre, const Json& conf,
                                                const LireSecret& lire_secret) {
     const Json section = conf.is_object() ? conf : Json::object();
-    const auto model = reglage(genre, section, "model");
+    const auto model = reglage_fournisseur(genre, section, "model");
     if (genre == "openai")
         return std::make_shared<IACompatibleOpenAI>(OPENAI_URL, model.value_or("gpt-4o-mini"),
                                                     lire_secret("openai_api_key"), nullptr, 30.0,
@@ -68,16 +80,18 @@ std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre, const J
     if (genre == "anthropic")
         return std::make_shared<IAAnthropic>(lire_secret("anthropic_api_key").value_or(""),
                                              model.value_or("claude-opus-5"));
-    if (genre == "local" || genre == "custom")
-        return std::make_shared<IACompatibleOpenAI>(
-            reglage(genre, section, "base_url").value_or(OLLAMA_URL), model.value_or("llama3"),
-            lire_secret(genre + "_api_key"));
+    if (genre == "local" || genre == "custom") {
+        const auto base_url = reglage_fournisseur(genre, section, "base_url").value_or(OLLAMA_URL);
+        return std::make_shared<IACompatibleOpenAI>(base_url, model.value_or("llama3"),
+                                                    lire_secret(genre + "_api_key"),
+                                                    transport_vers(base_url));
+    }
     return std::make_shared<AucuneIA>();
 }
 
 std::shared_ptr<FournisseurIA> creer_fournisseur(const Json& conf, const LireSecret& lire_secret) {
     const Json section = conf.is_object() ? conf : Json::object();
-    const auto codes = ordre(section);
+    const auto codes = codes_fournisseurs(section);
     if (codes.front() == "none") return std::make_shared<AucuneIA>();
     if (codes.size() == 1) return _un_fournisseur(codes.front(), section, lire_secret);
     std::vector<std::shared_ptr<FournisseurIA>> fournisseurs;

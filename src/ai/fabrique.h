@@ -30,6 +30,15 @@ std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre,
                                                const nlohmann::ordered_json& conf,
                                                const LireSecret& lire_secret);
 
+// The codes of the chain the section asks for: `provider` first ("none" when missing), then
+// the `fallback` codes, without repeats or "none".
+std::vector<std::string> codes_fournisseurs(const nlohmann::ordered_json& conf);
+
+// A text setting of the provider `genre`: its own sub-section wins; the flat value applies
+// only to the code named by `provider`. Absent when missing, not text, or empty.
+std::optional<std::string> reglage_fournisseur(const std::string& genre,
+                                               const nlohmann::ordered_json& conf, const char* cle);
+
 // Model names offered per code in the settings, the default suggestion first.
 struct ModelesSuggeres {
     std::string_view code;

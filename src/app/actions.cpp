@@ -43,6 +43,7 @@ void Application::_compris(const std::string& id) {
     log()->info("terminé {}", id);
     fenetre->confirmer(i18n::t("alerte.fait"));
     _rafraichir();
+    _synchroniser_reseau();
 }
 
 void Application::_supprimer(const std::string& id) {
@@ -56,6 +57,7 @@ void Application::_supprimer(const std::string& id) {
     log()->info("supprimé {}", id);
     fenetre->confirmer(i18n::t("liste.supprime"));
     _rafraichir();
+    _synchroniser_reseau();
 }
 
 void Application::_reporter(const std::string& id, int secondes) {
@@ -75,6 +77,8 @@ void Application::_reporter_a(const std::string& id, core::Instant moment) {
 void Application::_confirmer_report(const core::Rappel& r) {
     fenetre->confirmer(i18n::t("report.fait", {{"quand", ui::quand_lisible(r.echeance())}}), 5000);
     _rafraichir();
+    // A decision on a mirrored reminder reaches the service without waiting for the interval.
+    _synchroniser_reseau();
 }
 
 void Application::_masquer() {
@@ -115,11 +119,6 @@ void Application::_nav(int direction) {
     else
         etat.precedent();
     _rafraichir();
-}
-
-// The settings window comes later; until then the button says so.
-void Application::_parametres() {
-    fenetre->confirmer(i18n::t("voro.parametres_absents"), 5000);
 }
 
 }  // namespace qova::app

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/ranges.h>
+
 #include "ai/fabrique.h"
+#include "ai/ia_locale.h"
 #include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
@@ -16,9 +19,13 @@
 #include "platform/base.h"
 #include "platform/journal.h"
 #include "ui/canal_bureau.h"
+#include "ui/icone.h"
+#include "ui/onboarding.h"
+#include "ui/parametres.h"
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
+#include "ui/tk/poste.h"
 
 namespace qova::app {
 namespace {
@@ -34,30 +41,17 @@ Config::Arbre champ(const Config::Arbre& section, const char* cle) {
     return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
 }
 
-// The desktop channel sees the note window through the four operations it needs.
-class FenetreDuCanal : public ui::FenetreBureau {
-  public:
-    explicit FenetreDuCanal(ui::PinletPrincipal& fenetre) : fenetre_(fenetre) {}
-    void afficher(const std::vector<core::Rappel>& sonnent,
-                  const std::vector<core::Rappel>& a_venir,
-                  const std::vector<core::Rappel>& notes) override {
-        fenetre_.afficher(sonnent, a_venir, notes);
-    }
-    void raise_for_alert() override { fenetre_.raise_for_alert(); }
-    void show() override { fenetre_.show(); }
-    void hide() override { fenetre_.hide(); }
-
-  private:
-    ui::PinletPrincipal& fenetre_;
-};
-
 }  // namespace
 
-Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
-    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()) {
+Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
+                         std::optional<ai::SourcesIALocale> sources_ia_locale)
+    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()),
+      _sources_ia_locale(std::move(sources_ia_locale)) {
     plate->preparer();
     preparer_journal(plate->log_dir());
     journal_demarrage(*plate);
+    if (_sources_ia_locale)
+        log()->warn("IA locale : sources d'essai ({})", _sources_ia_locale->moteur_url);
 
     const auto chemin_config = plate->config_dir() / "config.json";
     config = Config::charger(chemin_config);
@@ -68,13 +62,17 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee)
     storage = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
     moteur = std::make_shared<core::MoteurRappels>(*storage);
+    synchros = construire_synchros(config);
     _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
     _construire_dictee();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // A thread still starting the server keeps the handle: the server must go with us anyway.
+    if (_ia_locale) _ia_locale->arreter();
+}
 
 void Application::_construire_ia() {
     // The connection tests speak the user's language.
@@ -135,21 +133,27 @@ int Application::run() {
 void Application::_demarrer() {
     const std::string langue = lire_texte(config.get({"langue"}, ""), "");
     const bool tray = config.get({"tray", "enabled"}, true) == true;
-    // No sync backend exists yet: its empty form.
-    log()->info("session : langue={} ia={} dictée={} synchro=[] tray={}",
+    std::vector<std::string> noms;
+    for (const auto& s : synchros) noms.push_back(s->nom());
+    log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
                 langue.empty() ? "auto" : langue, ia->nom(), dictee->moteur->nom(),
-                tray ? "oui" : "non");
+                fmt::join(noms, ", "), tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root->patchlevel());
     _arret = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
     relier_arret(_arret.get());
+    // Words from other threads (the tray's) wake the loop themselves; nothing polls for them.
+    _file_cmd.reveiller_par(
+        [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
     fenetre->startup();
-    if (tray) log()->info("zone de notification : aucun");
+    _planifier_onboarding();
+    if (tray) _creer_tray();
+    _synchroniser_reseau();
 
     root->apres(200, [this] { _tick(); });
-    root->apres(200, [this] { _pomper_commandes(); });
+    _ia_locale_demarrer();
     log()->info("prêt");
 }
 
@@ -173,15 +177,28 @@ void Application::_creer_fenetre() {
                      lire_entier(champ(ui, "largeur"), 320), lire_entier(champ(ui, "hauteur"), 420),
                      lire_texte(champ(ui, "mode_fenetre"), "auto")});
     log()->info("fenêtre : mode={}", fenetre->mode_fenetre());
-    _vue_canal = std::make_unique<FenetreDuCanal>(*fenetre);
-    canaux.push_back(std::make_unique<ui::CanalBureau>(*_vue_canal, etat, moteur.get()));
+    canaux.push_back(std::make_unique<ui::CanalBureau>(*fenetre, etat));
+    _creer_alertes();
+}
+
+void Application::_creer_tray() {
+    tray = platform::creer_tray(
+        ui::chemin_icone(64), [file = &_file_cmd](const std::string& mot) { file->deposer(mot); },
+        [](const std::string& cle) { return i18n::t(cle); });
+    tray->demarrer();
+    i18n::sur_changement([relu = std::weak_ptr<platform::Tray>(tray)](const std::string&) {
+        if (auto t = relu.lock()) t->relire_menu();
+    });
+    log()->info("zone de notification : {}", tray->nom());
 }
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
     dictee->enregistreur->fermer();
+    if (tray) tray->arreter();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
+    if (_ia_locale) _ia_locale->arreter();
     _liberer();
     log()->info("fermeture propre");
     platform::journal("pinlet")->flush();
@@ -199,7 +216,10 @@ void Application::recharger() {
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     _construire_dictee();
+    synchros = construire_synchros(config);
+    _regler_alertes();
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), dictee->moteur->nom());
+    _ia_locale_demarrer();
 }
 
 }  // namespace qova::app

@@ -1,21 +1,28 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/fournisseur.h"
+#include "ai/ia_locale_sources.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
+#include "app/rattrapage.h"
 #include "app/suivi_fils.h"
+#include "app/synchronisation.h"
+#include "app/veille.h"
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
 #include "core/temps.h"
 #include "platform/base.h"
+#include "platform/tray.h"
 #include "speech/session.h"
 #include "ui/tk/interpreteur.h"
 
@@ -24,9 +31,17 @@ class Storage;
 class MoteurRappels;
 }  // namespace qova::core
 
+namespace qova::ai {
+class IALocale;
+}
+
 namespace qova::ui {
+struct ConfigFichier;
+class CanalAlertes;
 class CanalNotification;
-class FenetreBureau;
+class FenetreParametres;
+class Onboarding;
+struct ServicesIALocale;
 class PinletPrincipal;
 class Positions;
 }  // namespace qova::ui
@@ -34,6 +49,7 @@ class Positions;
 namespace qova::ui::tk {
 class Asynchrone;
 class Poste;
+class Widget;
 }  // namespace qova::ui::tk
 
 namespace qova::app {
@@ -45,7 +61,9 @@ class Application {
   public:
     // Builds what does not need the toolkit; `plate` defaults to the running system's.
     // An unreadable database (core::BaseIllisible) propagates before any window exists.
-    explicit Application(std::unique_ptr<platform::Plateforme> plate = nullptr);
+    // `sources_ia_locale` replaces the local AI's publishers and port (tests only).
+    explicit Application(std::unique_ptr<platform::Plateforme> plate = nullptr,
+                         std::optional<ai::SourcesIALocale> sources_ia_locale = std::nullopt);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -56,6 +74,22 @@ class Application {
 
     // Re-reads the configuration and rebuilds what depends on it.
     void recharger();
+
+    // The local AI (ia_locale.cpp), through the one handle kept for the whole run, so that the
+    // server it starts is the one stopped at exit and before removal. User-interface thread.
+    ai::IALocale& ia_locale();
+    // Starts the local server on the thread "ia-locale" when the `ai` section uses it (as
+    // `provider` or in `fallback`, at its address) and it is installed; at start and reload.
+    void _ia_locale_demarrer();
+    // Opens the install dialog over `parent`; `apres(installed)` once, on this thread.
+    void proposer_ia_locale(const ui::tk::Widget& parent, std::function<void(bool)> apres);
+    // The first-run assistant's hook: the dialog over the note window; once installed, the
+    // `ai` section becomes the local provider alone; then a reload, then `apres`.
+    void _installer_ia_locale(std::function<void(bool)> apres);
+    // Replaces the `ai` section by the local provider alone, saves, reloads.
+    void activer_ia_locale();
+    // Stops the server started here and removes the runtime's folder. Blocks up to 5 s.
+    void supprimer_ia_locale();
 
     // The former default size of the note window, upgraded once to the current defaults.
     static constexpr int ANCIENNE_LARGEUR = 260;
@@ -68,6 +102,7 @@ class Application {
     Config::Arbre _taille_fenetre();
     void _demarrer();
     void _creer_fenetre();
+    void _creer_tray();
     void _arreter();
     void _liberer();
 
@@ -77,9 +112,21 @@ class Application {
     void _pomper_commandes();
     void _lire_commandes();
     void _executer(const std::string& mot);
-    void _rafraichir(const std::optional<std::vector<core::Rappel>>& visibles = std::nullopt);
+    // Hands one state of the store to every channel.
+    void _rafraichir();
     void _quitter();
     void _demander_arret(int signal);
+    // Starts a sync pass on a background thread unless one runs (synchronisation.cpp).
+    void _synchroniser_reseau();
+
+    // Notifications, sound and the reminders that fell due while the memo was away
+    // (alertes.cpp).
+    void _creer_alertes();
+    void _regler_alertes();
+    // Marks the ringing reminders that fell due since `depuis` as late, or finishes those later
+    // than the user accepts.
+    void _rattraper(const std::vector<core::Rappel>& visibles, core::Instant depuis,
+                    core::Instant maintenant);
 
     // What the user does in the window (actions.cpp).
     void _saisie(const std::string& texte);
@@ -96,7 +143,7 @@ class Application {
     void _reapparaitre();
     void _montrer();
     void _nav(int direction);
-    void _parametres();
+    void _parametres(bool apropos = false);
 
     // Dictation (dictee.cpp).
     void _construire_dictee();
@@ -147,6 +194,11 @@ class Application {
     int _tick_n = 0;
     int _tick_erreurs = 0;
     FileCommandes _file_cmd;
+    Veille _veille;
+    // Companion-service backends, rebuilt at each reload; the flag is shared with the pass
+    // thread, which may outlive the controller.
+    Synchros synchros;
+    std::shared_ptr<std::atomic<bool>> _sync_en_cours = std::make_shared<std::atomic<bool>>(false);
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root;
@@ -154,9 +206,28 @@ class Application {
     bool _arret_demande = false;
     std::unique_ptr<ui::Positions> positions;
     std::unique_ptr<ui::PinletPrincipal> fenetre;
-    std::unique_ptr<ui::FenetreBureau> _vue_canal;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
+    // Shared with the language listener, which must not outlive it.
+    std::shared_ptr<platform::Tray> tray;
+    // Notifications and sound; one of `canaux`.
+    ui::CanalAlertes* _alertes = nullptr;
+    Rattrapage _rattrapage;
+    // The ringing reminders that were late when they started ringing, and by how much.
+    std::map<std::string, std::chrono::seconds> _retards;
     std::optional<ui::tk::Minuteur> _reapparition;
+
+    // The local AI: the sources it is made with, and the handle once needed, shared with the
+    // threads that start or install it.
+    std::optional<ai::SourcesIALocale> _sources_ia_locale;
+    std::shared_ptr<ai::IALocale> _ia_locale;
+    // The settings window and the first-run assistant (parametres.cpp); they go before the
+    // interpreter.
+    ui::ConfigFichier _config_fichier() const;
+    void _planifier_onboarding();
+    ui::ServicesIALocale _services_ia_locale();
+    void _onboarding();
+    std::unique_ptr<ui::FenetreParametres> _fenetre_parametres;
+    std::unique_ptr<ui::Onboarding> _assistant;
 };
 
 }  // namespace qova::app

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/application.h"
+#include "app/bureau.h"
 #include "app/commandes.h"
 #include "app/config.h"
 #include "app/duree.h"
@@ -188,7 +188,7 @@ int sur_la_base(const Demande& d, Plateforme& plate, std::ostream& out) {
 
 int dispatcher(const Demande& d, std::unique_ptr<Plateforme> plate, std::ostream& out) {
     const auto& cmd = d.commande;
-    if (cmd == "run") return Application(std::move(plate)).run();
+    if (cmd == "run") return lancer_bureau(std::move(plate));
     if (cmd == "version") return version(out);
     if (cmd == "liens") return liens(*plate, out);
     if (cmd == "chemins") return chemins(*plate, out);

@@ -2,6 +2,7 @@
 
 #include "app/fichier_texte.h"
 #include "core/json_borne.h"
+#include "core/valeurs.h"
 #include "platform/fichiers.h"
 
 #include <cerrno>
@@ -30,6 +31,7 @@ const Config::Arbre Config::DEFAUTS = {
         {"host", "127.0.0.1:8787"},
         {"interval_seconds", 5}}}}},
     {"notifications", {{"desktop", true}}},
+    {"alertes", {{"notification", true}, {"son", true}, {"retard_max_heures", 0}}},
     {"dictee", {{"moteur", "vosk"}, {"modele_vosk", ""}, {"commande", ""}, {"duree_max", 15}}},
     {"tray", {{"enabled", true}}},
     {"langue", ""},
@@ -89,14 +91,7 @@ void Config::_fusionner(Arbre& base, Arbre ajout) {
 }
 
 Config::Arbre Config::get(std::initializer_list<std::string_view> cles, Arbre defaut) const {
-    const Arbre* noeud = &donnees;
-    for (auto cle : cles) {
-        if (!noeud->is_object()) return defaut;
-        auto trouve = noeud->find(cle);
-        if (trouve == noeud->end()) return defaut;
-        noeud = &*trouve;
-    }
-    return *noeud;
+    return core::chercher(donnees, cles, std::move(defaut));
 }
 
 void Config::sauver() const {

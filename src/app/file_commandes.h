@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,9 +11,16 @@ namespace qova::app {
 // Command words crossing from another thread (the tray's) to the user-interface thread.
 class FileCommandes {
   public:
+    // `reveil` is called after each word is left, on the depositing thread: it asks the
+    // user-interface thread to take the words. Set it before any other thread deposits.
+    void reveiller_par(std::function<void()> reveil) { reveil_ = std::move(reveil); }
+
     void deposer(std::string mot) {
-        std::lock_guard garde(verrou_);
-        mots_.push_back(std::move(mot));
+        {
+            std::lock_guard garde(verrou_);
+            mots_.push_back(std::move(mot));
+        }
+        if (reveil_) reveil_();
     }
 
     std::optional<std::string> prendre() {
@@ -24,6 +32,7 @@ class FileCommandes {
     }
 
   private:
+    std::function<void()> reveil_;
     std::mutex verrou_;
     std::deque<std::string> mots_;
 };

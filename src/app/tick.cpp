@@ -1,4 +1,6 @@
-// The controller's timers: the tick every second, the command pump five times a second.
+// The controller's tick every second, and the command words it carries out.
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "app/application.h"
@@ -25,15 +27,22 @@ auto log() {
 }
 
 constexpr int PERIODE_TICK_MS = 1000;
-constexpr int PERIODE_POMPE_MS = 200;
 
 }  // namespace
 
 void Application::_tick() {
     try {
         _lire_commandes();
-        _rafraichir(moteur->tick());
+        const core::Instant maintenant = core::maintenant_utc();
+        // A sleep or the start always looks for late reminders; otherwise only news does work.
+        const auto absence = _rattrapage.absence(maintenant, std::chrono::steady_clock::now());
+        if (absence || _veille.a_faire(moteur->storage().version(), maintenant)) {
+            auto visibles = moteur->tick();
+            if (absence) _rattraper(std::move(visibles), *absence, maintenant);
+            _rafraichir();
+        }
         ++_tick_n;
+        if (!synchros.empty() && _tick_n % intervalle_synchro(config) == 0) _synchroniser_reseau();
         _tick_erreurs = 0;
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
@@ -69,7 +78,6 @@ void Application::_pomper_commandes() {
     } catch (const std::exception&) {
         platform::journaliser_exception(*log(), spdlog::level::err, "commande");
     }
-    root->apres(PERIODE_POMPE_MS, [this] { _pomper_commandes(); });
 }
 
 void Application::_lire_commandes() {
@@ -86,18 +94,28 @@ void Application::_executer(const std::string& mot) {
         _rafraichir();
         fenetre->focus_saisie();
     } else if (mot == "parametres" || mot == "apropos") {
-        _parametres();
+        _parametres(mot == "apropos");
     } else if (mot == "site") {
         ouvrir(std::string(core::PUBLISHER_URL));
+    } else if (mot == "sync") {
+        _synchroniser_reseau();
     } else if (mot == "quitter") {
         _quitter();
     }
-    // "sync" has nothing to start while no sync backend exists; other words are ignored.
+    // Other words are ignored.
 }
 
-void Application::_rafraichir(const std::optional<std::vector<core::Rappel>>& visibles) {
-    const std::vector<core::Rappel> liste = visibles ? *visibles : moteur->visibles();
-    for (const auto& canal : canaux) canal->notifier(liste);
+void Application::_rafraichir() {
+    // Read before the lists: a minute that turns meanwhile is then refreshed again.
+    const core::Instant maintenant = core::maintenant_utc();
+    const core::Instantane vue = moteur->instantane();
+    _veille.vu(vue, maintenant);
+    std::erase_if(_retards, [&vue](const auto& retard) {
+        return std::none_of(vue.sonnent.begin(), vue.sonnent.end(),
+                            [&retard](const core::Rappel& r) { return r.id == retard.first; });
+    });
+    fenetre->marquer_retards(_retards);
+    for (const auto& canal : canaux) canal->notifier(vue);
 }
 
 void Application::_quitter() {

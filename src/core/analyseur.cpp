@@ -96,11 +96,13 @@ void couper_jour_concordant(std::string& reste, Jour date) {
 std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx) {
     const MotifsTemps& m = motifs_temps();
     const Jour aujourdhui = floor<days>(ctx.local);
-    if (m.apres_demain.chercher(reste)) {
-        reste = m.apres_demain.remplacer_tout(reste, "");
-        return JourDit{aujourdhui + days{2}};
-    }
+    // Every way of saying after-tomorrow holds one of saying tomorrow: a sentence without the
+    // latter is not searched for the former.
     if (m.demain.chercher(reste)) {
+        if (m.apres_demain.chercher(reste)) {
+            reste = m.apres_demain.remplacer_tout(reste, "");
+            return JourDit{aujourdhui + days{2}};
+        }
         reste = m.demain.remplacer_tout(reste, "");
         return JourDit{aujourdhui + days{1}};
     }
@@ -312,14 +314,11 @@ std::optional<Instant> rattraper_le_passe(std::optional<Instant> echeance, std::
 
 TempsLocal _prochain_jour(TempsLocal local, std::string_view mot, bool /*prochain*/) {
     const TexteUtf8 nom(mot);
-    const MotifsTemps& m = motifs_temps();
-    for (unsigned cible = 0; cible < m.jour_entier.size(); ++cible) {
-        if (!m.jour_entier[cible]->chercher(nom.vue())) continue;
-        const unsigned aujourdhui = weekday{floor<days>(local)}.iso_encoding() - 1;
-        const unsigned ecart = (cible + 7 - aujourdhui) % 7;
-        return local + days{ecart == 0 ? 7 : ecart};
-    }
-    throw std::invalid_argument("Jour inconnu : " + std::string(nom.vue()));
+    const auto cible = motifs_temps().jour_entier.indice(nom.vue());
+    if (!cible) throw std::invalid_argument("Jour inconnu : " + std::string(nom.vue()));
+    const unsigned aujourdhui = weekday{floor<days>(local)}.iso_encoding() - 1;
+    const unsigned ecart = (static_cast<unsigned>(*cible) + 7 - aujourdhui) % 7;
+    return local + days{ecart == 0 ? 7 : ecart};
 }
 
 }  // namespace qova::core

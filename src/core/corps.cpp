@@ -11,14 +11,31 @@ bool blanc_ascii(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Whether a byte starts the UTF-8 form of a character that may be a Unicode space: the spaces
+// beyond ASCII all lie in U+0080–U+00BF, U+1000–U+1FFF, U+2000–U+2FFF and U+3000–U+3FFF.
+// Accented letters («é», «ñ») start otherwise.
+bool debut_espace_unicode(unsigned char octet) {
+    return octet == 0xC2 || (octet >= 0xE1 && octet <= 0xE3);
+}
+
 // Whether `texte` may hold a run of two white-space characters: two ASCII ones in a row, or any
-// character beyond ASCII (Unicode spaces). Most bodies do not, and are not searched.
+// character beyond ASCII that may be a space. Most bodies do not, and are not searched.
 bool espaces_possibles(std::string_view texte) {
     for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (static_cast<unsigned char>(texte[i]) >= 0x80) return true;
+        if (debut_espace_unicode(static_cast<unsigned char>(texte[i]))) return true;
         if (i + 1 < texte.size() && blanc_ascii(texte[i]) && blanc_ascii(texte[i + 1])) return true;
     }
     return false;
+}
+
+// Whether `texte` may end with one of PREPOSITION_FINALE's words: not when its last character
+// is a printable ASCII one that ends none of them, in either case. Most bodies end so, and are
+// not searched.
+bool preposition_finale_possible(std::string_view texte) {
+    if (texte.empty()) return false;
+    const auto dernier = static_cast<unsigned char>(texte.back());
+    if (dernier >= 0x80 || dernier <= ' ') return true;
+    return std::string_view("aAuUsStTdDeElL").find(dernier) != std::string_view::npos;
 }
 
 }  // namespace
@@ -29,12 +46,16 @@ std::string nettoyer_corps(std::string_view reste, std::string_view entree) {
     if (auto c = m.prefixes.chercher(corps)) corps.remove_prefix(c->fin());
     // White space goes with the punctuation: a body of a lone tab would be refused downstream.
     corps = rogner_bords(corps);
-    if (auto c = m.preposition_finale.chercher(corps)) corps = corps.substr(0, c->debut());
+    if (preposition_finale_possible(corps)) {
+        if (auto c = m.preposition_finale.chercher(corps)) corps = corps.substr(0, c->debut());
+    }
     if (auto c = m.preposition_initiale.chercher(corps)) corps.remove_prefix(c->fin());
-    const std::string simple = espaces_possibles(corps)
-                                   ? m.espaces_multiples.remplacer_tout(corps, " ")
-                                   : std::string(corps);
-    const std::string_view net = rogner_bords(simple);
+    std::string simple;
+    if (espaces_possibles(corps)) {
+        simple = m.espaces_multiples.remplacer_tout(corps, " ");
+        corps = simple;
+    }
+    const std::string_view net = rogner_bords(corps);
     return net.empty() ? sans_blancs(entree) : std::string(net);
 }
 

@@ -25,11 +25,9 @@ unsigned valeur(std::string_view chiffres) {
 }
 
 std::optional<unsigned> numero_du_mois(std::string_view nom) {
-    const auto& mois = motifs_temps().mois_entier;
-    for (unsigned i = 0; i < mois.size(); ++i) {
-        if (mois[i]->chercher(nom)) return i + 1;
-    }
-    return std::nullopt;
+    const auto i = motifs_temps().mois_entier.indice(nom);
+    if (!i) return std::nullopt;
+    return static_cast<unsigned>(*i) + 1;
 }
 
 // The date of that day and month in `annee` when given («2027», «27»), else the first one on

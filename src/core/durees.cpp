@@ -25,11 +25,9 @@ enum Groupe : std::size_t {
 // The value of a count in digits («15») or in words («une», "two», «quince»).
 std::optional<std::uint64_t> valeur_du_nombre(std::string_view texte) {
     if (motifs_temps().chiffre.chercher(texte)) return valeur_decimale(texte);
-    const auto& noms = motifs_temps().nombre_entier;
-    for (std::size_t i = 0; i < noms.size(); ++i) {
-        if (noms[i]->chercher(texte)) return NOMBRES[i].valeur;
-    }
-    return std::nullopt;
+    const auto i = motifs_temps().nombre_entier.indice(texte);
+    if (!i) return std::nullopt;
+    return NOMBRES[*i].valeur;
 }
 
 seconds unite(const Correspondance& c) {

@@ -102,10 +102,23 @@ std::vector<Rappel> MoteurRappels::visibles() {
     return visibles_a(now_());
 }
 
-std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant) {
+namespace {
+
+void garder_le_plus_tot(std::optional<Instant>& plus_tot, std::optional<Instant> moment) {
+    if (moment && (!plus_tot || *moment < *plus_tot)) plus_tot = moment;
+}
+
+}  // namespace
+
+std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant,
+                                              std::optional<Instant>* fin_masquage) {
     std::vector<Rappel> liste;
-    for (Rappel& r : storage_.lister({"active"}))
-        if (r.visible(maintenant)) liste.push_back(std::move(r));
+    for (Rappel& r : storage_.lister({"active"})) {
+        if (r.visible(maintenant))
+            liste.push_back(std::move(r));
+        else if (fin_masquage)
+            garder_le_plus_tot(*fin_masquage, depuis_iso(*r.hidden_until));
+    }
     auto cle = [](const Rappel& r) {
         return std::tuple(rang(r.severity), std::string_view(r.due_at ? *r.due_at : r.created_at),
                           std::string_view(r.id));
@@ -117,13 +130,34 @@ std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant) {
 
 std::vector<Rappel> MoteurRappels::a_venir() {
     std::lock_guard verrou(verrou_);
+    return lister_a_venir();
+}
+
+std::vector<Rappel> MoteurRappels::lister_a_venir() {
     // Kinds are validated on reading, so "not a memo" is kind "reminder".
     return storage_.lister({"scheduled", "snoozed"}, "", std::string(RAPPEL));
 }
 
 std::vector<Rappel> MoteurRappels::notes() {
     std::lock_guard verrou(verrou_);
+    return lister_notes();
+}
+
+std::vector<Rappel> MoteurRappels::lister_notes() {
     return storage_.lister({"scheduled"}, "", std::string(VORO));
+}
+
+Instantane MoteurRappels::instantane() {
+    std::lock_guard verrou(verrou_);
+    Instantane vue;
+    storage_.lecture([&] {
+        vue.version = storage_.version();
+        vue.sonnent = visibles_a(now_(), &vue.prochain);
+        vue.a_venir = lister_a_venir();
+        vue.notes = lister_notes();
+    });
+    for (const Rappel& r : vue.a_venir) garder_le_plus_tot(vue.prochain, r.echeance());
+    return vue;
 }
 
 Rappel MoteurRappels::terminer(const std::string& rappel_id) {

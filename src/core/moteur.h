@@ -43,6 +43,18 @@ struct Echeance {
     bool donnee() const { return moment.has_value() || illisible; }
 };
 
+// The three lists of the note window as one state of the store, with what tells a later
+// refresh whether it has anything to do.
+struct Instantane {
+    std::vector<Rappel> sonnent;  // the visible ringing reminders, in display order
+    std::vector<Rappel> a_venir;
+    std::vector<Rappel> notes;
+    VersionBase version;
+    // The next moment at which time alone changes these lists: a due time or the end of a
+    // hiding; none when only a write can change them.
+    std::optional<Instant> prochain;
+};
+
 // The one place where reminders are created and change status. Every operation holds one
 // engine-wide lock and reads and writes its reminder in one store transaction, so neither
 // another thread nor another process (a command line's `terminer`) can slip a write between
@@ -68,6 +80,8 @@ class MoteurRappels {
     std::vector<Rappel> visibles();
     std::vector<Rappel> a_venir();
     std::vector<Rappel> notes();
+    // The lists above read in one transaction.
+    Instantane instantane();
     Rappel terminer(const std::string& rappel_id);
     // Returns the record as it was before deletion.
     Rappel supprimer(const std::string& rappel_id);
@@ -85,7 +99,10 @@ class MoteurRappels {
     Rappel exiger(const std::string& rappel_id);
     void journaliser_action(const Rappel& rappel, const std::string& action,
                             std::optional<std::int64_t> seconds = std::nullopt);
-    std::vector<Rappel> visibles_a(Instant maintenant);
+    std::vector<Rappel> lister_a_venir();
+    std::vector<Rappel> lister_notes();
+    std::vector<Rappel> visibles_a(Instant maintenant,
+                                   std::optional<Instant>* fin_masquage = nullptr);
 
     Storage& storage_;
     Horloge now_;

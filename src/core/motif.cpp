@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -28,10 +29,13 @@ std::string message_pcre2(int code) {
 
 }  // namespace
 
+Correspondance::Correspondance(const std::size_t* vecteur, std::size_t nombre) : nombre_(nombre) {
+    std::copy(vecteur, vecteur + 2 * nombre, spans_.begin());
+}
+
 std::string_view Correspondance::groupe(std::string_view texte, std::size_t groupe) const {
     if (!present(groupe)) return {};
-    const auto [de, a] = *spans_[groupe];
-    return texte.substr(de, a - de);
+    return texte.substr(spans_[2 * groupe], spans_[2 * groupe + 1] - spans_[2 * groupe]);
 }
 
 Motif::Motif(std::string_view source, Ancrage ancrage) {
@@ -51,8 +55,12 @@ Motif::Motif(std::string_view source, Ancrage ancrage) {
         pcre2_code_free(code_);
         throw std::logic_error("Motif trop riche en groupes : " + std::string(source));
     }
+}
+
+bool Motif::jit_pret() const {
     // Without JIT (unsupported CPU, refused executable memory) the interpreter still serves.
-    jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0;
+    std::call_once(jit_fait_, [this] { jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0; });
+    return jit_;
 }
 
 Motif::~Motif() {
@@ -67,17 +75,12 @@ std::optional<Correspondance> Motif::chercher(std::string_view texte, std::size_
     // The JIT entry skips the checks pcre2_match repeats on every call; the text is already
     // known to be well-formed.
     const int resultat =
-        jit_
+        jit_pret()
             ? pcre2_jit_match(code_, sujet, texte.size(), depuis, 0, donnees, nullptr)
             : pcre2_match(code_, sujet, texte.size(), depuis, PCRE2_NO_UTF_CHECK, donnees, nullptr);
     if (resultat <= 0) return std::nullopt;
-    const PCRE2_SIZE* vecteur = pcre2_get_ovector_pointer(donnees);
-    const auto nombre = static_cast<std::size_t>(resultat);
-    std::array<Correspondance::Span, Correspondance::GROUPES_MAX> spans{};
-    for (std::size_t i = 0; i < nombre; ++i) {
-        if (vecteur[2 * i] != PCRE2_UNSET) spans[i] = {{vecteur[2 * i], vecteur[2 * i + 1]}};
-    }
-    return Correspondance(spans, nombre);
+    static_assert(PCRE2_UNSET == Correspondance::NON_DEFINI);
+    return Correspondance(pcre2_get_ovector_pointer(donnees), static_cast<std::size_t>(resultat));
 }
 
 std::string Motif::remplacer_tout(std::string_view texte, std::string_view par) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,28 +15,31 @@ namespace qova::core {
 class Correspondance {
   public:
     // Groups a pattern may hold, the whole match included.
-    static constexpr std::size_t GROUPES_MAX = 16;
-    using Span = std::optional<std::pair<std::size_t, std::size_t>>;
+    static constexpr std::size_t GROUPES_MAX = 17;
+    // Start of an unset group.
+    static constexpr std::size_t NON_DEFINI = static_cast<std::size_t>(-1);
 
-    Correspondance(const std::array<Span, GROUPES_MAX>& spans, std::size_t nombre)
-        : spans_(spans), nombre_(nombre) {}
+    // `vecteur` holds `nombre` pairs of start and end, NON_DEFINI for an unset group; only
+    // those are copied.
+    Correspondance(const std::size_t* vecteur, std::size_t nombre);
 
-    std::size_t debut() const { return spans_[0]->first; }
-    std::size_t fin() const { return spans_[0]->second; }
+    std::size_t debut() const { return spans_[0]; }
+    std::size_t fin() const { return spans_[1]; }
     bool present(std::size_t groupe) const {
-        return groupe < nombre_ && spans_[groupe].has_value();
+        return groupe < nombre_ && spans_[2 * groupe] != NON_DEFINI;
     }
     // The group's text in `texte` (the subject), empty when unset.
     std::string_view groupe(std::string_view texte, std::size_t groupe) const;
 
   private:
-    std::array<Span, GROUPES_MAX> spans_;
+    // Start and end of each group, in turn; the first `nombre_` pairs are set.
+    std::array<std::size_t, 2 * GROUPES_MAX> spans_;
     std::size_t nombre_;
 };
 
-// One regular expression compiled once (Unicode-aware, caseless, JIT when available) and then
-// shared read-only by every thread; each thread matches with its own match data, kept for the
-// thread's life.
+// One regular expression compiled once (Unicode-aware, caseless, JIT when available, the JIT
+// on first search: a short-lived program uses few of its patterns) and then shared by every
+// thread; each thread matches with its own match data, kept for the thread's life.
 class Motif {
   public:
     enum class Ancrage { libre, ici };
@@ -54,8 +58,12 @@ class Motif {
     std::string remplacer_tout(std::string_view texte, std::string_view par) const;
 
   private:
+    // Whether the JIT is ready, known once `jit_fait_` has run.
+    bool jit_pret() const;
+
     pcre2_real_code_8* code_;
-    bool jit_ = false;
+    mutable std::once_flag jit_fait_;
+    mutable bool jit_ = false;
 };
 
 }  // namespace qova::core

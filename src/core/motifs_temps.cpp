@@ -92,23 +92,12 @@ std::string par_initiale(std::string_view alternatives) {
     return source;
 }
 
-// One pattern per name list, each matching a whole name.
-template <std::size_t N>
-std::array<std::unique_ptr<Motif>, N> entiers(const std::array<std::string_view, N>& noms) {
-    std::array<std::unique_ptr<Motif>, N> motifs;
-    for (std::size_t i = 0; i < N; ++i) {
-        motifs[i] =
-            std::make_unique<Motif>("(?:" + std::string(noms[i]) + R"()\z)", Motif::Ancrage::ici);
-    }
-    return motifs;
-}
-
 }  // namespace
 
 MotifsTemps::MotifsTemps()
     : duree(avec(DUREE, "NOMBRE", alternance(noms_des_nombres()))),
       heure(HEURE),
-      heure_nue(HEURE_NUE),
+      heure_nue(avec(HEURE_NUE, "CHIFFRE", std::string(CHIFFRE))),
       midi(MIDI),
       minuit(MINUIT),
       demain(DEMAIN),
@@ -124,17 +113,35 @@ MotifsTemps::MotifsTemps()
       mots_francais(MOTS_FRANCAIS),
       mots_espagnols(MOTS_ESPAGNOLS),
       prefixes(PREFIXES),
-      indice_temporel(INDICE_TEMPOREL),
+      indice_temporel(avec(INDICE_TEMPOREL, "INDICES",
+                           avec(par_initiale(INDICES), "CHIFFRE", std::string(CHIFFRE)))),
       jour_semaine(JOUR_SEMAINE),
       marque_heure(MARQUE_HEURE),
       preposition_finale(PREPOSITION_FINALE),
       preposition_initiale(PREPOSITION_INITIALE),
       espaces_multiples(ESPACES_MULTIPLES),
-      jour_entier(entiers(JOURS)),
-      mois_entier(entiers(MOIS)),
-      nombre_entier(entiers(noms_des_nombres())),
+      jour_entier(JOURS),
+      mois_entier(MOIS),
+      nombre_entier(noms_des_nombres()),
       bord(R"([\s\x{1c}-\x{1f}\x{85},.;:\-])", Motif::Ancrage::ici),
       chiffre(R"(\d)", Motif::Ancrage::ici) {}
+
+std::string NomsEntiers::source(const std::string_view* noms, std::size_t nombre) {
+    std::string source = "(?:";
+    for (std::size_t i = 0; i < nombre; ++i) {
+        if (i > 0) source += '|';
+        source.append("(").append(noms[i]).append(")");
+    }
+    return source + R"()\z)";
+}
+
+std::optional<std::size_t> NomsEntiers::indice(std::string_view texte) const {
+    const auto c = motif_.chercher(texte);
+    if (!c) return std::nullopt;
+    std::size_t i = 1;
+    while (!c->present(i)) ++i;
+    return i - 1;
+}
 
 const MotifsTemps& motifs_temps() {
     static const MotifsTemps motifs;

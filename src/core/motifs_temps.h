@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/motif.h"
@@ -58,6 +60,12 @@ inline constexpr std::array<std::string_view, 12> MOIS = {
     "d[ée]cembre|d[ée]c|december|diciembre|dic",
 };
 
+// A decimal digit of any script, exactly as \d reads it, for a pattern that starts with one:
+// Unicode has no decimal digit between U+007F and U+0660, and written this way the engine
+// can skip to the places where one may start, where \d must be tried at every character.
+// The range is matched case-sensitively: its caseless form takes milliseconds to compile.
+inline constexpr std::string_view CHIFFRE = R"((?:[0-9]|(?=(?-i:[\x{660}-\x{10ffff}]))\d))";
+
 // Digits are ASCII in the patterns below (the clock times above read any script): a leading
 // [0-9] lets the engine skip to the places where a match can start, where \d, Unicode-wide,
 // must be tried at every character.
@@ -83,8 +91,9 @@ inline constexpr std::string_view HEURE =
     R"(\b(?:à|a|vers|at|around|a las|a la)\s*(\d{1,2})\s*(?:[h:](?:\s*(\d{2}))?\s*)?(am|pm|h)?\b)";
 // A bare clock time. The ":MM" form also takes an am/pm after it (group 4), so that «6:30 pm»
 // is 18:30 and «2:05pm» is 14:05; group 5 is the am/pm of a bare hour («3pm»).
+// {CHIFFRE} stands for CHIFFRE.
 inline constexpr std::string_view HEURE_NUE =
-    R"(\b(\d{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|(am|pm))\b)";
+    R"(\b({CHIFFRE}{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|(am|pm))\b)";
 inline constexpr std::string_view MIDI = R"(\b(midi|noon|mediod[íi]a)\b)";
 inline constexpr std::string_view MINUIT = R"(\b(minuit|midnight|medianoche)\b)";
 inline constexpr std::string_view DEMAIN = R"(\b(?:demain|tomorrow|mañana|manana)\b)";
@@ -143,9 +152,11 @@ inline constexpr std::string_view MOTS_TEMPORELS =
 inline constexpr std::string_view PREFIXES =
     R"(^\s*(?:rappelle[- ]moi\s+(?:de\s+|d')?|pense à\s+|remind me\s+(?:to\s+)?|recu[ée]rdame\s+(?:que\s+)?|(?:rappel|note|reminder|nota|recordatorio)\s*:\s*))";
 // Any time hint. Spanish months, «tarde» and «noche» stand beside the French and English
-// ones: a sentence such as «el 14 de julio a las 10» names a moment as plainly.
-inline constexpr std::string_view INDICE_TEMPOREL =
-    R"(\b(?:\d{1,2}\s*[h:]|\d{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|\d{1,2}/\d{1,2}))";
+// ones: a sentence such as «el 14 de julio a las 10» names a moment as plainly. The pattern
+// only tells whether there is one: its alternatives are regrouped by their first letter.
+inline constexpr std::string_view INDICE_TEMPOREL = R"(\b(?:{INDICES}))";
+inline constexpr std::string_view INDICES =
+    R"({CHIFFRE}{1,2}\s*[h:]|{CHIFFRE}{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|{CHIFFRE}{1,2}/\d{1,2})";
 inline constexpr std::string_view JOUR_SEMAINE =
     R"(\b(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
 inline constexpr std::string_view MARQUE_HEURE = R"(\d\s*h)";
@@ -154,6 +165,22 @@ inline constexpr std::string_view PREPOSITION_FINALE =
 inline constexpr std::string_view PREPOSITION_INITIALE =
     R"(^(?:à|a|au|vers|at|around|a las|a la)\s+)";
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
+
+// Which name of a list a whole text is, by one search: each entry of the list is a piece of
+// pattern, tried in order.
+class NomsEntiers {
+  public:
+    template <std::size_t N>
+    explicit NomsEntiers(const std::array<std::string_view, N>& noms)
+        : motif_(source(noms.data(), N), Motif::Ancrage::ici) {}
+
+    // The index of the first entry that matches all of `texte`; absent when none does.
+    std::optional<std::size_t> indice(std::string_view texte) const;
+
+  private:
+    static std::string source(const std::string_view* noms, std::size_t nombre);
+    Motif motif_;
+};
 
 // Every pattern of the analyser, compiled once on first use and then only read, from any thread.
 struct MotifsTemps {
@@ -164,10 +191,8 @@ struct MotifsTemps {
     Motif mots_anglais, mots_francais, mots_espagnols;
     Motif prefixes, indice_temporel, jour_semaine, marque_heure;
     Motif preposition_finale, preposition_initiale, espaces_multiples;
-    // One alternation of JOURS, MOIS or NOMBRES each, matching a whole name.
-    std::array<std::unique_ptr<Motif>, 7> jour_entier;
-    std::array<std::unique_ptr<Motif>, 12> mois_entier;
-    std::array<std::unique_ptr<Motif>, NOMBRES.size()> nombre_entier;
+    // A whole name of JOURS, MOIS or NOMBRES.
+    NomsEntiers jour_entier, mois_entier, nombre_entier;
     // Single characters, matched at a given place: an edge character to trim (white space
     // among them, the same as `sans_blancs` trims), a decimal digit of any script.
     Motif bord, chiffre;

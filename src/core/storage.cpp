@@ -395,6 +395,7 @@ void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite
             db.tryExec("ROLLBACK");
             throw;
         }
+        if (!lit) ++ecritures_;
         if (propre && genre == Unite::migration) db.exec("PRAGMA journal_mode=WAL");
     } catch (const SQLite::Exception& e) {
         lever(e, path_);
@@ -426,18 +427,37 @@ void Storage::lire(const std::function<void(SQLite::Database&)>& travail) {
     }
 }
 
+void Storage::lecture(const std::function<void()>& travail) {
+    rattacher(travail, Unite::lecture);
+}
+
+VersionBase Storage::version() {
+    // The own count first: a commit between the two reads then shows as a newer version later.
+    VersionBase v{0, ecritures_.load()};
+    unite(
+        [&](SQLite::Database& db) { v.donnees = db.execAndGet("PRAGMA data_version").getInt64(); },
+        Unite::lecture);
+    return v;
+}
+
 void Storage::transaction(const std::function<void()>& travail) {
-    unite([&](SQLite::Database& db) {
-        const TransactionEnCours avant = en_cours;
-        en_cours = {this, &db};
-        try {
-            travail();
-        } catch (...) {
+    rattacher(travail, Unite::ecriture);
+}
+
+void Storage::rattacher(const std::function<void()>& travail, Unite genre) {
+    unite(
+        [&](SQLite::Database& db) {
+            const TransactionEnCours avant = en_cours;
+            en_cours = {this, &db};
+            try {
+                travail();
+            } catch (...) {
+                en_cours = avant;
+                throw;
+            }
             en_cours = avant;
-            throw;
-        }
-        en_cours = avant;
-    });
+        },
+        genre);
 }
 
 std::set<int> Storage::versions_connues() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,14 @@ class ErreurBase : public std::runtime_error {
   public:
     ErreurBase(const std::string& message, int code);
     int code;
+};
+
+// Which state of the store a reader saw: it differs as soon as anything was committed since,
+// by this process or another one.
+struct VersionBase {
+    std::int64_t donnees = 0;     // SQLite's data_version, bumped by other connections' commits
+    std::uint64_t ecritures = 0;  // this store's own commits (the one connection of ":memory:")
+    bool operator==(const VersionBase&) const = default;
 };
 
 // A decision about a mirrored reminder, waiting for the sync backend.
@@ -78,6 +87,13 @@ class Storage {
     // split by another process. Nothing of it is written when `travail` throws.
     void transaction(const std::function<void()>& travail);
 
+    // Runs `travail` with every read of this store made on this thread inside one read
+    // transaction on the kept reading connection, so that several lists show one state.
+    void lecture(const std::function<void()>& travail);
+    // Cheap to poll: a reader that keeps the version it saw knows when there is nothing new.
+    // Inside `lecture`, the state that transaction reads (or an older one, never a newer one).
+    VersionBase version();
+
     // Inserts, or updates every column but id, source, remote_id and created_at.
     Rappel upsert(Rappel rappel);
     std::optional<Rappel> get(const std::string& rappel_id);
@@ -118,6 +134,8 @@ class Storage {
     void unite(const std::function<void(SQLite::Database&)>& travail,
                Unite genre = Unite::ecriture);
     void lire(const std::function<void(SQLite::Database&)>& travail);
+    // Makes every operation of this thread run in one unit of `genre` until `travail` returns.
+    void rattacher(const std::function<void()>& travail, Unite genre);
     std::unique_ptr<SQLite::Database> ouvrir() const;
 
     // In file mode, an idle connection held for the life of the store, never used for work: the
@@ -136,6 +154,7 @@ class Storage {
     // The connection every read outside a transaction uses, one read at a time.
     std::mutex lecteur_verrou_;
     std::unique_ptr<SQLite::Database> lecteur_;
+    std::atomic<std::uint64_t> ecritures_ = 0;
 };
 
 }  // namespace qova::core

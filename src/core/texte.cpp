@@ -19,14 +19,17 @@ bool blanc_ascii(char c) {
 
 // Length of the blank starting at the front of `texte`, 0 when it does not start with one.
 size_t blanc_devant(std::string_view texte) {
-    if (!texte.empty() && blanc_ascii(texte.front())) return 1;
+    if (texte.empty()) return 0;
+    // An ASCII character is a blank or nothing: no Unicode space starts with one.
+    if (static_cast<unsigned char>(texte.front()) < 0x80) return blanc_ascii(texte.front());
     for (auto espace : ESPACES_UNICODE)
         if (texte.starts_with(espace)) return espace.size();
     return 0;
 }
 
 size_t blanc_derriere(std::string_view texte) {
-    if (!texte.empty() && blanc_ascii(texte.back())) return 1;
+    if (texte.empty()) return 0;
+    if (static_cast<unsigned char>(texte.back()) < 0x80) return blanc_ascii(texte.back());
     for (auto espace : ESPACES_UNICODE)
         if (texte.ends_with(espace)) return espace.size();
     return 0;

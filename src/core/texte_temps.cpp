@@ -16,10 +16,23 @@ std::size_t debut_du_precedent(std::string_view texte, std::size_t fin) {
     return i;
 }
 
+// Whether an ASCII character is one of `bord`'s: white space, the separators below
+// U+0020, or one of ",.;:-". Most edges are ASCII, and this answer needs no search.
+bool bord_ascii(char c) {
+    return (c >= '\t' && c <= '\r') || (c >= '\x1C' && c <= ' ') || c == ',' || c == '.' ||
+           c == ';' || c == ':' || c == '-';
+}
+
 // Bytes of the character at `i` when `caractere` matches it, else 0.
 std::size_t longueur_si(const Motif& caractere, std::string_view texte, std::size_t i) {
     const auto c = caractere.chercher(texte, i);
     return c ? c->fin() - c->debut() : 0;
+}
+
+// Bytes of the edge character at `i`, 0 when it is none.
+std::size_t longueur_bord(std::string_view texte, std::size_t i) {
+    if (static_cast<unsigned char>(texte[i]) < 0x80) return bord_ascii(texte[i]) ? 1 : 0;
+    return longueur_si(motifs_temps().bord, texte, i);
 }
 
 char32_t point_de_code(std::string_view texte, std::size_t i, std::size_t& longueur) {
@@ -71,17 +84,16 @@ unsigned valeur_chiffre(char32_t cp) {
 }  // namespace
 
 std::string_view rogner_bords(std::string_view texte) {
-    const Motif& bord = motifs_temps().bord;
     std::size_t debut = 0;
     while (debut < texte.size()) {
-        const std::size_t n = longueur_si(bord, texte, debut);
+        const std::size_t n = longueur_bord(texte, debut);
         if (n == 0) break;
         debut += n;
     }
     std::size_t fin = texte.size();
     while (fin > debut) {
         const std::size_t precedent = debut_du_precedent(texte, fin);
-        if (longueur_si(bord, texte, precedent) != fin - precedent) break;
+        if (longueur_bord(texte, precedent) != fin - precedent) break;
         fin = precedent;
     }
     return texte.substr(debut, fin - debut);

@@ -44,19 +44,6 @@ std::vector<std::string> Plateforme::migrer_anciens_chemins() {
     return deplaces;
 }
 
-SecretStore& Plateforme::secret_store() {
-    if (!secret_store_) secret_store_ = choisir_secret_store(config_dir());
-    return *secret_store_;
-}
-
-void Plateforme::stocker_secret(const std::string& nom, const std::optional<std::string>& valeur) {
-    secret_store().ecrire(nom, valeur);
-}
-
-std::optional<std::string> Plateforme::lire_secret(const std::string& nom) {
-    return secret_store().lire(nom);
-}
-
 std::unique_ptr<Plateforme> plateforme() {
 #ifdef _WIN32
     return std::make_unique<PlateformeWindows>();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -92,42 +93,62 @@ Entetes preparer_entetes(const RequeteHttp& requete) {
     return liste;
 }
 
-// What every exchange sets alike: address, protocols, proxy exclusions, headers, trust.
-void preparer_commun(CURL* c, const RequeteHttp& requete, const std::string& exclusions,
-                     curl_slist* entetes, const std::string& fichier_ca) {
-    curl_easy_setopt(c, CURLOPT_URL, requete.url.c_str());
+// What every exchange sets alike. `exclusions` must outlive the transfer.
+void configurer_base(CURL* c, const std::string& url, const std::string& exclusions,
+                     const std::string& fichier_ca) {
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROXY, exclusions.c_str());
     curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent().c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes);
     if (!fichier_ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, fichier_ca.c_str());
 }
 
+// A streamed transfer: the first exception a callback throws is kept here and thrown again
+// once libcurl has returned, since it must not cross libcurl's C frames.
 struct Flux {
     CURL* curl = nullptr;
-    const RecevoirBloc* recevoir = nullptr;
-    std::uint64_t taille_max = 0;
-    std::uint64_t recu = 0;
-    bool depasse = false;
+    const RecepteurFlux* recepteur = nullptr;
+    bool commence = false;
+    std::exception_ptr erreur;
+
+    template <typename F>
+    bool proteger(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            erreur = std::current_exception();
+            return false;
+        }
+    }
+    void commencer() {
+        if (commence) return;
+        commence = true;
+        long statut = 0;
+        curl_off_t longueur = -1;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &statut);
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &longueur);
+        if (recepteur->debut)
+            recepteur->debut(statut, longueur > 0 ? static_cast<std::uint64_t>(longueur) : 0);
+    }
 };
 
-std::size_t recevoir_bloc(char* donnees, std::size_t taille, std::size_t nombre, void* cible) {
-    auto& f = *static_cast<Flux*>(cible);
+std::size_t recevoir_morceau(char* donnees, std::size_t taille, std::size_t nombre, void* cible) {
+    auto& flux = *static_cast<Flux*>(cible);
     const std::size_t n = taille * nombre;
-    long statut = 0;
-    curl_easy_getinfo(f.curl, CURLINFO_RESPONSE_CODE, &statut);
-    if (statut < 200 || statut > 299) return n;  // an error page is read and dropped
-    f.recu += n;
-    if (f.taille_max != 0 && f.recu > f.taille_max) {
-        f.depasse = true;
-        return 0;
-    }
-    curl_off_t total = 0;
-    curl_easy_getinfo(f.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-    const bool suite = (*f.recevoir)(std::string_view(donnees, n),
-                                     total > 0 ? static_cast<std::uint64_t>(total) : 0);
-    return suite ? n : 0;
+    const bool ok = flux.proteger([&] {
+        flux.commencer();
+        if (flux.recepteur->veiller) flux.recepteur->veiller();
+        flux.recepteur->morceau(std::string_view(donnees, n));
+    });
+    return ok ? n : 0;
+}
+
+int veiller_flux(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& flux = *static_cast<Flux*>(cible);
+    if (!flux.recepteur->veiller) return 0;
+    return flux.proteger([&] { flux.recepteur->veiller(); }) ? 0 : 1;
 }
 
 }  // namespace
@@ -148,11 +169,12 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     const std::string exclusions = sans_proxy();
     CURL* c = curl.get();
 
-    preparer_commun(c, requete, exclusions, entetes.get(), options.fichier_ca);
+    configurer_base(c, requete.url, exclusions, options.fichier_ca);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, millisecondes(options.timeout));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                      millisecondes(std::min(options.connexion_timeout, options.timeout)));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reception);
     if (requete.methode == "POST") {
@@ -175,34 +197,49 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     return reponse;
 }
 
-long recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
-                   const RecevoirBloc& recevoir) {
+std::string segment_url(std::string_view texte) {
+    initialiser_http();
+    Poignee curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw ErreurHttp("reseau");
+    char* code = curl_easy_escape(curl.get(), texte.data(), static_cast<int>(texte.size()));
+    if (code == nullptr) throw ErreurHttp("reseau");
+    std::string resultat(code);
+    curl_free(code);
+    return resultat;
+}
+
+void recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
+                   const RecepteurFlux& recepteur) {
     initialiser_http();
     Poignee curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) throw ErreurHttp("reseau");
     const Entetes entetes = preparer_entetes(requete);
     const std::string exclusions = sans_proxy();
     CURL* c = curl.get();
-    Flux flux{.curl = c, .recevoir = &recevoir, .taille_max = options.taille_max};
+    Flux flux{.curl = c, .recepteur = &recepteur};
 
-    preparer_commun(c, requete, exclusions, entetes.get(), options.fichier_ca);
+    configurer_base(c, requete.url, exclusions, options.fichier_ca);
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, millisecondes(options.connexion_timeout));
-    // A moving average: a stall after a burst takes a little longer than this to trip.
+    // A stall, not a slow line: less than one byte a second for the whole period.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(options.silence_max)));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir_bloc);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.blocage_s);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir_morceau);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &flux);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, veiller_flux);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &flux);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode code = curl_easy_perform(c);
-    if (flux.depasse) throw ErreurHttp("taille");
-    if (code != CURLE_OK && code != CURLE_WRITE_ERROR) throw ErreurHttp(genre_de(code));
-    long statut = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &statut);
-    return statut;
+    if (flux.erreur) std::rethrow_exception(flux.erreur);
+    if (code != CURLE_OK) throw ErreurHttp(genre_de(code));
+    // An empty body calls no piece: the answer is still told.
+    flux.proteger([&] { flux.commencer(); });
+    if (flux.erreur) std::rethrow_exception(flux.erreur);
 }
 
 }  // namespace qova::platform

@@ -57,24 +57,31 @@ class ErreurHttp : public std::runtime_error {
 // Blocking; safe from any thread.
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {});
 
-// Options of a streamed download.
+// `texte` percent-encoded as one path segment: every byte but the unreserved ones (letters,
+// digits, "-", ".", "_", "~") becomes %XX, so a "/", "?" or "#" cannot change the path.
+std::string segment_url(std::string_view texte);
+// A large body received piece by piece instead of held (downloads of hundreds of megabytes).
 struct OptionsFlux {
-    double connexion_timeout = 30.0;
-    // Seconds without a single byte before giving up; a long download has no overall limit.
-    double silence_max = 30.0;
-    std::uint64_t taille_max = 0;  // body bytes accepted (0: no limit); more is "taille"
+    double connexion_timeout = 60.0;
+    // No byte for this long ends the transfer ("delai"); the whole transfer has no limit, since
+    // a large file on a slow line takes many minutes.
+    long blocage_s = 60;
     std::string fichier_ca;
 };
 
-// Receives each block of the body with the total the server announced (0 when unknown);
-// returns false to stop the transfer.
-using RecevoirBloc = std::function<bool(std::string_view bloc, std::uint64_t total)>;
+// What a streamed GET is told: the final answer's status and announced length (0 when none)
+// once before its first piece, each piece of the body, and, about once a second and before
+// each piece, `veiller`. Any of them may throw to stop the transfer: that exception leaves
+// `recevoir_flux` unchanged.
+struct RecepteurFlux {
+    std::function<void(long statut, std::uint64_t longueur)> debut;
+    std::function<void(std::string_view morceau)> morceau;
+    std::function<void()> veiller;
+};
 
-// Sends a GET and hands the body of a 2xx answer to `recevoir` as it arrives; the body of
-// any other status is not handed over. Redirects are followed to HTTPS addresses only.
-// Returns the final status, also when `recevoir` stopped the transfer. Throws ErreurHttp as
-// `envoyer` does. Blocking; safe from any thread.
-long recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
-                   const RecevoirBloc& recevoir);
+// A GET whose body goes to `recepteur`. Redirects are followed to HTTPS addresses only (a
+// download site sends its files to a storage host). Throws ErreurHttp like `envoyer`.
+void recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
+                   const RecepteurFlux& recepteur);
 
 }  // namespace qova::platform

@@ -7,13 +7,10 @@
 #include <thread>
 
 #include "platform/processus.h"
+#include "platform/texte_large.h"
 
 namespace qova::platform {
 namespace {
-
-std::wstring large(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-}
 
 // Quotes one argument the way the C runtime splits a command line back into arguments.
 std::wstring citer(const std::wstring& argument) {

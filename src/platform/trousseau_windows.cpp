@@ -8,13 +8,10 @@
 #include <filesystem>
 
 #include "platform/secrets.h"
+#include "platform/texte_large.h"
 
 namespace qova::platform {
 namespace {
-
-std::wstring large(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-}
 
 std::string utf8(const std::wstring& texte) {
     const std::u8string u8 = std::filesystem::path(texte).u8string();

@@ -1,27 +1,40 @@
 #include "speech/modele.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <mutex>
 
 #include "platform/archive.h"
-#include "platform/empreinte.h"
 #include "platform/fichiers.h"
-#include "platform/http.h"
+#include "platform/telechargement.h"
 #include "speech/erreurs.h"
+
+// Pinned at configure time (CMake cache variable); empty refuses every download.
+#ifndef QOVA_SHA256_VOIX
+#define QOVA_SHA256_VOIX ""
+#endif
 
 namespace fs = std::filesystem;
 
 namespace qova::speech {
+
+const char* const MODELE_SHA256 = QOVA_SHA256_VOIX;
+
 namespace {
 
 std::mutex telechargement;
 std::atomic<bool> en_cours{false};
 
+// Only the model folder and what it holds; a backslash would be a separator on Windows.
 bool nom_du_modele(const std::string& nom) {
     const std::string dossier = MODELE_NOM;
-    return nom == dossier || nom.starts_with(dossier + "/");
+    return (nom == dossier || nom.starts_with(dossier + "/")) &&
+           nom.find('\\') == std::string::npos;
+}
+
+bool empreinte_valide(const std::string& texte) {
+    return texte.size() == 64 && std::all_of(texte.begin(), texte.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 // A new private folder beside the installed model, for the extraction.
@@ -33,62 +46,37 @@ fs::path dossier_temporaire(const fs::path& parent) {
     return fichier;
 }
 
-std::string minuscules(std::string texte) {
-    std::transform(texte.begin(), texte.end(), texte.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return texte;
-}
-
 void retirer(const fs::path& dossier) {
     std::error_code e;
     fs::remove_all(dossier, e);
 }
 
-// Fetches `url` into `archive`; returns the digest. Raises TelechargementAnnule.
-std::string recevoir(const std::string& url, const fs::path& archive,
-                     const Progression& progression, const std::function<bool()>& annuler) {
-    std::ofstream sortie(archive, std::ios::binary | std::ios::trunc);
-    if (!sortie) throw std::runtime_error("écriture impossible : " + archive.string());
-    platform::Sha256 empreinte;
-    std::uint64_t lu = 0;
-    bool annule = false;
-    const auto bloc = [&](std::string_view donnees, std::uint64_t total) {
-        if (annuler && annuler()) return !(annule = true);
-        sortie.write(donnees.data(), static_cast<std::streamsize>(donnees.size()));
-        if (!sortie) return false;
-        empreinte.ajouter(donnees);
-        lu += donnees.size();
-        if (progression) progression(lu, total);
-        return true;
-    };
-    if (annuler && annuler()) throw TelechargementAnnule();
-    long statut = 0;
+// Fetches `url` into data_dir/"modeles", checked against `sha256`; returns the archive.
+fs::path recevoir(const std::string& url, const std::string& sha256, const fs::path& modeles,
+                  const Progression& progression, const std::function<bool()>& annuler) {
+    fs::path archive;
     try {
-        statut = platform::recevoir_flux(
-            {.url = url, .entetes = {{"User-Agent", "qova-voro/0.3"}}},
-            {.connexion_timeout = 30, .silence_max = 30, .taille_max = ARCHIVE_MAX}, bloc);
-    } catch (const platform::ErreurHttp& e) {
-        throw std::runtime_error("téléchargement impossible (" + e.genre() + ")");
+        archive = platform::telecharger({.url = url,
+                                         .sha256 = sha256,
+                                         .etape = MODELE_NOM,
+                                         .taille_max = ARCHIVE_MAX,
+                                         .progression = progression,
+                                         .annuler = annuler},
+                                        modeles, "voro-vosk-");
+    } catch (const platform::Interruption&) {
+        throw TelechargementAnnule();
+    } catch (const platform::EmpreinteInattendue&) {
+        throw ErreurModele("modele.err.empreinte");
     }
-    if (annule) throw TelechargementAnnule();
-    if (statut < 200 || statut > 299)
-        throw std::runtime_error("téléchargement refusé (HTTP " + std::to_string(statut) + ")");
-    sortie.close();
-    if (!sortie) throw std::runtime_error("écriture impossible : " + archive.string());
-    return empreinte.hex();
+    return archive;
 }
 
 // Extracts beside the installed model and swaps the complete folder in.
 fs::path installer(const fs::path& archive, const fs::path& modeles) {
-    const platform::OptionsArchive options{.nom_accepte = nom_du_modele, .taille_max = EXTRAIT_MAX};
-    try {
-        platform::verifier_archive(archive, options);
-    } catch (const platform::ArchiveRefusee&) {
-        throw ErreurModele("modele.err.archive");
-    }
     const fs::path temporaire = dossier_temporaire(modeles);
     try {
-        platform::extraire_archive(archive, temporaire, options);
+        platform::extraire_archive(archive, temporaire, EXTRAIT_MAX, nom_du_modele);
+        if (fs::is_empty(temporaire)) throw ErreurModele("modele.err.archive");
         if (!fs::is_directory(temporaire / MODELE_NOM)) throw ErreurModele("modele.err.extraction");
         const fs::path cible = modeles / MODELE_NOM;
         retirer(cible);
@@ -120,8 +108,9 @@ bool modele_en_telechargement() {
 }
 
 fs::path telecharger_modele(const fs::path& data_dir, const Progression& progression,
-                            const std::string& url, const std::optional<std::string>& sha256,
+                            const std::string& url, const std::string& sha256,
                             const std::function<bool()>& annuler) {
+    if (!empreinte_valide(sha256)) throw ErreurModele("modele.err.empreinte");
     std::unique_lock garde(telechargement, std::try_to_lock);
     if (!garde) throw ErreurModele("modele.err.en_cours");
     en_cours = true;
@@ -130,13 +119,17 @@ fs::path telecharger_modele(const fs::path& data_dir, const Progression& progres
     } fin;
     const fs::path modeles = data_dir / "modeles";
     fs::create_directories(modeles);
-    const fs::path archive = platform::fichier_temporaire("voro-vosk-", ".zip", modeles);
+    fs::path archive;
     struct Menage {
         const fs::path& archive;
-        ~Menage() { platform::supprimer(archive); }
+        ~Menage() {
+            if (!archive.empty()) platform::supprimer(archive);
+        }
     } menage{archive};
-    const std::string obtenue = recevoir(url, archive, progression, annuler);
-    if (sha256 && obtenue != minuscules(*sha256)) throw ErreurModele("modele.err.empreinte");
+    archive = recevoir(url, sha256, modeles, progression, annuler);
+    // The model is a zip whatever its address says; the extraction goes by the name.
+    if (archive.extension() != ".zip")
+        archive = platform::renommer(archive, fs::path(archive.string() + ".zip"));
     return installer(archive, modeles);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace qova::speech {
@@ -15,9 +14,10 @@ inline constexpr const char* MODELE_NOM = "vosk-model-small-fr-0.22";
 inline constexpr const char* MODELE_URL =
     "https://alphacephei.com/vosk/models/vosk-model-small-fr-0.22.zip";
 inline constexpr int MODELE_TAILLE_MO = 41;
-// The publisher's digest of the archive. Not recorded yet: this machine could not fetch the
-// archive to measure it, so the check is skipped until it is filled in.
-inline const std::optional<std::string> MODELE_SHA256 = std::nullopt;
+// The expected SHA-256 of the archive, pinned at configure time (-DQOVA_SHA256_VOIX=<hex>).
+// The model's publisher lists no SHA-256 of its own to read at install time, so without a
+// pinned value the download is refused: nothing is installed unchecked.
+extern const char* const MODELE_SHA256;
 
 // What a download of 41 MB never needs more than, compressed and extracted.
 inline constexpr std::uint64_t ARCHIVE_MAX = 512ull << 20;
@@ -31,16 +31,17 @@ bool modele_en_telechargement();
 // Called with the bytes read so far and the announced total (0 when unknown).
 using Progression = std::function<void(std::uint64_t lu, std::uint64_t total)>;
 
-// Downloads the model archive, checks its digest (when one is expected) and its members, and
-// installs the model folder under data_dir/"modeles": extracted into a temporary sibling
-// first, then renamed into place, so an interrupted install never shows a half model. The
-// archive is deleted whatever happens. Blocking. Raises TelechargementAnnule when `annuler`
-// answers true, ErreurModele for a digest mismatch, a foreign or hostile archive or a second
+// Downloads the model archive, checks its digest and its members, and installs the model
+// folder under data_dir/"modeles": extracted into a temporary sibling first, then renamed
+// into place, so an interrupted install never shows a half model. The archive is deleted
+// whatever happens. Blocking. Raises TelechargementAnnule when `annuler` answers true,
+// ErreurModele for a missing, malformed or different digest ("modele.err.empreinte", asked
+// before any request when missing or malformed), a foreign or hostile archive or a second
 // download while one runs, and std::runtime_error for network and disk failures.
 std::filesystem::path telecharger_modele(const std::filesystem::path& data_dir,
                                          const Progression& progression = {},
                                          const std::string& url = MODELE_URL,
-                                         const std::optional<std::string>& sha256 = MODELE_SHA256,
+                                         const std::string& sha256 = MODELE_SHA256,
                                          const std::function<bool()>& annuler = {});
 
 // Removes the installed model folder, ignoring failures.

@@ -1,21 +1,13 @@
 #include "ui/canal_bureau.h"
 
-#include "core/moteur.h"
-
 namespace qova::ui {
 
-CanalBureau::CanalBureau(FenetreBureau& fenetre, core::EtatPinlet& etat,
-                         core::MoteurRappels* moteur)
-    : fenetre_(fenetre), etat_(etat), moteur_(moteur) {}
+CanalBureau::CanalBureau(WindowManager& fenetre, core::EtatPinlet& etat)
+    : fenetre_(fenetre), etat_(etat) {}
 
-void CanalBureau::notifier(const std::vector<core::Rappel>& rappels_visibles) {
-    const bool reveil = etat_.rappels(rappels_visibles);
-    std::vector<core::Rappel> a_venir, notes;
-    if (moteur_) {
-        a_venir = moteur_->a_venir();
-        notes = moteur_->notes();
-    }
-    fenetre_.afficher(rappels_visibles, a_venir, notes);
+void CanalBureau::notifier(const core::Instantane& vue) {
+    const bool reveil = etat_.rappels(vue.sonnent);
+    fenetre_.afficher(vue.sonnent, vue.a_venir, vue.notes);
     if (reveil)
         fenetre_.raise_for_alert();
     else if (etat_.visible())

@@ -17,5 +17,9 @@ inline constexpr const char* BLEU = "#5B8DEF";
 // Colours of the input area that have no name of their own.
 inline constexpr const char* COULEUR_PLACEHOLDER = "#A89B6A";
 inline constexpr const char* COULEUR_ECOUTE = "#2F5FBF";
+// The settings window and the assistant add these.
+inline constexpr const char* GRIS = "#555";
+inline constexpr const char* ORANGE = "#8a6d00";
+inline constexpr const char* LIEN = "#1F5278";
 
 }  // namespace qova::ui

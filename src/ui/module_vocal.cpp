@@ -7,6 +7,7 @@
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/tk/poste.h"
+#include "ui/tk_ia_locale.h"
 
 namespace qova::ui {
 namespace {
@@ -52,8 +53,7 @@ Progres ouvrir_progres(const tk::Widget& parent, std::shared_ptr<std::atomic<boo
 
 void mettre_a_jour(const Progres& p, std::uint64_t lu, std::uint64_t total) {
     if (!p.fenetre.existe()) return;  // closed by the user: the download goes on
-    const long long pour_cent = total ? static_cast<long long>(lu * 100 / total) : 0;
-    p.barre.configurer({{"-value", pour_cent}});
+    p.barre.configurer({{"-value", pourcent(lu, total)}});
     p.ligne.configurer({{"-text", i18n::t("modele.progression",
                                           {{"lu", static_cast<long long>(lu / 1048576)},
                                            {"total", static_cast<long long>(total / 1048576)}})}});

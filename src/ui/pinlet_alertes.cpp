@@ -10,6 +10,7 @@
 #include "ui/focus.h"
 #include "ui/lire_heure.h"
 #include "ui/pinlet_principal.h"
+#include "ui/placement.h"
 #include "ui/quand.h"
 
 namespace qova::ui {
@@ -143,10 +144,23 @@ tk::Widget PinletPrincipal::ouvrir_dialogue_heure(const std::string& id) {
         "<Return>", [valider](const tk::Evenement&) { valider(); }, true);
     champ.lier(
         "<Escape>", [dialogue](const tk::Evenement&) { dialogue.detruire(); }, true);
+    _placer_dialogue(dialogue);
     _apres(DELAI_FOCUS_HEURE_MS, [champ, dialogue] {
         if (champ.existe()) donner_focus(champ, dialogue);
     });
     return dialogue;
+}
+
+// Over the memo where its cards are, not wherever the window manager (or none) would put it.
+void PinletPrincipal::_placer_dialogue(const tk::Widget& dialogue) {
+    tk_.eval({"update", "idletasks"});
+    const Geometrie memo{fenetre_.winfo("rootx"), fenetre_.winfo("rooty"), fenetre_.winfo("width"),
+                         fenetre_.winfo("height")};
+    const Geometrie g =
+        placer_sur_la_fenetre(memo, dialogue.winfo("reqwidth"), dialogue.winfo("reqheight"),
+                              toile_.winfo("rooty") - memo.y, fenetre_.winfo("screenwidth"),
+                              fenetre_.winfo("screenheight"));
+    tk_.eval({"wm", "geometry", dialogue.chemin(), fmt::format("+{}+{}", g.x, g.y)});
 }
 
 void PinletPrincipal::_valider_heure(const std::string& id, const tk::Widget& dialogue,

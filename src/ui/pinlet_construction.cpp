@@ -123,8 +123,9 @@ void PinletPrincipal::_construire_listes() {
                                                  {"-width", 8},
                                                  {"-bd", 0},
                                                  {"-elementborderwidth", 0},
-                                                 {"-bg", PAPIER_HAUT},
-                                                 {"-activebackground", LIGNE},
+                                                 // The thumb must stand out from its trough.
+                                                 {"-bg", OMBRE},
+                                                 {"-activebackground", ENCRE_DOUCE},
                                                  {"-troughcolor", PAPIER},
                                                  {"-highlightthickness", 0},
                                                  {"-command", toile_.chemin() + " yview"}});
@@ -158,6 +159,15 @@ void PinletPrincipal::_defilement_vu(double premier, double dernier) {
     else if (!deborde && barre_visible_)
         barre_defil_.pack_oublier();
     barre_visible_ = deborde;
+    // Reaching the end of what is built builds the next page, once the scrolling is over; one
+    // page per visit of the end, since the view reports the end again until the new lines
+    // have enlarged the scrolled region.
+    if (dernier < 1.0) {
+        _page_demandee = false;
+    } else if (_lignes_cachees > 0 && !_page_demandee) {
+        _page_demandee = true;
+        _apres(0, [this] { _page_suivante(); });
+    }
 }
 
 // Bound on the window's own tag, which every widget inside it carries.

@@ -40,9 +40,19 @@ void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
             signature[rang].emplace_back(r.id, r.body, r.due_at, r.status, r.severity);
         ++rang;
     }
-    if (_signature == signature) return;
+    // Labels say "today" and "tomorrow": a new day repaints them.
+    const HeureLocale local = heure_locale(core::maintenant_utc());
+    const int jour = local.annee * 10000 + local.mois * 100 + local.jour;
+    if (_signature == signature && _jour_peint == jour) return;
     _signature = std::move(signature);
+    _jour_peint = jour;
     _peindre();
+}
+
+void PinletPrincipal::marquer_retards(std::map<std::string, std::chrono::seconds> retards) {
+    if (retards == _retards) return;
+    _retards = std::move(retards);
+    _signature.reset();  // the cards change although the lists do not
 }
 
 int PinletPrincipal::_largeur() const {
@@ -68,26 +78,43 @@ void PinletPrincipal::_peindre() {
     };
     if (!_sonnent.empty()) titre("liste.maintenant", ROUGE);
     for (const auto& r : _sonnent) {
-        const std::string quand = quand_lisible(r.echeance());
+        const std::string quand = quand_lisible(r.echeance()) + '\x1f' + _retard(r.id);
         plan.push_back({"carte:" + r.id,
                         contenu(r, quand),
                         [this, r] { return _carte(r); },
                         {{"-fill", "x"}, {"-padx", 10}, {"-pady", 3}}});
     }
-    if (!_a_venir.empty()) titre("liste.a_venir", ENCRE_DOUCE);
-    for (const auto& r : _a_venir) {
-        const std::string quand = quand_lisible(r.echeance());
-        plan.push_back({"ligne:" + r.id,
-                        contenu(r, quand),
-                        [this, r, quand] { return _ligne(r, quand); },
-                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
+    std::size_t permises = _lignes_permises;
+    _lignes_cachees = 0;
+    auto section = [&](const std::vector<core::Rappel>& rappels, const std::string& cle,
+                       bool datees) {
+        if (!rappels.empty() && permises > 0) titre(cle, ENCRE_DOUCE);
+        for (const auto& r : rappels) {
+            if (permises == 0) {
+                ++_lignes_cachees;
+                continue;
+            }
+            --permises;
+            const std::string quand = datees ? quand_lisible(r.echeance()) : "";
+            plan.push_back({"ligne:" + r.id,
+                            contenu(r, quand),
+                            [this, r, quand] { return _ligne(r, quand); },
+                            {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
+        }
+    };
+    section(_a_venir, "liste.a_venir", true);
+    section(_notes, "liste.notes", false);
+    if (_lignes_cachees > 0) {
+        const std::string texte = i18n::t("liste.plus", {{"n", _lignes_cachees}});
+        plan.push_back({"plus",
+                        commun + texte,
+                        [this, texte] {
+                            return _bouton(
+                                liste_, texte, ENCRE_DOUCE, [this] { _page_suivante(); },
+                                polices_.petite, PAPIER);
+                        },
+                        {{"-anchor", "w"}, {"-padx", 14}, {"-pady", 6}}});
     }
-    if (!_notes.empty()) titre("liste.notes", ENCRE_DOUCE);
-    for (const auto& r : _notes)
-        plan.push_back({"ligne:" + r.id,
-                        contenu(r, ""),
-                        [this, r] { return _ligne(r, ""); },
-                        {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
     if (plan.empty()) {
         const std::string texte = i18n::t("liste.vide", {{"app", std::string(core::PRODUCT_NAME)}});
         plan.push_back({"vide",
@@ -105,6 +132,12 @@ void PinletPrincipal::_peindre() {
                         {{"-fill", "x"}, {"-padx", 14}, {"-pady", 10}}});
     }
     _disposer(std::move(plan));
+}
+
+void PinletPrincipal::_page_suivante() {
+    if (_lignes_cachees == 0) return;
+    _lignes_permises += LIGNES_PAR_PAGE;
+    _peindre();
 }
 
 // Keeps the elements whose content is unchanged, makes the others, and re-packs only those
@@ -206,6 +239,13 @@ void PinletPrincipal::_actions_discretes(const tk::Widget& rangee, const core::R
         .pack({{"-side", "right"}});
 }
 
+// The late label of a ringing reminder; empty when it rings on time.
+std::string PinletPrincipal::_retard(const std::string& id) const {
+    const auto retard = _retards.find(id);
+    if (retard == _retards.end()) return {};
+    return i18n::t("alerte.retard", {{"duree", retard_lisible(retard->second)}});
+}
+
 tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
     const char* bord = rappel.severity == "urgent" ? ROUGE : LIGNE;
     auto carte = liste_.enfant("frame", {{"-bg", CARTE},
@@ -230,6 +270,14 @@ tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
                  {"-bg", CARTE},
                  {"-anchor", "w"}})
         .pack({{"-fill", "x"}, {"-padx", 10}});
+    if (const std::string retard = _retard(rappel.id); !retard.empty())
+        carte
+            .enfant("label", {{"-text", retard},
+                              {"-font", polices_.petite},
+                              {"-fg", ROUGE},
+                              {"-bg", CARTE},
+                              {"-anchor", "w"}})
+            .pack({{"-fill", "x"}, {"-padx", 10}});
     auto actions = carte.enfant("frame", {{"-bg", CARTE}, {"-bd", 0}, {"-highlightthickness", 0}});
     actions.pack({{"-fill", "x"}, {"-padx", 6}, {"-pady", "2 5"}});
     _bouton(

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,7 +57,12 @@ class PinletPrincipal : public WindowManager {
 
     // The three lists in display order; the list is rebuilt only when their content changed.
     void afficher(const std::vector<core::Rappel>& sonnent,
-                  const std::vector<core::Rappel>& a_venir, const std::vector<core::Rappel>& notes);
+                  const std::vector<core::Rappel>& a_venir,
+                  const std::vector<core::Rappel>& notes) override;
+
+    // The ringing reminders that fell due while the memo was away, with how late they were
+    // then; their cards say so from the next `afficher` on.
+    void marquer_retards(std::map<std::string, std::chrono::seconds> retards);
 
     void show() override;
     void hide() override;
@@ -140,9 +147,11 @@ class PinletPrincipal : public WindowManager {
     // Drawing the list.
     void _peindre();
     void _disposer(std::vector<Plan> plan);
+    void _page_suivante();
     tk::Widget _titre_section(const std::string& texte, const char* couleur);
     tk::Widget _ligne(const core::Rappel& rappel, const std::string& quand);
     tk::Widget _carte(const core::Rappel& rappel);
+    std::string _retard(const std::string& id) const;
     void _actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel, const char* fond);
     int _largeur() const;
     void _statut(const std::string& message, const std::string& couleur);
@@ -153,6 +162,7 @@ class PinletPrincipal : public WindowManager {
     void _clignoter(int n);
     void _urgence(bool active);
     void _battre();
+    void _placer_dialogue(const tk::Widget& dialogue);
     void _valider_heure(const std::string& id, const tk::Widget& dialogue, const tk::Widget& champ,
                         const tk::Widget& erreur);
 
@@ -181,8 +191,16 @@ class PinletPrincipal : public WindowManager {
     double vue_premier_ = 0.0, vue_dernier_ = 1.0;
 
     std::vector<core::Rappel> _sonnent, _a_venir, _notes;
+    std::map<std::string, std::chrono::seconds> _retards;
     std::vector<Element> elements_;
+    // How many lines (upcoming, then notes) the list builds: the next page is built when the
+    // view reaches the end, so a thousand reminders cost a page of widgets until scrolled to.
+    static constexpr std::size_t LIGNES_PAR_PAGE = 30;  // a few screens of the default window
+    std::size_t _lignes_permises = LIGNES_PAR_PAGE;
+    std::size_t _lignes_cachees = 0;
+    bool _page_demandee = false;
     std::optional<Signature> _signature;
+    int _jour_peint = 0;  // the local day of the last paint, as yyyymmdd
 
     std::pair<int, int> defaut;
     std::optional<std::pair<int, int>> _drag;

@@ -20,9 +20,20 @@ Geometrie calculer_placement(const std::optional<Geometrie>& stockee, bool marqu
     // Never larger than the screen: the X server refuses absurd sizes and the window is lost.
     g.largeur = std::clamp(g.largeur, MIN_W, std::max(MIN_W, largeur_ecran));
     g.hauteur = std::clamp(g.hauteur, MIN_H, std::max(MIN_H, hauteur_ecran));
+    return sur_l_ecran(g, largeur_ecran, hauteur_ecran);
+}
+
+Geometrie sur_l_ecran(Geometrie g, int largeur_ecran, int hauteur_ecran) {
     g.x = std::max(0, std::min(g.x, largeur_ecran - g.largeur));
     g.y = std::max(0, std::min(g.y, hauteur_ecran - g.hauteur));
     return g;
+}
+
+Geometrie placer_sur_la_fenetre(const Geometrie& fenetre, int largeur, int hauteur, int haut,
+                                int largeur_ecran, int hauteur_ecran) {
+    return sur_l_ecran(
+        {fenetre.x + (fenetre.largeur - largeur) / 2, fenetre.y + haut, largeur, hauteur},
+        largeur_ecran, hauteur_ecran);
 }
 
 }  // namespace qova::ui

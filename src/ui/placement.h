@@ -16,4 +16,12 @@ Geometrie calculer_placement(const std::optional<Geometrie>& stockee, bool marqu
                              int largeur_defaut, int hauteur_defaut, int largeur_ecran,
                              int hauteur_ecran);
 
+// `g` moved the least so that it lies on the screen (from its top-left corner when larger).
+Geometrie sur_l_ecran(Geometrie g, int largeur_ecran, int hauteur_ecran);
+
+// Where a small window of the note window opens: over it, centred across, `haut` pixels below
+// its top, and wholly on the screen.
+Geometrie placer_sur_la_fenetre(const Geometrie& fenetre, int largeur, int hauteur, int haut,
+                                int largeur_ecran, int hauteur_ecran);
+
 }  // namespace qova::ui

@@ -1,5 +1,7 @@
 #include "ui/quand.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -43,6 +45,14 @@ std::string quand_lisible(const std::optional<core::Instant>& moment,
 std::string quand_local(const core::Rappel& rappel) {
     if (auto echeance = rappel.echeance()) return quand_lisible(echeance);
     return quand_lisible(core::depuis_iso(rappel.created_at));
+}
+
+std::string retard_lisible(std::chrono::seconds retard) {
+    const auto minutes =
+        std::max<std::int64_t>(1, duration_cast<std::chrono::minutes>(retard).count());
+    if (minutes < 60) return fmt::format("{} min", minutes);
+    if (minutes % 60 == 0) return fmt::format("{} h", minutes / 60);
+    return fmt::format("{} h {:02}", minutes / 60, minutes % 60);
 }
 
 }  // namespace qova::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ std::string quand_lisible(const std::optional<core::Instant>& moment,
 
 // The label of a reminder's due time, or of its creation time when it has none.
 std::string quand_local(const core::Rappel& rappel);
+
+// How late a reminder is, as "45 min" or "2 h 10" (whole minutes, at least one).
+std::string retard_lisible(std::chrono::seconds retard);
 
 // The local wall-clock time of an instant (TZ honoured).
 struct HeureLocale {

@@ -88,6 +88,8 @@ const Cas CAS[] = {
     {"recuerdame que pagar mañana", "pagar", "2026-12-15 09:00"},
     {"Note: acheter lait", "acheter lait", nullptr},
     {"  Acheter   du\t\tPAIN  demain ", "Acheter du PAIN", "2026-12-15 09:00"},
+    {"Réunion\u2003\u00a0équipe demain", "Réunion équipe", "2026-12-15 09:00"},
+    {"café  crème\u3000\u3000à emporter demain", "café crème à emporter", "2026-12-15 09:00"},
     {"de la farine à", "de la farine", nullptr},
     {"vers la gare", "la gare", nullptr},
     {"ce soir", "ce soir", "2026-12-14 19:00"},

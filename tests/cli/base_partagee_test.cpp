@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "cli/programme_fr.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "support/chemins.h"
@@ -26,27 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class BasePartagee : public ::testing::Test {
-  protected:
-    std::map<std::string, std::string> env() const {
-        auto e = home.env();
-        e["TZ"] = "Europe/Paris";
-        e["LANG"] = "fr_FR.UTF-8";
-        return e;
-    }
-    Resultat lancer(const std::vector<std::string>& args) { return qova(args, env()); }
-    fs::path base() const { return home.data() / "qova-memo" / "pinlet.sqlite3"; }
-
-    TempHome home;
-};
-
-std::vector<std::string> lignes(const std::string& texte) {
-    std::vector<std::string> out;
-    size_t debut = 0;
-    for (size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1)
-        out.push_back(texte.substr(debut, fin - debut));
-    return out;
-}
+using BasePartagee = ProgrammeFr;
 
 // The running memo's tick activates due reminders while `terminer` runs in other processes:
 // a reminder marked done must never come back as ringing.

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/programme_fr.h"
 #include "core/branding.h"
 #include "core/temps.h"
 #include "support/chemins.h"
@@ -19,28 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LigneCommande : public ::testing::Test {
-  protected:
-    Resultat lancer(const std::vector<std::string>& args, const TempHome& home) {
-        auto env = home.env();
-        env["TZ"] = "Europe/Paris";
-        env["LANG"] = "fr_FR.UTF-8";
-        return qova(args, env);
-    }
-    Resultat lancer(const std::vector<std::string>& args) { return lancer(args, home); }
-    fs::path base() const { return home.data() / "qova-memo" / "pinlet.sqlite3"; }
-    fs::path commandes() const { return home.state() / "qova-memo" / "commandes"; }
-
-    TempHome home;
-};
-
-std::vector<std::string> lignes(const std::string& texte) {
-    std::vector<std::string> out;
-    size_t debut = 0;
-    for (size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1)
-        out.push_back(texte.substr(debut, fin - debut));
-    return out;
-}
+using LigneCommande = ProgrammeFr;
 
 struct CasStatut {
     std::vector<std::string> args;

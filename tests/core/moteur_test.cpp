@@ -196,6 +196,27 @@ TEST_F(Moteur, AVenirEtNotes) {
     EXPECT_EQ(ids(moteur.notes()), (std::vector<std::string>{"note-1", "note-2"}));
 }
 
+// One refresh of the window reads its three lists together, and learns the next moment at
+// which time alone changes them: the earliest due time or end of a hiding.
+TEST_F(Moteur, InstantaneDonneLesTroisListesEtLeProchainMoment) {
+    EXPECT_EQ(moteur.instantane().prochain, std::nullopt);
+    local("d11", "scheduled", "2026-09-08T11:00:00Z");
+    local("d10h30", "snoozed", "2026-09-08T10:30:00Z");
+    local("sonne", "active", "2026-09-08T09:00:00Z");
+    store.upsert(Rappel({.body = "n", .kind = "voro", .id = "n"}));
+    Instantane vue = moteur.instantane();
+    EXPECT_EQ(ids(vue.sonnent), ids(moteur.visibles()));
+    EXPECT_EQ(ids(vue.a_venir), ids(moteur.a_venir()));
+    EXPECT_EQ(ids(vue.notes), std::vector<std::string>{"n"});
+    EXPECT_EQ(vue.prochain, T0 + minutes{30});
+
+    local("cache", "active", "2026-09-08T09:00:00Z", "normal", "2026-09-01T00:00:00Z",
+          "2026-09-08T10:15:00Z");
+    vue = moteur.instantane();
+    EXPECT_EQ(ids(vue.sonnent), std::vector<std::string>{"sonne"});
+    EXPECT_EQ(vue.prochain, T0 + minutes{15});
+}
+
 TEST_F(Moteur, ModifierLeTexteEtLEcheance) {
     Rappel r = moteur.creer("avant", "Titre", T0 - minutes{5}, "urgent");
     moteur.fermer(r.id, 30);
@@ -366,6 +387,32 @@ TEST(MoteurFichier, UneEcritureRefuseeNeLaisseNiChangementNiAction) {
     EXPECT_NE(message_de([&] { moteur.terminer("m"); }).find("disque plein"), std::string::npos);
     EXPECT_EQ(store.get("m")->status, "scheduled");
     EXPECT_TRUE(demandes(store).empty());
+}
+
+// What lets an idle memo skip its refresh: the version moves with every commit, its own or
+// another connection's (another process), and only then.
+TEST(MoteurFichier, LaVersionNeChangeQuApresUneEcriture) {
+    test::TempHome home;
+    const fs::path chemin = home.data() / "pinlet.sqlite3";
+    Storage store(chemin);
+    MoteurRappels moteur(store, [] { return T0; });
+    const VersionBase depart = store.version();
+    moteur.visibles();
+    moteur.instantane();
+    EXPECT_EQ(store.version(), depart);
+
+    moteur.creer("ici");
+    const VersionBase apres_ici = store.version();
+    EXPECT_NE(apres_ici, depart);
+    EXPECT_EQ(moteur.instantane().version, apres_ici);
+
+    Storage(chemin).upsert(Rappel({.body = "ailleurs", .id = "ailleurs"}));
+    EXPECT_NE(store.version(), apres_ici);
+
+    Storage memoire(":memory:");
+    const VersionBase vide = memoire.version();
+    memoire.upsert(Rappel({.body = "x", .id = "x"}));
+    EXPECT_NE(memoire.version(), vide);
 }
 
 // The tick activates what a background thread keeps rescheduling; neither may undo the other.

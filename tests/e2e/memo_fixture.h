@@ -52,6 +52,13 @@ std::string texte_fr(const std::string& cle) {
     return texte_de("fr", cle);
 }
 
+// A catalogue text with the product's name in its "{app}" place, as the window shows it.
+inline std::string avec_app(std::string texte) {
+    const auto place = texte.find("{app}");
+    if (place != std::string::npos) texte.replace(place, 5, "QOVA Zozo");
+    return texte;
+}
+
 class Memo : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -172,6 +179,33 @@ class Memo : public ::testing::Test {
     bool cliquer_sur(const std::string& texte, const std::vector<std::string>& deja = {}) {
         auto w = attendre_widget(texte, deja);
         return w && cliquer(*w);
+    }
+
+    // Runs xdotool with `actions`; a failure fails the test.
+    void xdotool(std::vector<std::string> actions) {
+        actions.insert(actions.begin(), "xdotool");
+        ASSERT_EQ(executer(actions).status, 0);
+    }
+
+    // The visible input box.
+    std::optional<Widget> boite() {
+        std::optional<Widget> trouvee;
+        attendre_que([&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.classe == "Text") trouvee = w;
+            return trouvee.has_value();
+        });
+        if (!trouvee) ADD_FAILURE() << "no input box";
+        return trouvee;
+    }
+
+    // Clicks into the input box (which takes real keyboard focus) and types a sentence.
+    void taper(const std::string& phrase) {
+        auto b = boite();
+        ASSERT_TRUE(b);
+        cliquer(*b);
+        ASSERT_TRUE(au_clavier(*b));
+        xdotool({"type", "--delay", "15", phrase});
     }
 
     // Makes a reminder ring now and waits for its card.

@@ -23,30 +23,23 @@ class Saisie : public Memo {
         Memo::SetUp();
     }
 
-    void xdotool(std::vector<std::string> actions) {
-        actions.insert(actions.begin(), "xdotool");
-        ASSERT_EQ(executer(actions).status, 0);
+    // The entry of the time dialog the snooze menu opened (the last one shown), once it is up.
+    std::optional<Widget> champ_de_l_heure() {
+        if (!attendre_widget(texte_fr("report.heure"))) return std::nullopt;
+        std::optional<Widget> champ;
+        for (const Widget& w : widgets())
+            if (w.visible && w.classe == "Entry") champ = w;
+        return champ;
     }
 
-    // The visible input box.
-    std::optional<Widget> boite() {
-        std::optional<Widget> trouvee;
-        attendre_que([&] {
-            for (const Widget& w : widgets())
-                if (w.visible && w.classe == "Text") trouvee = w;
-            return trouvee.has_value();
-        });
-        if (!trouvee) ADD_FAILURE() << "no input box";
-        return trouvee;
-    }
-
-    // Clicks into the input box (which takes real keyboard focus) and types a sentence.
-    void taper(const std::string& phrase) {
-        auto b = boite();
-        ASSERT_TRUE(b);
-        cliquer(*b);
-        ASSERT_TRUE(au_clavier(*b));
-        xdotool({"type", "--delay", "15", phrase});
+    // Types `heure` over the time in that entry and confirms it with Return.
+    void saisir_l_heure(const Widget& champ, const std::string& heure) {
+        cliquer(champ);
+        ASSERT_TRUE(au_clavier(champ));
+        xdotool({"key", "End"});
+        xdotool({"key", "--repeat", "20", "BackSpace"});
+        xdotool({"type", "--delay", "15", heure});
+        xdotool({"key", "Return"});
     }
 
     // Clicks the pencil of the only card and waits until its text is in the box, with the
@@ -189,17 +182,10 @@ TEST_F(Saisie, SnoozedFiveMinutesFromTheMenuAndToSixteenHoursThroughTheDialog) {
 
     faire_sonner("arroser");
     choisir_dans_le_menu("report.choisir");
-    ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
-    std::optional<Widget> champ;
-    for (const Widget& w : widgets())
-        if (w.visible && w.classe == "Entry") champ = w;
-    ASSERT_TRUE(champ);
-    cliquer(*champ);
-    ASSERT_TRUE(au_clavier(*champ));
-    xdotool({"key", "End"});
-    xdotool({"key", "--repeat", "20", "BackSpace"});
-    xdotool({"type", "--delay", "15", "16h"});
-    xdotool({"key", "Return"});
+    const auto champ = champ_de_l_heure();
+    ASSERT_TRUE(champ) << "no time dialog";
+    saisir_l_heure(*champ, "16h");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(reporte("arroser"));
     const auto a_16h = echeance("arroser");
     ASSERT_TRUE(a_16h) << ligne_de("arroser");
@@ -230,27 +216,15 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     faire_sonner("sortir le chien");
     const std::string id = fiche("sortir le chien")[0];
     choisir_dans_le_menu("report.choisir");
-    ASSERT_TRUE(attendre_widget(texte_fr("report.heure"))) << "no time dialog";
-    std::optional<Widget> champ;
-    for (const Widget& w : widgets())
-        if (w.visible && w.classe == "Entry") champ = w;
-    ASSERT_TRUE(champ);
+    const auto champ = champ_de_l_heure();
+    ASSERT_TRUE(champ) << "no time dialog";
     ASSERT_EQ(cli({"supprimer", id}).status, 0);
-    cliquer(*champ);
-    ASSERT_TRUE(au_clavier(*champ));
-    xdotool({"key", "End"});
-    xdotool({"key", "--repeat", "20", "BackSpace"});
-    xdotool({"type", "--delay", "15", "16h"});
-    xdotool({"key", "Return"});
+    saisir_l_heure(*champ, "16h");
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
     EXPECT_TRUE(ligne_de("sortir le chien").empty());
     ASSERT_EQ(cli({"note", "encore là", "--dans", "1s"}).status, 0);
     EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
-}
-
-TEST_F(Saisie, SettingsSayTheyAreNotThereYet) {
-    ASSERT_TRUE(cliquer_sur("⚙"));
-    EXPECT_TRUE(confirmation(texte_fr("voro.parametres_absents"), ""));
 }
 
 // An OpenAI-compatible server on 127.0.0.1 whose model replies `reponse(request)`, and the

@@ -14,6 +14,7 @@
 #include "speech/whisper.h"
 #include "support/attente.h"
 #include "support/chemins.h"
+#include "support/erreurs.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -21,15 +22,6 @@ using namespace qova::speech;
 using namespace qova::test;
 
 namespace {
-
-std::string cle_du_refus(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DicteeIndisponible& e) {
-        return e.cle();
-    }
-    return "(aucune erreur)";
-}
 
 // Debian's offline recogniser, held to a small grammar of reminders.
 std::string commande_pocketsphinx() {
@@ -56,7 +48,8 @@ TEST(Fabrique, CreeLeMoteurDeLaConfiguration) {
     ASSERT_TRUE(whisper);
     EXPECT_EQ(whisper->modele, "base");
     EXPECT_FALSE(FournisseurDictee().disponible());
-    EXPECT_EQ(cle_du_refus([] { FournisseurDictee().transcrire("x.wav"); }), "dictee.err.moteur");
+    EXPECT_EQ(message_de<DicteeIndisponible>([] { FournisseurDictee().transcrire("x.wav"); }),
+              "dictee.err.moteur");
 }
 
 // The user's command: its printed text trimmed, a failure status, a time-out that takes the
@@ -67,11 +60,12 @@ TEST(Commande, ResultatsEtEchecs) {
     EXPECT_EQ(DicteeCommande("printf '  bonjour  \\n'").transcrire(home / "son.wav"), "bonjour");
     EXPECT_EQ(DicteeCommande("cat {wav}; printf ' \\377et {wav}'").transcrire(home / "son.wav"),
               "RIFF et " + (home / "son.wav").string());
-    EXPECT_EQ(cle_du_refus([&] { DicteeCommande("echo non; exit 1").transcrire("x"); }),
-              "dictee.err.externe2");
+    EXPECT_EQ(
+        message_de<DicteeIndisponible>([&] { DicteeCommande("echo non; exit 1").transcrire("x"); }),
+        "dictee.err.externe2");
     const fs::path pid = home / "pid";
     const std::string lente = "sleep 60 & echo $! > '" + pid.string() + "'; wait";
-    EXPECT_EQ(cle_du_refus(
+    EXPECT_EQ(message_de<DicteeIndisponible>(
                   [&] { DicteeCommande(lente, std::chrono::milliseconds(500)).transcrire("x"); }),
               "dictee.err.externe");
     const pid_t enfant = std::stoi(lire_fichier(pid));
@@ -88,11 +82,13 @@ TEST(Vosk, SansBibliothequeNiModeleRienNeDemarre) {
     auto vosk = std::make_shared<DicteeVosk>(modele);
     // No libvosk on this machine: the engine says so whatever the model.
     EXPECT_FALSE(vosk->disponible());
-    EXPECT_EQ(cle_du_refus([&] { vosk->transcrire(modele / "x.wav"); }), "dictee.err.vosk");
+    EXPECT_EQ(message_de<DicteeIndisponible>([&] { vosk->transcrire(modele / "x.wav"); }),
+              "dictee.err.vosk");
     auto absent = std::make_shared<DicteeVosk>(modele / "absent");
     EXPECT_FALSE(absent->disponible());
     SessionDictee session(std::make_shared<Enregistreur>(), absent, 15);
-    EXPECT_EQ(cle_du_refus([&] { session.demarrer(); }), "dictee.err.non_installee");
+    EXPECT_EQ(message_de<DicteeIndisponible>([&] { session.demarrer(); }),
+              "dictee.err.non_installee");
     EXPECT_FALSE(session.en_cours);
     EXPECT_TRUE(tmp.enregistrements().empty());
     EXPECT_EQ(texte_resultat(R"({"text": "  bonjour Jean "})"), "bonjour Jean");
@@ -118,8 +114,8 @@ TEST(Session, DicteeDeBoutEnBout) {
     session.moteur = std::make_shared<DicteeCommande>("exit 3");
     session.demarrer();
     ASSERT_TRUE(tmp.attendre_enregistrement(3));
-    EXPECT_EQ(cle_du_refus([&] { session.terminer(); }), "dictee.err.externe2");
+    EXPECT_EQ(message_de<DicteeIndisponible>([&] { session.terminer(); }), "dictee.err.externe2");
     EXPECT_FALSE(session.en_cours);
     EXPECT_TRUE(tmp.enregistrements().empty());
-    EXPECT_EQ(cle_du_refus([&] { session.terminer(); }), "dictee.err.aucun");
+    EXPECT_EQ(message_de<DicteeIndisponible>([&] { session.terminer(); }), "dictee.err.aucun");
 }

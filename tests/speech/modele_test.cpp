@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "ai/serveur.h"
-#include "platform/empreinte.h"
-#include "speech/archives.h"
 #include "speech/erreurs.h"
 #include "speech/modele.h"
+#include "support/archives_essai.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +21,7 @@ namespace {
 const std::string NOM = MODELE_NOM;
 using Progres = std::pair<std::uint64_t, std::uint64_t>;
 
-std::string empreinte(const std::string& octets) {
-    qova::platform::Sha256 sha;
-    sha.ajouter(octets);
-    return sha.hex();
-}
-
-// Bytes that do not compress, so that the archive comes in many blocks.
+// Bytes that do not compress, so that the archive comes in several blocks.
 std::string bruit(std::size_t n) {
     std::string octets(n, '\0');
     std::uint32_t x = 2463534242u;
@@ -39,8 +32,11 @@ std::string bruit(std::size_t n) {
     return octets;
 }
 
-const std::string MODELE_BON = zip(
-    {{NOM + "/", ""}, {NOM + "/am/final.mdl", bruit(600000)}, {NOM + "/README", "modèle de test"}});
+const std::string MODELE_BON =
+    archive_zip({{.nom = NOM + "/", .type = AE_IFDIR, .mode = 0755},
+                 {.nom = NOM + "/am/final.mdl", .contenu = bruit(3000000)},
+                 {.nom = NOM + "/README", .contenu = "modèle de test"}});
+const std::string SHA_BON = sha256_hex(MODELE_BON);
 
 // The site serving archives, and what the models folder holds afterwards.
 class Telechargement : public ::testing::Test {
@@ -119,16 +115,15 @@ TEST_F(Telechargement, InstalleLeModele) {
     std::vector<Progres> progres;
     const fs::path chemin = telecharger_modele(
         data, [&](std::uint64_t lu, std::uint64_t total) { progres.emplace_back(lu, total); },
-        url("bon.zip"), empreinte(MODELE_BON));
+        url("bon.zip"), sha256_hex(MODELE_BON));
     EXPECT_EQ(chemin, chemin_modele(data));
     EXPECT_TRUE(modele_present(data));
     EXPECT_EQ(lire_fichier(chemin / "README"), "modèle de test");
-    EXPECT_EQ(fs::file_size(chemin / "am" / "final.mdl"), 600000u);
+    EXPECT_EQ(fs::file_size(chemin / "am" / "final.mdl"), 3000000u);
     EXPECT_FALSE(fs::exists(chemin / "reste-d-un-echec"));
     EXPECT_EQ(restes(), std::vector<std::string>{});
     ASSERT_FALSE(progres.empty());
     EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), MODELE_BON.size()));
-    EXPECT_EQ(serveur.requetes().back().entete("User-Agent"), "qova-voro/0.3");
     supprimer_modele(data);
     EXPECT_FALSE(modele_present(data));
 
@@ -136,14 +131,14 @@ TEST_F(Telechargement, InstalleLeModele) {
     progres.clear();
     telecharger_modele(
         data, [&](std::uint64_t lu, std::uint64_t total) { progres.emplace_back(lu, total); },
-        url("sans-longueur.zip"), std::nullopt);
+        url("sans-longueur.zip"), SHA_BON);
     EXPECT_TRUE(modele_present(data));
     ASSERT_FALSE(progres.empty());
     EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), 0));
 }
 
 // Nothing is installed, and nothing is left, from a wrong digest, a cut connection, a missing
-// file or a cancelled download.
+// file or a cancelled download; without a well-formed expected digest nothing is even asked.
 TEST_F(Telechargement, EchecsSansRienLaisser) {
     const auto cle = [&](const std::function<void()>& f) -> std::string {
         try {
@@ -157,17 +152,22 @@ TEST_F(Telechargement, EchecsSansRienLaisser) {
         }
         return "(aucune erreur)";
     };
+    for (const std::string& attendue : {std::string(), std::string(64, 'A'), SHA_BON + "0"})
+        EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), attendue); }),
+                  "modele.err.empreinte")
+            << attendue;
+    EXPECT_TRUE(serveur.requetes().empty());
     EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), std::string(64, '0')); }),
               "modele.err.empreinte");
-    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("coupe.zip"), std::nullopt); }),
+    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("coupe.zip"), SHA_BON); }),
               "autre:téléchargement impossible (reseau)");
-    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("absent.zip"), std::nullopt); }),
-              "autre:téléchargement refusé (HTTP 404)");
+    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("absent.zip"), SHA_BON); }),
+              "autre:téléchargement impossible (HTTP 404)");
     int blocs = 0;
     EXPECT_EQ(cle([&] {
                   telecharger_modele(
-                      data, [&](std::uint64_t, std::uint64_t) { ++blocs; }, url("bon.zip"),
-                      std::nullopt, [&] { return blocs > 0; });
+                      data, [&](std::uint64_t, std::uint64_t) { ++blocs; }, url("bon.zip"), SHA_BON,
+                      [&] { return blocs > 0; });
               }),
               "annulé:modele.err.annule");
     EXPECT_EQ(blocs, 1);
@@ -175,23 +175,24 @@ TEST_F(Telechargement, EchecsSansRienLaisser) {
     EXPECT_EQ(restes(), std::vector<std::string>{});
 }
 
-// Archives holding anything but the model folder's plain files and folders are refused before
-// a single member is written.
+// Archives holding anything but the model folder's plain files and folders are refused, and
+// nothing of theirs stays.
 TEST_F(Telechargement, RefuseLesArchivesHostiles) {
     const std::vector<std::pair<std::string, std::vector<Membre>>> cas = {
         {"fichier hors du dossier", {{NOM + "/README", "x"}, {"autre.txt", "x"}}},
         {"remontée", {{NOM + "/README", "x"}, {NOM + "/../../evade", "x"}}},
         {"nom absolu", {{"/" + NOM + "/README", "x"}}},
         {"barre inverse", {{NOM + "/a\\..\\..\\evade", "x"}}},
-        {"lien", {{NOM + "/README", "x"}, {NOM + "/lien", "/etc/passwd", true}}},
+        {"lien",
+         {{NOM + "/README", "x"}, {.nom = NOM + "/lien", .type = AE_IFLNK, .lien = "/etc/passwd"}}},
         {"autre dossier", {{"vosk-model-small-fr-0.22-faux/README", "x"}}},
         {"vide", {}},
     };
     for (const auto& [nom, membres] : cas) {
         SCOPED_TRACE(nom);
-        hostile = zip(membres);
+        hostile = archive_zip(membres);
         try {
-            telecharger_modele(data, {}, url("hostile.zip"), empreinte(hostile));
+            telecharger_modele(data, {}, url("hostile.zip"), sha256_hex(hostile));
             ADD_FAILURE() << "archive acceptée";
         } catch (const ErreurModele& e) {
             EXPECT_EQ(e.cle(), "modele.err.archive");
@@ -205,7 +206,7 @@ TEST_F(Telechargement, RefuseLesArchivesHostiles) {
 // Two downloads never run at once: the second is refused while the first waits on the site.
 TEST_F(Telechargement, UnSeulALaFois) {
     auto premier = std::async(std::launch::async, [&] {
-        return telecharger_modele(data, {}, url("retenu.zip"), std::nullopt);
+        return telecharger_modele(data, {}, url("retenu.zip"), SHA_BON);
     });
     {
         std::unique_lock garde(verrou);
@@ -213,7 +214,7 @@ TEST_F(Telechargement, UnSeulALaFois) {
     }
     EXPECT_TRUE(modele_en_telechargement());
     try {
-        telecharger_modele(data, {}, url("bon.zip"), std::nullopt);
+        telecharger_modele(data, {}, url("bon.zip"), SHA_BON);
         ADD_FAILURE() << "second téléchargement accepté";
     } catch (const ErreurModele& e) {
         EXPECT_EQ(e.cle(), "modele.err.en_cours");

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/moteur.h"
 #include "core/storage.h"
 #include "support/temp_home.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 using core::Rappel;
 
-struct FenetreEnregistree : FenetreBureau {
+struct FenetreEnregistree : WindowManager {
     struct Affichage {
         std::vector<std::string> sonnent, a_venir, notes;
     };
@@ -33,6 +32,9 @@ struct FenetreEnregistree : FenetreBureau {
     void raise_for_alert() override { appels.push_back("raise_for_alert"); }
     void show() override { appels.push_back("show"); }
     void hide() override { appels.push_back("hide"); }
+    void restore_position() override { appels.push_back("restore_position"); }
+    void save_position() override { appels.push_back("save_position"); }
+    void startup() override { appels.push_back("startup"); }
 
     // The window operation that followed the last `afficher`.
     std::string dernier_geste() {
@@ -52,7 +54,7 @@ class CanalBureauTest : public ::testing::Test {
 };
 
 TEST_F(CanalBureauTest, HandsTheThreeListsToTheWindowThenWakesShowsOrHides) {
-    CanalBureau canal(fenetre_, etat_, &moteur_);
+    CanalBureau canal(fenetre_, etat_);
     EXPECT_EQ(canal.nom(), "desktop");
     const Rappel note = moteur_.creer("acheter du pain");
     const Rappel plus_tard =
@@ -60,53 +62,42 @@ TEST_F(CanalBureauTest, HandsTheThreeListsToTheWindowThenWakesShowsOrHides) {
     const Rappel sonne =
         moteur_.creer("arroser", "", core::maintenant_utc() - std::chrono::minutes(1));
 
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     ASSERT_EQ(fenetre_.affichages.size(), 1u);
     EXPECT_EQ(fenetre_.affichages[0].sonnent, std::vector<std::string>{sonne.id});
     EXPECT_EQ(fenetre_.affichages[0].a_venir, std::vector<std::string>{plus_tard.id});
     EXPECT_EQ(fenetre_.affichages[0].notes, std::vector<std::string>{note.id});
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
 
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "show");
 
     etat_.masquer();
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "hide");
-    canal.notifier({});
+    canal.notifier(core::Instantane{});
     EXPECT_EQ(fenetre_.dernier_geste(), "hide");
 
     // Snoozed and ringing again: new to the state machine, so it wakes the hidden window.
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
     EXPECT_EQ(etat_.etat(), "alerte");
 }
 
 TEST_F(CanalBureauTest, AThirdRingingReminderWakesAHiddenWindow) {
-    CanalBureau canal(fenetre_, etat_, &moteur_);
+    CanalBureau canal(fenetre_, etat_);
     const auto passe = core::maintenant_utc() - std::chrono::minutes(5);
     moteur_.creer("un", "", passe);
     moteur_.creer("deux", "", passe);
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     etat_.masquer();
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "hide");
 
     moteur_.creer("trois", "", passe);
-    canal.notifier(moteur_.visibles());
+    canal.notifier(moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
     EXPECT_EQ(fenetre_.affichages.back().sonnent.size(), 3u);
-}
-
-TEST_F(CanalBureauTest, WithoutAnEngineTheOtherListsAreEmpty) {
-    moteur_.creer("une note");
-    moteur_.creer("plus tard", "", core::maintenant_utc() + std::chrono::hours(1));
-    CanalBureau canal(fenetre_, etat_, nullptr);
-    canal.notifier({});
-    ASSERT_EQ(fenetre_.affichages.size(), 1u);
-    EXPECT_TRUE(fenetre_.affichages[0].a_venir.empty());
-    EXPECT_TRUE(fenetre_.affichages[0].notes.empty());
-    EXPECT_EQ(fenetre_.dernier_geste(), "show");
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ class FenetreTest : public ::testing::Test {
         tk.traiter_evenements();
         tk.eval({"event", "generate", w.chemin(), "<ButtonPress-1>"});
         // A real release carries the button's own state; without it Tk keeps its implicit grab.
-        tk.eval({"event", "generate", w.chemin(), "<ButtonRelease-1>", "-state", 256});
+        // A button whose press rebuilt it is gone by then, as after a real click.
+        tk.essayer({"event", "generate", w.chemin(), "<ButtonRelease-1>", "-state", 256});
         tk.traiter_evenements();
     }
 

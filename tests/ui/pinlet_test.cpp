@@ -295,6 +295,13 @@ TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
     EXPECT_EQ(entree.appel({"selection", "present"}), "1");
     // The field takes the keyboard once the dialog is drawn: keys sent before would be lost.
     ASSERT_TRUE(visible(tk, dialogue));
+    // Over the memo, and wholly on the screen.
+    const auto& memo = fenetre->fenetre();
+    const int x = dialogue.winfo("rootx"), y = dialogue.winfo("rooty");
+    EXPECT_GE(x, memo.winfo("rootx"));
+    EXPECT_LE(x + dialogue.winfo("width"), memo.winfo("rootx") + memo.winfo("width"));
+    EXPECT_GT(y, memo.winfo("rooty"));
+    EXPECT_LE(y + dialogue.winfo("height"), memo.winfo("screenheight"));
     ASSERT_TRUE(echoir(tk, 50));
     ASSERT_TRUE(attendre_tk(tk, [&] { return tk.eval({"focus"}) == entree.chemin(); }))
         << "focus: " << tk.eval({"focus"});
@@ -382,9 +389,57 @@ TEST_F(FenetreTest, TheScrollbarShowsOnlyOnOverflowAndTheWheelScrollsOnlyThen) {
     EXPECT_TRUE(attendre_tk(tk, [&] { return fenetre->barre_defil().winfo("ismapped") == 1; }))
         << "no scrollbar on overflow";
     EXPECT_EQ(fenetre->barre_defil().winfo("width"), 8);
+    auto clarte = [&](const std::string& couleur) {
+        int somme = 0;
+        for (const auto& c : ui::tk::elements(tk, tk.eval({"winfo", "rgb", ".", couleur})))
+            somme += std::stoi(c);
+        return somme;
+    };
+    EXPECT_LT(clarte(fenetre->barre_defil().option("-bg")) * 10,
+              clarte(fenetre->barre_defil().option("-troughcolor")) * 8)
+        << "the thumb must be clearly darker than its trough";
     avant = vue();
     molette(label("• Note 3"), 5);
     EXPECT_TRUE(attendre_tk(tk, [&] { return vue() != avant; })) << "the wheel did not scroll";
+}
+
+// A long list builds a page of lines and says how many remain; reaching the end of the view
+// builds the next page, and the lines already built are kept.
+TEST_F(FenetreTest, ALongListIsBuiltAPageAtATimeAsTheViewReachesItsEnd) {
+    std::vector<core::Rappel> a_venir, notes;
+    for (int i = 0; i < 20; ++i)
+        a_venir.push_back(rappel("v" + std::to_string(i), "Plus tard " + std::to_string(i),
+                                 "scheduled", dans(std::chrono::hours(i + 1))));
+    for (int i = 0; i < 80; ++i)
+        notes.push_back(rappel("n" + std::to_string(i), "Note " + std::to_string(i)));
+    auto lignes = [&] {
+        int n = 0;
+        for (const auto& l : labels(fenetre->liste()))
+            if (l.option("-text").starts_with("• ") || l.option("-text").starts_with("Plus tard"))
+                ++n;
+        return n;
+    };
+    fenetre->afficher({}, a_venir, notes);
+    tk.traiter_evenements();
+    EXPECT_EQ(lignes(), 30);
+    const ui::tk::Widget premiere = label("• Note 0");
+    label("… et 70 de plus");
+
+    fenetre->toile().appel({"yview", "moveto", 1.0});
+    EXPECT_TRUE(attendre_tk(tk, [&] { return lignes() == 60; })) << lignes();
+    tk.traiter_evenements();
+    EXPECT_EQ(lignes(), 60) << "one page per visit of the end";
+    EXPECT_EQ(label("• Note 0").chemin(), premiere.chemin());
+    // A click on the remaining count builds a page too.
+    cliquer(label("… et 40 de plus"));
+    EXPECT_EQ(lignes(), 90);
+
+    // A refresh keeps what the user already brought into view.
+    notes.pop_back();
+    fenetre->afficher({}, a_venir, notes);
+    tk.traiter_evenements();
+    EXPECT_EQ(lignes(), 90);
+    label("… et 9 de plus");
 }
 
 TEST_F(FenetreTest, FontsDeriveFromTheMainSize) {

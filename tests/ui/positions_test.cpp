@@ -111,3 +111,19 @@ TEST(Placement, OnA1920x1080Screen) {
               (Geometrie{0, 0, 1920, 1080}))
         << "an absurd default size opens the window over the whole screen";
 }
+
+// A dialog of the note window opens over it, wholly on the screen, wherever the window is.
+TEST(Placement, ADialogOpensOverTheWindowAndOnTheScreen) {
+    struct Cas {
+        const char* nom;
+        Geometrie fenetre, attendue;
+    };
+    const Cas cas[] = {
+        {"in the middle", {800, 300, 330, 470}, {865, 380, 200, 120}},
+        {"window at the right edge", {1700, 60, 330, 470}, {1720, 140, 200, 120}},
+        {"window partly off the left edge", {-200, 60, 330, 470}, {0, 140, 200, 120}},
+        {"window at the bottom", {800, 1000, 330, 470}, {865, 960, 200, 120}},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(placer_sur_la_fenetre(c.fenetre, 200, 120, 80, 1920, 1080), c.attendue) << c.nom;
+}

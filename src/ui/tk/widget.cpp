@@ -97,6 +97,16 @@ std::vector<std::string> familles_polices(Interpreteur& interpreteur) {
     return elements(interpreteur, interpreteur.eval({"font", "families"}));
 }
 
+std::string liste(const std::vector<std::string>& elements) {
+    Tcl_Obj* obj = Tcl_NewListObj(0, nullptr);
+    Tcl_IncrRefCount(obj);
+    for (const auto& e : elements)
+        Tcl_ListObjAppendElement(nullptr, obj, detail::vers_obj(std::string_view(e)));
+    std::string resultat = detail::depuis_obj(obj);
+    Tcl_DecrRefCount(obj);
+    return resultat;
+}
+
 std::vector<std::string> elements(Interpreteur& interpreteur, const std::string& liste) {
     Tcl_Obj* obj = detail::vers_obj(std::string_view(liste));
     Tcl_IncrRefCount(obj);

@@ -56,6 +56,8 @@ void ajouter_options(Mots& mots, const Options& options);
 std::string creer_police(Interpreteur& interpreteur, const Options& options);
 // The font families the system offers.
 std::vector<std::string> familles_polices(Interpreteur& interpreteur);
+// A proper Tcl list of the given elements, for options that take one (-values).
+std::string liste(const std::vector<std::string>& elements);
 // Splits a Tcl list into its elements.
 std::vector<std::string> elements(Interpreteur& interpreteur, const std::string& liste);
 

@@ -1,11 +1,26 @@
-#include "app/valeurs.h"
+#include "core/valeurs.h"
 
 #include <limits>
 #include <stdexcept>
 
-namespace qova::app {
+#include <nlohmann/json.hpp>
 
-int lire_entier(const Config::Arbre& valeur, int defaut) {
+namespace qova::core {
+
+nlohmann::ordered_json chercher(const nlohmann::ordered_json& racine,
+                                std::initializer_list<std::string_view> cles,
+                                nlohmann::ordered_json defaut) {
+    const nlohmann::ordered_json* noeud = &racine;
+    for (auto cle : cles) {
+        if (!noeud->is_object()) return defaut;
+        auto trouve = noeud->find(cle);
+        if (trouve == noeud->end()) return defaut;
+        noeud = &*trouve;
+    }
+    return *noeud;
+}
+
+int lire_entier(const nlohmann::ordered_json& valeur, int defaut) {
     if (valeur.is_number()) {
         // Out of range, or not a number at all (NaN), reads as unreadable.
         const double x = valeur.get<double>();
@@ -26,8 +41,8 @@ int lire_entier(const Config::Arbre& valeur, int defaut) {
     return defaut;
 }
 
-std::string lire_texte(const Config::Arbre& valeur, const std::string& defaut) {
+std::string lire_texte(const nlohmann::ordered_json& valeur, const std::string& defaut) {
     return valeur.is_string() ? valeur.get<std::string>() : defaut;
 }
 
-}  // namespace qova::app
+}  // namespace qova::core

@@ -1,0 +1,72 @@
+// Reaching the user outside the note window, and the reminders that fell due while the memo
+// was not running or the machine slept.
+#include <set>
+
+#include "app/application.h"
+#include "app/valeurs.h"
+#include "core/moteur.h"
+#include "platform/journal.h"
+#include "ui/canal_alertes.h"
+#include "ui/quand.h"
+
+namespace qova::app {
+namespace {
+
+auto log() {
+    return platform::journal("pinlet");
+}
+
+ui::ReglagesAlertes reglages(const Config& config) {
+    return {config.get({"alertes", "notification"}, true) != false,
+            config.get({"alertes", "son"}, true) != false};
+}
+
+}  // namespace
+
+void Application::_creer_alertes() {
+    ui::ActionsAlerte actions;
+    actions.terminer = [this](const std::string& id) { _compris(id); };
+    actions.reporter = [this](const std::string& id) {
+        _reporter(id, ui::CanalAlertes::REPORT_SECONDES);
+    };
+    actions.montrer = [this] { _montrer(); };
+    auto alertes = std::make_unique<ui::CanalAlertes>(*root, std::move(actions), reglages(config));
+    _alertes = alertes.get();
+    canaux.push_back(std::move(alertes));
+}
+
+void Application::_regler_alertes() {
+    if (_alertes) _alertes->regler(reglages(config));
+}
+
+// Late reminders ring together, once; those later than the user accepts are finished unrung.
+void Application::_rattraper(const std::vector<core::Rappel>& visibles, core::Instant depuis,
+                             core::Instant maintenant) {
+    auto retards = en_retard(visibles, depuis, maintenant);
+    if (retards.empty()) return;
+    const int max_heures = lire_entier(config.get({"alertes", "retard_max_heures"}), 0);
+    if (max_heures > 0) {
+        const std::chrono::hours limite(max_heures);
+        std::erase_if(retards, [&](const auto& retard) {
+            if (retard.second <= limite) return false;
+            try {
+                moteur->terminer(retard.first);
+            } catch (const core::RappelInconnu&) {
+                return true;  // deleted meanwhile from a terminal
+            }
+            log()->info("rappel {} en retard de {} : terminé sans sonner", retard.first,
+                        ui::retard_lisible(retard.second));
+            return true;
+        });
+    }
+    if (retards.empty()) return;
+    log()->info("{} rappel(s) en retard", retards.size());
+    std::set<std::string> ids;
+    for (const auto& [id, retard] : retards) {
+        ids.insert(id);
+        _retards[id] = retard;
+    }
+    if (_alertes) _alertes->annoncer_retards(std::move(ids));
+}
+
+}  // namespace qova::app

@@ -1,0 +1,102 @@
+// The controller's side of the local AI: one handle for the whole run, the background start,
+// the install dialog's hooks, activation and removal.
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/fabrique.h"
+#include "ai/ia_locale.h"
+#include "app/application.h"
+#include "app/fils.h"
+#include "platform/journal.h"
+#include "ui/config_fichier.h"
+#include "ui/pinlet_principal.h"
+#include "ui/tk_ia_locale.h"
+
+namespace qova::app {
+namespace {
+
+auto log() {
+    return platform::journal("pinlet");
+}
+
+// Whether the section asks for the local server at `url`, alone or in the chain.
+bool utilise_serveur_local(const Config::Arbre& section, const std::string& url) {
+    if (!section.is_object()) return false;
+    const auto codes = ai::codes_fournisseurs(section);
+    if (std::find(codes.begin(), codes.end(), "local") == codes.end()) return false;
+    return ai::reglage_fournisseur("local", section, "base_url") == url;
+}
+
+}  // namespace
+
+ai::IALocale& Application::ia_locale() {
+    if (!_ia_locale)
+        _ia_locale = std::make_shared<ai::IALocale>(plate->data_dir(), _sources_ia_locale);
+    return *_ia_locale;
+}
+
+void Application::_ia_locale_demarrer() {
+    try {
+        const Config::Arbre section = config.get({"ai"}, Config::Arbre::object());
+        auto locale = _ia_locale
+                          ? _ia_locale
+                          : std::make_shared<ai::IALocale>(plate->data_dir(), _sources_ia_locale);
+        if (!utilise_serveur_local(section, locale->url()) || !locale->installee()) return;
+        _ia_locale = locale;
+        if (locale->en_marche()) return;
+        lancer_fil("ia-locale", [locale] {
+            try {
+                const bool pret = locale->demarrer();
+                log()->info("ia locale : serveur {}", pret ? "prêt" : "non démarré");
+            } catch (const std::exception&) {
+                platform::journaliser_exception(*log(), spdlog::level::err, "ia locale");
+            }
+        });
+    } catch (const std::exception&) {
+        platform::journaliser_exception(*log(), spdlog::level::err, "ia locale");
+    }
+}
+
+void Application::proposer_ia_locale(const ui::tk::Widget& parent,
+                                     std::function<void(bool)> apres) {
+    using L = ai::IALocale;
+    ia_locale();
+    const std::shared_ptr<L> locale = _ia_locale;
+    ui::proposer_ia_locale(
+        parent,
+        {L::MODELE_NOM, L::TAILLE_TOTALE, L::RAM_RECOMMANDEE, L::DISQUE, L::MODELE_LICENCE,
+         L::MOTEUR_LICENCE, L::SOURCE},
+        [locale](const ui::ProgressionInstallation& progression,
+                 const std::function<bool()>& annuler) { locale->installer(progression, annuler); },
+        std::move(apres));
+}
+
+void Application::_installer_ia_locale(std::function<void(bool)> apres) {
+    proposer_ia_locale(fenetre->fenetre(), [this, apres = std::move(apres)](bool installe) {
+        if (installe)
+            activer_ia_locale();
+        else
+            recharger();
+        if (apres) apres(installe);
+    });
+}
+
+// Only the keys that choose the local server change: the fallback chain and the other
+// providers' settings stay, and a change written meanwhile by the settings window is kept.
+void Application::activer_ia_locale() {
+    const std::string url = ia_locale().url();
+    _config_fichier().modifier([&](nlohmann::ordered_json& arbre) {
+        auto& ia = ui::section(arbre, "ai");
+        ia["provider"] = "local";
+        ia["model"] = ai::IALocale::MODELE_ID;
+        ia["base_url"] = url;
+    });
+    recharger();
+}
+
+void Application::supprimer_ia_locale() {
+    ia_locale().supprimer();
+}
+
+}  // namespace qova::app

@@ -1,0 +1,63 @@
+#include "app/services_parametres.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/fabrique.h"
+#include "app/config.h"
+#include "app/fils.h"
+
+namespace qova::app {
+namespace {
+
+// The readable name of an error's class, shown when a connection test raised one.
+std::string nom_type(const std::exception& erreur) {
+    int statut = 0;
+    std::unique_ptr<char, void (*)(void*)> nom(
+        abi::__cxa_demangle(typeid(erreur).name(), nullptr, nullptr, &statut), std::free);
+    return statut == 0 && nom ? nom.get() : typeid(erreur).name();
+}
+
+std::vector<std::string> modeles_suggeres(const std::string& code) {
+    for (const auto& m : ai::MODELES_SUGGERES)
+        if (m.code == code) return {m.modeles.begin(), m.modeles.end()};
+    return {};
+}
+
+// The chain is built here, on the user-interface thread, where its keys are read; only the
+// test itself goes to a thread of its own.
+void tester(const nlohmann::ordered_json& section, const ui::LireSecret& lire,
+            std::function<void(ui::ResultatConnexion)> rendu) {
+    std::shared_ptr<ai::FournisseurIA> chaine = ai::creer_fournisseur(section, lire);
+    lancer_fil("test-ia", [chaine, rendu = std::move(rendu)] {
+        ui::ResultatConnexion r;
+        try {
+            const auto t = chaine->tester_connexion();
+            r.ok = t.ok;
+            r.message = t.message;
+        } catch (const std::exception& erreur) {
+            r.erreur = nom_type(erreur);
+        }
+        rendu(std::move(r));
+    });
+}
+
+}  // namespace
+
+ui::ServicesIA services_ia() {
+    return {modeles_suggeres, tester};
+}
+
+ui::ConfigFichier config_fichier(const std::filesystem::path& chemin) {
+    return {chemin, [chemin] { return Config::charger(chemin).donnees; },
+            [chemin](const nlohmann::ordered_json& arbre) {
+                Config{chemin, arbre}.sauver();
+            }};
+}
+
+}  // namespace qova::app

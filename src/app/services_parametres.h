@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "ui/config_fichier.h"
+#include "ui/parametres.h"
+
+namespace qova::app {
+
+// What the settings window and the assistant get from the layers above them.
+
+// The AI layer as the AI tab uses it: suggested models, and connection tests of the real
+// provider chain on a background thread.
+ui::ServicesIA services_ia();
+
+// "config.json" at `chemin`, read and written by Config.
+ui::ConfigFichier config_fichier(const std::filesystem::path& chemin);
+
+}  // namespace qova::app

@@ -1,0 +1,21 @@
+// The platform's secrets, in a file of their own: the command line never reads them, and the
+// program then starts without loading the keyring libraries.
+#include "platform/base.h"
+#include "platform/secrets.h"
+
+namespace qova::platform {
+
+SecretStore& Plateforme::secret_store() {
+    if (!secret_store_) secret_store_ = choisir_secret_store(config_dir());
+    return *secret_store_;
+}
+
+void Plateforme::stocker_secret(const std::string& nom, const std::optional<std::string>& valeur) {
+    secret_store().ecrire(nom, valeur);
+}
+
+std::optional<std::string> Plateforme::lire_secret(const std::string& nom) {
+    return secret_store().lire(nom);
+}
+
+}  // namespace qova::platform

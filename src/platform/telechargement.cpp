@@ -1,0 +1,143 @@
+#include "platform/telechargement.h"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/fichiers.h"
+#include "platform/http.h"
+
+namespace fs = std::filesystem;
+
+namespace qova::platform {
+namespace {
+
+class ErreurTelechargement : public std::runtime_error {
+  public:
+    explicit ErreurTelechargement(const std::string& raison)
+        : std::runtime_error("téléchargement impossible (" + raison + ")") {}
+};
+
+// SHA-256 fed block by block.
+class Empreinte {
+  public:
+    Empreinte() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 indisponible");
+    }
+    void ajouter(const char* donnees, std::size_t n) { EVP_DigestUpdate(ctx_.get(), donnees, n); }
+    std::string hex() {
+        unsigned char brut[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        EVP_DigestFinal_ex(ctx_.get(), brut, &n);
+        std::string texte;
+        for (unsigned int i = 0; i < n; ++i) texte += fmt::format("{:02x}", brut[i]);
+        return texte;
+    }
+
+  private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+};
+
+bool finit_par(const std::string& texte, const std::string& fin) {
+    return texte.size() >= fin.size() &&
+           texte.compare(texte.size() - fin.size(), fin.size(), fin) == 0;
+}
+
+// Gathers the pieces the line delivers into blocks of TAILLE_BLOC, each written, hashed and
+// reported whole.
+class Reception {
+  public:
+    Reception(const Telechargement& t, const fs::path& fichier)
+        : t_(t), sortie_(fichier, std::ios::binary | std::ios::trunc) {
+        if (!sortie_) throw ErreurTelechargement("écriture");
+        bloc_.reserve(TAILLE_BLOC);
+    }
+
+    void debut(long statut, std::uint64_t longueur) {
+        if (statut < 200 || statut >= 300)
+            throw ErreurTelechargement(fmt::format("HTTP {}", statut));
+        if (longueur > t_.taille_max) throw ErreurTelechargement("taille");
+        total_ = longueur;
+    }
+
+    void veiller() const {
+        if (t_.annuler && t_.annuler()) throw Interruption();
+    }
+
+    void morceau(std::string_view donnees) {
+        // A body longer than announced, or than any file we expect, is not ours.
+        if (lu_ + bloc_.size() + donnees.size() > (total_ ? total_ : t_.taille_max))
+            throw ErreurTelechargement("taille");
+        while (!donnees.empty()) {
+            const std::size_t n = std::min(donnees.size(), TAILLE_BLOC - bloc_.size());
+            bloc_.insert(bloc_.end(), donnees.begin(), donnees.begin() + n);
+            donnees.remove_prefix(n);
+            if (bloc_.size() == TAILLE_BLOC) vider();
+        }
+    }
+
+    // The last, partial block; then the digest.
+    std::string finir() {
+        if (!bloc_.empty()) vider();
+        sortie_.close();
+        if (!sortie_) throw ErreurTelechargement("écriture");
+        return empreinte_.hex();
+    }
+
+  private:
+    void vider() {
+        sortie_.write(bloc_.data(), static_cast<std::streamsize>(bloc_.size()));
+        if (!sortie_) throw ErreurTelechargement("écriture");
+        empreinte_.ajouter(bloc_.data(), bloc_.size());
+        lu_ += bloc_.size();
+        bloc_.clear();
+        if (t_.progression) t_.progression(lu_, total_);
+    }
+
+    const Telechargement& t_;
+    std::ofstream sortie_;
+    std::vector<char> bloc_;
+    Empreinte empreinte_;
+    std::uint64_t lu_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+fs::path recevoir(const Telechargement& t, const fs::path& fichier) {
+    if (t.annuler && t.annuler()) throw Interruption();
+    Reception reception(t, fichier);
+    RequeteHttp requete{.url = t.url};
+    requete.entetes.emplace_back("User-Agent", "qova-memo");
+    try {
+        recevoir_flux(requete, {.fichier_ca = t.fichier_ca},
+                      {.debut = [&](long s, std::uint64_t n) { reception.debut(s, n); },
+                       .morceau = [&](std::string_view m) { reception.morceau(m); },
+                       .veiller = [&] { reception.veiller(); }});
+    } catch (const ErreurHttp& e) {
+        throw ErreurTelechargement(e.genre());
+    }
+    if (reception.finir() != t.sha256) throw EmpreinteInattendue(t.etape);
+    for (const char* extension : {".zip", ".tar.gz"})
+        if (finit_par(t.url, extension))
+            return renommer(fichier, fs::path(fichier.string() + extension));
+    return fichier;
+}
+
+}  // namespace
+
+fs::path telecharger(const Telechargement& t, const fs::path& dossier, const std::string& prefixe) {
+    if (t.sha256.size() != 64) throw std::invalid_argument("empreinte attendue manquante");
+    const fs::path fichier = fichier_temporaire(prefixe, "", dossier);
+    try {
+        return recevoir(t, fichier);
+    } catch (...) {
+        supprimer(fichier);
+        throw;
+    }
+}
+
+}  // namespace qova::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace qova::platform {
+
+// A download stopped because the user asked for it; its message is "annulé".
+class Interruption : public std::runtime_error {
+  public:
+    Interruption() : std::runtime_error("annulé") {}
+};
+
+// The file's digest differs from the expected one: "empreinte inattendue (<etape>)".
+class EmpreinteInattendue : public std::runtime_error {
+  public:
+    explicit EmpreinteInattendue(const std::string& etape)
+        : std::runtime_error("empreinte inattendue (" + etape + ")") {}
+};
+
+// Told after every block: the bytes read so far and the announced total (0 when none).
+using Progression = std::function<void(std::uint64_t lu, std::uint64_t total)>;
+// Polled before every block and while the line is quiet; true stops the download.
+using Annuler = std::function<bool()>;
+
+inline constexpr std::size_t TAILLE_BLOC = 1024 * 1024;
+
+struct Telechargement {
+    std::string url;
+    // The expected SHA-256 digest, 64 lowercase hexadecimal digits. Required: nothing
+    // downloaded here is kept without a verified digest.
+    std::string sha256;
+    // Named in the digest failure: "empreinte inattendue (<etape>)".
+    std::string etape;
+    // A body larger than this, or than its announced length, is refused.
+    std::uint64_t taille_max = 0;
+    Progression progression;
+    Annuler annuler;
+    // Certificate authorities to trust instead of the system's (tests).
+    std::string fichier_ca;
+};
+
+// Streams `t.url` in blocks of TAILLE_BLOC to a new temporary file "<prefixe>…" in `dossier`,
+// hashing as it goes, so memory stays flat whatever the size. Returns the file, renamed with
+// ".zip" or ".tar.gz" when the address ends so. On any failure the partial file is deleted
+// and the failure goes on: Interruption, a transport or status failure
+// ("téléchargement impossible (…)"), or "empreinte inattendue (<etape>)".
+std::filesystem::path telecharger(const Telechargement& t, const std::filesystem::path& dossier,
+                                  const std::string& prefixe);
+
+}  // namespace qova::platform

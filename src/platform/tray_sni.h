@@ -1,0 +1,36 @@
+#pragma once
+
+// The tray icon as a StatusNotifierItem spoken directly over the session D-Bus (KDE, GNOME
+// with the AppIndicator extension, XFCE and others), its menu as com.canonical.dbusmenu. GLib
+// is already linked through libsecret; a GTK loop would cost far more memory.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/tray.h"
+
+namespace qova::platform {
+
+class TrayIcone : public Tray {
+  public:
+    // Throws std::runtime_error when the icon file is not a readable PNG ("icône illisible")
+    // or no session bus answers ("pas de bus de session").
+    TrayIcone(const std::filesystem::path& icone, SurCommande sur_commande, TexteMenu texte_menu,
+              std::string titre = "QOVA Zozo");
+    ~TrayIcone() override;
+
+    std::string nom() const override { return "statusnotifier"; }
+    bool disponible() const override;
+    // Publishes the item and asks the StatusNotifierWatcher to show it, on the thread "tray".
+    // Without a watcher: a warning, `disponible` false, and the application goes on.
+    void demarrer() override;
+    void arreter() override;
+    void relire_menu() override;
+
+    struct Etat;
+
+  private:
+    std::shared_ptr<Etat> etat_;
+};
+
+}  // namespace qova::platform

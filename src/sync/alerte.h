@@ -1,0 +1,34 @@
+#pragma once
+
+// How one alert of the companion service reads as the fields of a mirrored reminder.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qova::sync {
+
+using Alerte = nlohmann::ordered_json;
+
+// The value of `cle` as text: a string as it is, a number or boolean as JSON writes it, and
+// empty for null or a missing key.
+std::string texte_de(const Alerte& alerte, const char* cle);
+
+// The local status of the service's "status": unknown values and a missing one are "active".
+std::string statut_local(const Alerte& alerte);
+
+// The service's "severity" when it is one the store knows, else "normal".
+std::string severite(const Alerte& alerte);
+
+// The body shown: "body", else "title", trimmed; "Rappel" when both are empty.
+std::string corps_affiche(const Alerte& alerte);
+
+// "version" when it is an integer; absent otherwise.
+std::optional<std::int64_t> version(const Alerte& alerte);
+
+// The timestamp under `cle` rewritten in the store's own form, so that text order stays time
+// order; absent when missing or unreadable.
+std::optional<std::string> horodatage(const Alerte& alerte, const char* cle);
+
+}  // namespace qova::sync

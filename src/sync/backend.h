@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qova::core {
+class Storage;
+}
+
+namespace qova::sync {
+
+// The source does not answer, or answers wrongly: the application carries on with its local
+// data and tries again at the next pass. The message is one of "Core injoignable : …",
+// "Réponse illisible du Core" or "Core HTTP " and the status.
+class SourceIndisponible : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One source of mirrored reminders. Both operations run on the controller's sync thread and
+// keep all their state in the store.
+class BackendSynchro {
+  public:
+    virtual ~BackendSynchro() = default;
+    virtual std::string nom() const { return "base"; }
+    // Brings the source's alerts into the store; the number of alerts the source listed.
+    virtual int pull(core::Storage& storage) = 0;
+    // Sends the queued decisions, oldest first; the number the source settled. Those not yet
+    // delivered stay queued.
+    virtual int push(core::Storage& storage) = 0;
+};
+
+}  // namespace qova::sync

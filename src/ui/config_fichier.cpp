@@ -1,0 +1,43 @@
+#include "ui/config_fichier.h"
+
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qova::ui {
+
+void ConfigFichier::modifier(const std::function<void(nlohmann::ordered_json&)>& changement) const {
+    nlohmann::ordered_json arbre = lire();
+    changement(arbre);
+    ecrire(arbre);
+}
+
+nlohmann::ordered_json& section(nlohmann::ordered_json& arbre, const char* cle) {
+    auto& s = arbre[cle];
+    if (!s.is_object()) s = nlohmann::ordered_json::object();
+    return s;
+}
+
+int entier_formulaire(const std::string& texte, int defaut, int minimum) {
+    const auto debut = texte.find_first_not_of(" \t");
+    if (debut == std::string::npos) return defaut;
+    const auto fin = texte.find_last_not_of(" \t") + 1;
+    long long valeur = 0;
+    const char* premier = texte.data() + debut;
+    const char* dernier = texte.data() + fin;
+    const auto [ptr, erreur] = std::from_chars(premier, dernier, valeur);
+    if (ptr != dernier || erreur == std::errc::invalid_argument)
+        throw std::invalid_argument("nombre entier attendu : " + texte);
+    // Out of range for long long: the sign decides.
+    if (erreur == std::errc::result_out_of_range)
+        return texte[debut] == '-' ? minimum : std::numeric_limits<int>::max();
+    if (valeur == 0) return defaut;
+    if (valeur < minimum) return minimum;
+    if (valeur > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(valeur);
+}
+
+}  // namespace qova::ui

@@ -1,0 +1,375 @@
+// The settings window's AI tab: main provider, its address, model and key, the fallback
+// order, the connection test and the local AI runtime.
+#include <algorithm>
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "core/branding.h"
+#include "core/valeurs.h"
+#include "i18n/traduction.h"
+#include "platform/secrets.h"
+#include "ui/parametres.h"
+#include "ui/tk/poste.h"
+
+namespace qova::ui {
+namespace {
+
+using Arbre = nlohmann::ordered_json;
+
+struct Fournisseur {
+    const char* code;
+    const char* libelle;
+    const char* aide;
+};
+
+// In display order.
+constexpr std::array<Fournisseur, 5> FOURNISSEURS{{
+    {"none", "ia.aucune", "ia.aucune_aide"},
+    {"openai", "ia.openai", "ia.openai_aide"},
+    {"anthropic", "ia.anthropic", "ia.anthropic_aide"},
+    {"local", "ia.locale", "ia.locale_aide"},
+    {"custom", "ia.custom", "ia.custom_aide"},
+}};
+
+std::string _cle_secret(const std::string& code) {
+    return code + "_api_key";
+}
+
+// Put into an empty address field; the second is a pattern for the user to complete.
+std::string _url_defaut(const std::string& code) {
+    if (code == "local") return "http://127.0.0.1:11434/v1";
+    if (code == "custom") return "https://…/v1";
+    return "";
+}
+
+bool avec_adresse(const std::string& code) {
+    return code == "local" || code == "custom";
+}
+
+std::string libelle(const std::string& code) {
+    for (const auto& f : FOURNISSEURS)
+        if (code == f.code) return i18n::t(f.libelle);
+    return code;
+}
+
+std::string sans_blancs(const std::string& texte) {
+    const auto debut = texte.find_first_not_of(" \t\r\n");
+    if (debut == std::string::npos) return "";
+    return texte.substr(debut, texte.find_last_not_of(" \t\r\n") + 1 - debut);
+}
+
+std::string texte(const Arbre& section, const char* cle) {
+    return core::lire_texte(core::chercher(section, {cle}), "");
+}
+
+}  // namespace
+
+std::string FenetreParametres::_code_choisi() const {
+    const std::string code = _lire(_variable("fournisseur"));
+    return code.empty() ? "none" : code;
+}
+
+void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
+    Arbre ai = core::chercher(ctx_.config.lire(), {"ai"}, Arbre::object());
+    if (!ai.is_object()) ai = Arbre::object();
+    for (const auto& f : FOURNISSEURS) {
+        if (std::string(f.code) == "none") continue;
+        const Arbre propre = core::chercher(ai, {f.code}, Arbre::object());
+        _reglages[f.code] = {texte(propre, "model"), texte(propre, "base_url")};
+    }
+    std::string principal = core::lire_texte(core::chercher(ai, {"provider"}), "none");
+    if (!_reglages.contains(principal)) principal = "none";
+    if (principal != "none") {
+        // The flat form describes the main provider where its own section says nothing.
+        auto& r = _reglages[principal];
+        if (r.model.empty()) r.model = texte(ai, "model");
+        if (r.base_url.empty()) r.base_url = texte(ai, "base_url");
+    }
+    for (const auto& code : core::chercher(ai, {"fallback"}, Arbre::array()))
+        if (code.is_string() && _reglages.contains(code.get<std::string>()))
+            _ordre_repli.push_back(code.get<std::string>());
+
+    _ecrire(_variable("fournisseur"), principal);
+    cadre
+        .enfant("ttk::label",
+                {{"-text", i18n::t("ia.principal")}, {"-font", police_defaut(tk_, 10, true)}})
+        .pack({{"-anchor", "w"}});
+    for (const auto& f : FOURNISSEURS) {
+        auto bouton = cadre.enfant("ttk::radiobutton",
+                                   {{"-text", i18n::t(f.libelle)},
+                                    {"-value", f.code},
+                                    {"-variable", _variable("fournisseur")},
+                                    {"-command", _commande([this] { _maj_formulaire(); })}});
+        bouton.pack({{"-anchor", "w"}});
+        champs_.fournisseurs[f.code] = bouton;
+    }
+    champs_.aide = cadre.enfant(
+        "ttk::label", {{"-foreground", GRIS}, {"-wraplength", 460}, {"-justify", "left"}});
+    champs_.aide.pack({{"-anchor", "w"}, {"-pady", "4 6"}});
+
+    auto grille = cadre.enfant("ttk::frame");
+    grille.pack({{"-anchor", "w"}});
+    auto rangee = [&](int ligne, const char* cle, const tk::Widget& champ) {
+        tk_.eval({"grid", grille.enfant("ttk::label", {{"-text", i18n::t(cle)}}).chemin(), "-row",
+                  ligne, "-column", 0, "-sticky", "w", "-padx", "0 6"});
+        tk_.eval({"grid", champ.chemin(), "-row", ligne, "-column", 1, "-sticky", "w", "-pady", 1});
+    };
+    champs_.url =
+        grille.enfant("ttk::entry", {{"-width", 44}, {"-textvariable", _variable("url")}});
+    champs_.modele =
+        grille.enfant("ttk::combobox", {{"-width", 41}, {"-textvariable", _variable("modele")}});
+    champs_.cle = grille.enfant(
+        "ttk::entry", {{"-width", 44}, {"-show", "•"}, {"-textvariable", _variable("cle")}});
+    rangee(0, "ia.url", champs_.url);
+    rangee(1, "ia.modele", champs_.modele);
+    rangee(2, "ia.cle", champs_.cle);
+    champs_.etat_cle = grille.enfant("ttk::label", {{"-foreground", GRIS}});
+    tk_.eval({"grid", champs_.etat_cle.chemin(), "-row", 3, "-column", 1, "-sticky", "w"});
+
+    const bool sur = coffre_->sur();
+    std::string coffre = i18n::t("ia.coffre", {{"coffre", coffre_->description()}});
+    if (!sur) coffre += " " + i18n::t("ia.coffre_repli");
+    champs_.coffre = cadre.enfant("ttk::label", {{"-text", coffre},
+                                                 {"-foreground", sur ? GRIS : ORANGE},
+                                                 {"-wraplength", 460},
+                                                 {"-justify", "left"}});
+    champs_.coffre.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
+
+    _bloc_repli(cadre);
+    if (ctx_.ia_locale) {
+        champs_.statut_locale = cadre.enfant("ttk::label", {{"-foreground", GRIS}});
+        champs_.statut_locale.pack({{"-anchor", "w"}, {"-pady", "8 0"}});
+        champs_.bouton_locale = cadre.enfant("ttk::button");
+        champs_.bouton_locale.pack({{"-anchor", "w"}});
+        _maj_ia_locale();
+    }
+
+    auto boutons = cadre.enfant("ttk::frame");
+    boutons.pack({{"-fill", "x"}, {"-pady", "10 0"}});
+    champs_.tester = boutons.enfant(
+        "ttk::button",
+        {{"-text", i18n::t("ia.tester")}, {"-command", _commande([this] { _tester(); })}});
+    champs_.tester.pack({{"-side", "left"}});
+    champs_.enregistrer_ia =
+        boutons.enfant("ttk::button", {{"-text", i18n::t("param.enregistrer")},
+                                       {"-command", _commande([this] { _sauver_ia(); })}});
+    champs_.enregistrer_ia.pack({{"-side", "right"}});
+    champs_.resultat = cadre.enfant("ttk::label", {{"-wraplength", 460}, {"-justify", "left"}});
+    champs_.resultat.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
+
+    _maj_formulaire();
+}
+
+void FenetreParametres::_bloc_repli(const tk::Widget& cadre) {
+    cadre
+        .enfant("ttk::label",
+                {{"-text", i18n::t("ia.secours")}, {"-font", police_defaut(tk_, 10, true)}})
+        .pack({{"-anchor", "w"}, {"-pady", "10 0"}});
+    cadre.enfant("ttk::label", {{"-text", i18n::t("ia.secours_aide")}, {"-foreground", GRIS}})
+        .pack({{"-anchor", "w"}});
+    auto rangee = cadre.enfant("ttk::frame");
+    rangee.pack({{"-anchor", "w"}});
+    for (const auto& f : FOURNISSEURS) {
+        const std::string code = f.code;
+        if (code == "none") continue;
+        const auto variable = _variable("repli_" + code);
+        const bool coche =
+            std::find(_ordre_repli.begin(), _ordre_repli.end(), code) != _ordre_repli.end();
+        _ecrire(variable, coche ? "1" : "0");
+        auto boite =
+            rangee.enfant("ttk::checkbutton", {{"-text", i18n::t(f.libelle)},
+                                               {"-variable", variable},
+                                               {"-command", _commande([this] { _maj_repli(); })}});
+        boite.pack({{"-side", "left"}, {"-padx", "0 8"}});
+        champs_.repli[code] = boite;
+    }
+    champs_.ordre = cadre.enfant("ttk::label", {{"-foreground", GRIS}});
+    champs_.ordre.pack({{"-anchor", "w"}});
+}
+
+void FenetreParametres::_memoriser() {
+    if (_prov_precedent == "none") return;
+    auto& r = _reglages[_prov_precedent];
+    r.model = sans_blancs(_lire(_variable("modele")));
+    if (avec_adresse(_prov_precedent)) r.base_url = sans_blancs(_lire(_variable("url")));
+}
+
+void FenetreParametres::_maj_formulaire(bool memoriser) {
+    if (memoriser) _memoriser();
+    const std::string code = _code_choisi();
+    // A key typed for one provider is never kept for another.
+    if (code != _prov_precedent) _ecrire(_variable("cle"), "");
+    _prov_precedent = code;
+    const Reglage r = code == "none" ? Reglage{} : _reglages[code];
+    _ecrire(_variable("modele"), r.model);
+    _ecrire(_variable("url"), r.base_url);
+    _maj_repli();
+    for (const auto& f : FOURNISSEURS)
+        if (code == f.code)
+            champs_.aide.configurer(
+                {{"-text", i18n::t(f.aide, {{"app", std::string(core::PRODUCT_NAME)}})}});
+
+    const bool aucun = code == "none";
+    champs_.modele.configurer({{"-state", aucun ? "disabled" : "normal"}});
+    champs_.cle.configurer({{"-state", aucun ? "disabled" : "normal"}});
+    champs_.url.configurer({{"-state", avec_adresse(code) ? "normal" : "disabled"}});
+    if (avec_adresse(code) && r.base_url.empty()) _ecrire(_variable("url"), _url_defaut(code));
+
+    std::vector<std::string> suggeres;
+    if (!aucun && ctx_.ia.modeles_suggeres) suggeres = ctx_.ia.modeles_suggeres(code);
+    champs_.modele.configurer({{"-values", tk::liste(suggeres)}});
+    if (!aucun && r.model.empty() && !suggeres.empty())
+        _ecrire(_variable("modele"), suggeres.front());
+
+    std::string etat;
+    if (!aucun) {
+        if (auto cle = coffre_->lire(_cle_secret(code)))
+            etat = i18n::t("ia.cle_enregistree", {{"masque", platform::SecretStore::masquer(cle)}});
+        else
+            etat = code == "local" ? i18n::t("ia.cle_facultative") : i18n::t("ia.cle_absente");
+    }
+    champs_.etat_cle.configurer({{"-text", etat}});
+    _resultat("", GRIS);
+}
+
+void FenetreParametres::_maj_repli() {
+    const std::string principal = _code_choisi();
+    for (const auto& [code, boite] : champs_.repli) {
+        const bool exclue = principal == "none" || code == principal;
+        if (exclue) _ecrire(_variable("repli_" + code), "0");
+        boite.appel({"state", exclue ? "disabled" : "!disabled"});
+    }
+    std::vector<std::string> chaine{principal};
+    for (const auto& code : _secours()) chaine.push_back(code);
+    std::string ordre;
+    if (principal != "none" && chaine.size() > 1) {
+        std::string libelles;
+        for (const auto& code : chaine) libelles += (libelles.empty() ? "" : " → ") + libelle(code);
+        ordre = i18n::t("ia.ordre", {{"chaine", libelles}});
+    }
+    champs_.ordre.configurer({{"-text", ordre}});
+}
+
+// Codes kept in their saved order; newly ticked ones go after them, in table order.
+std::vector<std::string> FenetreParametres::_secours() const {
+    std::vector<std::string> codes;
+    auto coche = [&](const std::string& code) { return _lire(_variable("repli_" + code)) == "1"; };
+    for (const auto& code : _ordre_repli)
+        if (coche(code)) codes.push_back(code);
+    for (const auto& f : FOURNISSEURS) {
+        const std::string code = f.code;
+        if (code != "none" && coche(code) &&
+            std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    }
+    return codes;
+}
+
+Arbre FenetreParametres::_config_ia_courante() {
+    _memoriser();
+    const std::string code = _code_choisi();
+    const Reglage r = code == "none" ? Reglage{} : _reglages[code];
+    Arbre section = Arbre::object();
+    section["provider"] = code;
+    section["fallback"] = code == "none" ? Arbre::array() : Arbre(_secours());
+    section["model"] = r.model;
+    section["base_url"] = avec_adresse(code) ? r.base_url : "";
+    for (const auto& f : FOURNISSEURS) {
+        const auto trouve = _reglages.find(f.code);
+        if (trouve == _reglages.end()) continue;
+        Arbre propre = Arbre::object();
+        if (!trouve->second.model.empty()) propre["model"] = trouve->second.model;
+        if (!trouve->second.base_url.empty()) propre["base_url"] = trouve->second.base_url;
+        if (!propre.empty()) section[f.code] = propre;
+    }
+    return section;
+}
+
+// The typed key stands only for the provider shown; every other name reads the store.
+std::optional<std::string> FenetreParametres::_lire_secret_formulaire(const std::string& nom) {
+    const std::string tape = sans_blancs(_lire(_variable("cle")));
+    const std::string code = _code_choisi();
+    if (!tape.empty() && code != "none" && nom == _cle_secret(code)) return tape;
+    return coffre_->lire(nom);
+}
+
+void FenetreParametres::_resultat(const std::string& texte_resultat, const char* couleur) {
+    champs_.resultat.configurer({{"-text", texte_resultat}, {"-foreground", couleur}});
+}
+
+void FenetreParametres::_tester() {
+    const Arbre section = _config_ia_courante();
+    _resultat(i18n::t("ia.test_en_cours"), GRIS);
+    if (!ctx_.ia.tester) return;
+    // The outcome comes back on the user-interface thread, and only to this very build.
+    auto rendu = [poste = tk_.poste(), vivant = std::weak_ptr<bool>(vivant_),
+                  this](ResultatConnexion r) {
+        poste->poster([r = std::move(r), vivant, this] {
+            auto v = vivant.lock();
+            if (!v || !*v) return;
+            if (!r.erreur.empty())
+                _resultat(i18n::t("ia.erreur_inattendue", {{"type", r.erreur}}), ROUGE);
+            else
+                _resultat((r.ok ? "✅ " : "❌ ") + r.message, r.ok ? VERT : ROUGE);
+        });
+    };
+    ctx_.ia.tester(
+        section, [this](const std::string& nom) { return _lire_secret_formulaire(nom); }, rendu);
+}
+
+void FenetreParametres::_sauver_ia() {
+    const Arbre section = _config_ia_courante();
+    const std::string code = _code_choisi();
+    const std::string cle = sans_blancs(_lire(_variable("cle")));
+    // A key the store refuses stops the save here: nothing goes to the file.
+    if (code != "none" && !cle.empty()) {
+        coffre_->ecrire(_cle_secret(code), cle);
+        _ecrire(_variable("cle"), "");
+    }
+    ctx_.config.modifier([&](Arbre& arbre) { arbre["ai"] = section; });
+    if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
+    _maj_formulaire();
+    _resultat(i18n::t("ia.enregistre"), VERT);
+}
+
+void FenetreParametres::_maj_ia_locale() {
+    const auto& locale = *ctx_.ia_locale;
+    if (locale.installee()) {
+        champs_.statut_locale.configurer(
+            {{"-text", "✅ " + i18n::t("ialoc.titre") + " — " + locale.modele_nom}});
+        champs_.bouton_locale.configurer(
+            {{"-text", i18n::t("ialoc.supprimer")}, {"-command", _commande([this] {
+                                                         ctx_.ia_locale->supprimer();
+                                                         _maj_ia_locale();
+                                                     })}});
+    } else {
+        champs_.statut_locale.configurer(
+            {{"-text", i18n::t("ialoc.titre") + " : " + i18n::t("ialoc.non_installee")}});
+        champs_.bouton_locale.configurer(
+            {{"-text", i18n::t("ialoc.installer_btn", {{"taille", locale.taille_totale}})},
+             {"-command", _commande([this] { _installer_ia_locale(); })}});
+    }
+}
+
+void FenetreParametres::_installer_ia_locale() {
+    ctx_.ia_locale->installer(fenetre_,
+                              [this, vivant = std::weak_ptr<bool>(vivant_)](bool installee) {
+                                  auto v = vivant.lock();
+                                  if (!v || !*v) return;
+                                  if (installee) _activer_ia_locale();
+                                  _maj_ia_locale();
+                              });
+}
+
+// The runtime's own address and model are saved, whatever the fields showed.
+void FenetreParametres::_activer_ia_locale() {
+    _memoriser();
+    _reglages["local"] = {ctx_.ia_locale->modele_id, ctx_.ia_locale->url};
+    _ecrire(_variable("fournisseur"), "local");
+    _prov_precedent = "local";
+    _maj_formulaire(false);
+    _sauver_ia();
+}
+
+}  // namespace qova::ui

@@ -1,0 +1,60 @@
+// The real program mirroring a loopback stand-in of the companion service.
+#include "memo_fixture.h"
+#include "support/service_core.h"
+
+namespace qova::test {
+namespace {
+
+class Synchro : public Memo {};
+
+TEST_F(Synchro, MirroredAlertsComeAndGoWithTheServiceAndADoneClickReachesIt) {
+    ServiceCore service;
+    service.poser({{"id", "c-1"}, {"body", "Alerte du Core"}, {"version", 2}});
+    arreter();
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "sync": {"qova_core":
+        {"enabled": true, "url": ")" +
+                  service.url() + R"(", "interval_seconds": 1}}})");
+
+    ASSERT_TRUE(attendre_widget("Alerte du Core"));
+    auto bouton = attendre_widget(texte_fr("alerte.termine"));
+    ASSERT_TRUE(bouton);
+    cliquer(*bouton);
+    ASSERT_TRUE(attendre_que([&] { return !service.tient("c-1"); }))
+        << "the acknowledgement never reached the service";
+    const auto d = service.decisions();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].cible, "/api/v1/alerts/c-1/acknowledge");
+    EXPECT_EQ(d[0].corps["expected_version"], 2);
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible("Alerte du Core"); }));
+
+    // Added on the service while the window runs, then acknowledged elsewhere.
+    service.poser({{"id", "c-2"}, {"body", "Deuxième alerte"}});
+    ASSERT_TRUE(attendre_widget("Deuxième alerte"));
+    service.retirer("c-2");
+    EXPECT_TRUE(attendre_que([&] { return !widget_visible("Deuxième alerte"); }));
+    EXPECT_NE(ligne_de("Deuxième alerte").find(" done "), std::string::npos)
+        << ligne_de("Deuxième alerte");
+}
+
+// An answer that breaks a pass is logged and the next passes still run.
+TEST_F(Synchro, AMalformedAnswerIsLoggedAndLaterPassesStillRun) {
+    ServiceCore service;
+    service.forcer_liste(200, R"({"alerts": [1]})");
+    arreter();
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "sync": {"qova_core":
+        {"enabled": true, "url": ")" +
+                  service.url() + R"(", "interval_seconds": 1}}})");
+    ASSERT_TRUE(attendre_que([&] {
+        return lire_fichier(journal()).find(
+                   "CRITICAL pinlet: exception non gérée dans le thread "
+                   "synchro") != std::string::npos;
+    })) << lire_fichier(journal());
+    const auto vues = service.requetes().size();
+    EXPECT_TRUE(attendre_que([&] { return service.requetes().size() >= vues + 2; }));
+    service.poser({{"id", "ok"}, {"body", "Revenu"}});
+    service.liste_normale();
+    EXPECT_TRUE(attendre_widget("Revenu"));
+}
+
+}  // namespace
+}  // namespace qova::test
