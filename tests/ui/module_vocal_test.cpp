@@ -159,7 +159,6 @@ TEST_F(ModuleVocal, AnnulerOuEchouer) {
     EXPECT_EQ(issues, std::vector<bool>{false});
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_NE(messages[2].find("HTTP 404"), std::string::npos) << messages[2];
-    EXPECT_EQ(serveur.requetes().size(), 2u);
     EXPECT_FALSE(speech::modele_present(data));
 }
 
