@@ -60,7 +60,7 @@ qova_test_folder(cli qova_app)
 # The settings tests drive the AI tab with the real providers, given as the controller gives them.
 qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB)
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB)
-qova_test_folder(speech qova_speech)
+qova_test_folder(speech qova_speech PkgConfig::HTTPLIB)
 qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)
 # End-to-end tests drive the built program; they only need it built first.
 qova_test_folder(e2e qova_ai PkgConfig::HTTPLIB)

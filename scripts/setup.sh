@@ -19,6 +19,9 @@ PACKAGES=(
   xdg-utils hyperfine python3 openssl
   g++-mingw-w64-x86-64
   libglib2.0-bin
+  # dictation: the recorder, PortAudio (loaded at run time), and for the tests a spoken
+  # sentence (espeak-ng, sox) and an offline recogniser run as the user's command
+  alsa-utils libportaudio2 espeak-ng sox pocketsphinx pocketsphinx-en-us
 )
 
 missing=()

@@ -121,9 +121,4 @@ void Application::_nav(int direction) {
     _rafraichir();
 }
 
-// Dictation comes later; until then the button says so.
-void Application::_micro() {
-    fenetre->confirmer(i18n::t("voro.dictee_absente"), 5000);
-}
-
 }  // namespace qova::app

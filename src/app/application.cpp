@@ -66,6 +66,7 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     _construire_ia();
 
     verrou = std::make_unique<VerrouInstance>(plate->state_dir());
+    _construire_dictee();
 }
 
 Application::~Application() {
@@ -134,10 +135,9 @@ void Application::_demarrer() {
     const bool tray = config.get({"tray", "enabled"}, true) == true;
     std::vector<std::string> noms;
     for (const auto& s : synchros) noms.push_back(s->nom());
-    // No dictation engine exists yet: its empty form.
-    log()->info("session : langue={} ia={} dictée=aucune synchro=[{}] tray={}",
-                langue.empty() ? "auto" : langue, ia->nom(), fmt::join(noms, ", "),
-                tray ? "oui" : "non");
+    log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
+                langue.empty() ? "auto" : langue, ia->nom(), dictee->moteur->nom(),
+                fmt::join(noms, ", "), tray ? "oui" : "non");
 
     root = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root->patchlevel());
@@ -194,6 +194,7 @@ void Application::_creer_tray() {
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    dictee->enregistreur->fermer();
     if (tray) tray->arreter();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
@@ -214,9 +215,10 @@ void Application::recharger() {
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
+    _construire_dictee();
     synchros = construire_synchros(config);
     _regler_alertes();
-    log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), "aucune");
+    log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), dictee->moteur->nom());
     _ia_locale_demarrer();
 }
 

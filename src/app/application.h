@@ -23,6 +23,7 @@
 #include "core/temps.h"
 #include "platform/base.h"
 #include "platform/tray.h"
+#include "speech/session.h"
 #include "ui/tk/interpreteur.h"
 
 namespace qova::core {
@@ -143,7 +144,15 @@ class Application {
     void _montrer();
     void _nav(int direction);
     void _parametres(bool apropos = false);
+
+    // Dictation (dictee.cpp).
+    void _construire_dictee();
     void _micro();
+    // Stops, transcribes and posts the result; on its own thread, with what it was given.
+    static void _finir_dictee(speech::SessionDictee::Fin fin,
+                              const std::shared_ptr<ui::tk::Poste>& poste, Application* app);
+    // The speech-model download dialog; `apres(true)` once installed and reloaded.
+    void _telecharger_voix(std::function<void(bool)> apres);
 
     // Sentences, on background threads (pipeline.cpp). A thread owns, with the controller, the
     // provider, the store and the engine it started with, whatever a reload replaces or the end
@@ -179,6 +188,9 @@ class Application {
     std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat;
     std::unique_ptr<VerrouInstance> verrou;
+    // Its engine, recorder and maximum length are replaced in place at reload.
+    std::unique_ptr<speech::SessionDictee> dictee;
+    int _dictee_n = 0;
     int _tick_n = 0;
     int _tick_erreurs = 0;
     FileCommandes _file_cmd;

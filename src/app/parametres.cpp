@@ -7,6 +7,7 @@
 #include "core/branding.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
+#include "speech/modele.h"
 #include "ui/onboarding.h"
 #include "ui/pinlet_principal.h"
 
@@ -64,6 +65,12 @@ void Application::_onboarding() {
     ctx.plate = plate.get();
     ctx.config = _config_fichier();
     ctx.commande_lancement = platform::commande_lancement();
+    ctx.telecharger_voix = [this](std::function<void(bool)> apres) {
+        if (speech::modele_present(plate->data_dir()))
+            apres(true);
+        else
+            _telecharger_voix(std::move(apres));
+    };
     ctx.installer_ia_locale = [this](std::function<void(bool)> apres) {
         _installer_ia_locale(std::move(apres));
     };

@@ -42,9 +42,10 @@ std::string nom_de(archive_entry* membre) {
 }
 
 // Checks one member and points it into `dossier`.
-void preparer(archive_entry* membre, const fs::path& dossier) {
+void preparer(archive_entry* membre, const fs::path& dossier, const NomAccepte& nom_accepte) {
     const std::string nom = nom_de(membre);
     if (!reste_dedans(nom)) throw ArchiveRefusee("membre hors du dossier : " + nom);
+    if (nom_accepte && !nom_accepte(nom)) throw ArchiveRefusee("membre inattendu : " + nom);
     const auto type = archive_entry_filetype(membre);
     if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
         throw ArchiveRefusee("membre spécial : " + nom);
@@ -91,7 +92,7 @@ Lecteur ouvrir(const fs::path& chemin) {
 }  // namespace
 
 void extraire_archive(const fs::path& chemin, const fs::path& dossier_donne,
-                      std::uint64_t taille_max) {
+                      std::uint64_t taille_max, const NomAccepte& nom_accepte) {
     // Resolved once, so that the check against links on the way only sees the members' own.
     const fs::path dossier = fs::canonical(dossier_donne);
     Lecteur lecteur = ouvrir(chemin);
@@ -105,7 +106,7 @@ void extraire_archive(const fs::path& chemin, const fs::path& dossier_donne,
         const int r = archive_read_next_header(lecteur.get(), &membre);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) throw ArchiveRefusee(erreur_de(lecteur.get()));
-        preparer(membre, dossier);
+        preparer(membre, dossier, nom_accepte);
         // A sparse member claims its full size: that is what it would take on disk.
         annonce += static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(membre)));
         if (annonce > taille_max) throw ArchiveRefusee("archive trop grande");

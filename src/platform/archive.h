@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace qova::platform {
 
@@ -18,7 +20,10 @@ class ArchiveRefusee : public std::runtime_error {
 // are cleared. Stops with ArchiveRefusee at the first hostile member or once the members
 // claim more than `taille_max` bytes in all; what was already written stays for the caller
 // to remove (it extracts into a folder of its own and renames it into place when complete).
+// `nom_accepte`, when given, is asked about each member's name as the archive spells it: a
+// name it refuses (a file the caller does not expect) refuses the archive the same way.
+using NomAccepte = std::function<bool(const std::string& nom)>;
 void extraire_archive(const std::filesystem::path& archive, const std::filesystem::path& dossier,
-                      std::uint64_t taille_max);
+                      std::uint64_t taille_max, const NomAccepte& nom_accepte = {});
 
 }  // namespace qova::platform

@@ -2,6 +2,7 @@
 
 #include "platform/processus.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -27,6 +28,13 @@ struct Tampons {
     std::string sortie;
     std::string erreurs;
     std::atomic<bool> arret{false};
+    std::size_t taille_max = 0;
+
+    void ajouter(std::string& cible, const char* bloc, std::size_t n) {
+        if (taille_max != 0) n = std::min(n, taille_max - std::min(taille_max, cible.size()));
+        std::lock_guard garde(verrou);
+        cible.append(bloc, n);
+    }
 };
 
 // Drains both pipes until they close, or, once asked to stop, until nothing more is waiting
@@ -49,8 +57,7 @@ void lire_tubes(int fd_sortie, int fd_erreurs, std::shared_ptr<Tampons> tampons)
                 tubes[i].fd = -1;
                 continue;
             }
-            std::lock_guard garde(tampons->verrou);
-            cibles[i]->append(bloc, static_cast<std::size_t>(n));
+            tampons->ajouter(*cibles[i], bloc, static_cast<std::size_t>(n));
         }
     }
     for (const pollfd& tube : tubes)
@@ -96,6 +103,10 @@ struct Processus::Etat {
     bool detache = false;
     std::shared_ptr<Tampons> tampons = std::make_shared<Tampons>();
     std::thread lecteur;
+    bool groupe = false;
+
+    // The child, or its whole group when it leads one.
+    void signaler(int signal) const { ::kill(groupe ? -pid : pid, signal); }
 
     void finir(int brut) {
         statut = decoder(brut);
@@ -133,7 +144,14 @@ Processus::Processus(const std::vector<std::string>& argv, Options options)
     for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defauts, s);
     posix_spawnattr_setsigmask(&attributs, &aucun);
     posix_spawnattr_setsigdefault(&attributs, &defauts);
-    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short drapeaux = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.groupe) {
+        posix_spawnattr_setpgroup(&attributs, 0);
+        drapeaux |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributs, drapeaux);
+    etat_->groupe = options.groupe;
+    etat_->tampons->taille_max = options.taille_max;
 
     std::vector<char*> arguments;
     for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
@@ -189,11 +207,11 @@ std::optional<int> Processus::attendre(std::optional<std::chrono::milliseconds> 
 
 void Processus::terminer() {
     // Once reaped, the pid may belong to someone else: never signal it again.
-    if (!etat_->statut && !etat_->detache) ::kill(etat_->pid, SIGTERM);
+    if (!etat_->statut && !etat_->detache) etat_->signaler(SIGTERM);
 }
 
 void Processus::tuer() {
-    if (!etat_->statut && !etat_->detache) ::kill(etat_->pid, SIGKILL);
+    if (!etat_->statut && !etat_->detache) etat_->signaler(SIGKILL);
 }
 
 void Processus::detacher() {

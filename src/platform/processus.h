@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,12 @@ class Processus {
         Sortie sortie = Sortie::heritee;
         Sortie erreurs = Sortie::heritee;
         bool sans_fenetre = false;  // Windows: no console window for the child
+        // POSIX: the child leads its own process group, and `terminer`/`tuer` signal the
+        // whole group, so a shell's own children never outlive a stop.
+        bool groupe = false;
+        // Bytes kept of each captured stream (0: no limit); the rest is read and dropped, so
+        // a chatty child never blocks on a full pipe nor fills our memory.
+        std::size_t taille_max = 0;
     };
 
     // Starts argv[0] (looked up in PATH) with the other arguments; throws ErreurProcessus.

@@ -120,8 +120,7 @@ fs::path recevoir(const Telechargement& t, const fs::path& fichier) {
     } catch (const ErreurHttp& e) {
         throw ErreurTelechargement(e.genre());
     }
-    if (reception.finir() != t.sha256)
-        throw std::runtime_error("empreinte inattendue (" + t.etape + ")");
+    if (reception.finir() != t.sha256) throw EmpreinteInattendue(t.etape);
     for (const char* extension : {".zip", ".tar.gz"})
         if (finit_par(t.url, extension))
             return renommer(fichier, fs::path(fichier.string() + extension));

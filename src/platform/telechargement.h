@@ -14,6 +14,13 @@ class Interruption : public std::runtime_error {
     Interruption() : std::runtime_error("annulé") {}
 };
 
+// The file's digest differs from the expected one: "empreinte inattendue (<etape>)".
+class EmpreinteInattendue : public std::runtime_error {
+  public:
+    explicit EmpreinteInattendue(const std::string& etape)
+        : std::runtime_error("empreinte inattendue (" + etape + ")") {}
+};
+
 // Told after every block: the bytes read so far and the announced total (0 when none).
 using Progression = std::function<void(std::uint64_t lu, std::uint64_t total)>;
 // Polled before every block and while the line is quiet; true stops the download.

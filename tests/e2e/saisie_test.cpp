@@ -227,11 +227,6 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
 }
 
-TEST_F(Saisie, DictationSaysItIsNotThereYet) {
-    ASSERT_TRUE(cliquer_sur("🎤"));
-    EXPECT_TRUE(confirmation(texte_fr("voro.dictee_absente"), ""));
-}
-
 // An OpenAI-compatible server on 127.0.0.1 whose model replies `reponse(request)`, and the
 // configuration that points the memo at it.
 class ServeurIA {

@@ -1,0 +1,163 @@
+// Dictation: the microphone button starts recording, a second click or the maximum length
+// finishes it on a background thread, and the text lands in the input box.
+#include "app/application.h"
+#include "app/fils.h"
+#include "app/valeurs.h"
+#include "i18n/traduction.h"
+#include "platform/journal.h"
+#include "speech/audio.h"
+#include "speech/erreurs.h"
+#include "speech/fabrique.h"
+#include "speech/modele.h"
+#include "speech/session.h"
+#include "ui/module_vocal.h"
+#include "ui/pinlet_principal.h"
+#include "ui/tk/poste.h"
+
+namespace qova::app {
+namespace {
+
+auto log() {
+    return platform::journal("pinlet");
+}
+
+constexpr int DUREE_ERREUR_MS = 6000;
+constexpr int DUREE_NON_INSTALLEE_MS = 5000;
+constexpr int DUREE_RIEN_MS = 4000;
+// The automatic end comes a little after the recorder's own, so that it has written its file.
+constexpr int MARGE_FIN_MS = 500;
+
+std::string traduire(const speech::MessageUtilisateur& e) {
+    i18n::Valeurs valeurs;
+    for (const auto& [nom, valeur] : e.valeurs()) valeurs.emplace_back(nom, valeur);
+    return i18n::t(e.cle(), valeurs);
+}
+
+// The download as the dialog runs it: the outcome, never an exception.
+ui::IssueModele installer_modele(const std::filesystem::path& data_dir,
+                                 const std::function<void(std::uint64_t, std::uint64_t)>& progres,
+                                 const std::function<bool()>& annuler) {
+    using Genre = ui::IssueModele::Genre;
+    try {
+        speech::telecharger_modele(data_dir, progres, speech::MODELE_URL, speech::MODELE_SHA256,
+                                   annuler);
+        return {Genre::installe, {}};
+    } catch (const speech::TelechargementAnnule&) {
+        return {Genre::annule, {}};
+    } catch (const speech::MessageUtilisateur& e) {
+        return {Genre::echec, traduire(e)};
+    } catch (const std::exception& e) {
+        return {Genre::echec, e.what()};
+    }
+}
+
+}  // namespace
+
+void Application::_construire_dictee() {
+    const Config::Arbre section = config.get({"dictee"}, Config::Arbre::object());
+    std::optional<int> peripherique;
+    if (section.is_object() && section.contains("peripherique") &&
+        section["peripherique"].is_number_integer())
+        peripherique = section["peripherique"].get<int>();
+    const long long duree_max =
+        lire_entier(section.is_object() && section.contains("duree_max") ? section["duree_max"]
+                                                                         : Config::Arbre(),
+                    15);
+    auto moteur = speech::creer_dictee(section, plate->data_dir());
+    auto enregistreur = std::make_shared<speech::Enregistreur>(peripherique);
+    if (!dictee) {
+        dictee = std::make_unique<speech::SessionDictee>(enregistreur, moteur, duree_max);
+        return;
+    }
+    // A dictation being finished keeps the engine and the recording it took.
+    dictee->moteur = std::move(moteur);
+    dictee->enregistreur = std::move(enregistreur);
+    dictee->duree_max = duree_max;
+}
+
+void Application::_micro() {
+    if (dictee->en_cours) {
+        fenetre->ecoute(true, i18n::t("micro.transcription"));
+        auto fin = std::make_shared<speech::SessionDictee::Fin>(dictee->cloturer());
+        lancer_fil("dictee", [fin, poste = root->poste(), app = this] {
+            _finir_dictee(std::move(*fin), poste, app);
+        });
+        return;
+    }
+    // The recorder would compete with a download for the same model; wait for it.
+    if (speech::modele_en_telechargement()) {
+        fenetre->confirmer(i18n::t("modele.err.en_cours"), DUREE_NON_INSTALLEE_MS);
+        return;
+    }
+    if (dictee->moteur->nom() == "vosk" && !dictee->moteur->disponible() &&
+        !speech::modele_present(plate->data_dir())) {
+        _telecharger_voix([this](bool installe) {
+            if (installe)
+                _micro();
+            else
+                fenetre->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
+        });
+        return;
+    }
+    try {
+        dictee->demarrer();
+    } catch (const speech::DicteeIndisponible& e) {
+        const std::string message = traduire(e);
+        fenetre->confirmer("🎤 " + message, DUREE_ERREUR_MS);
+        log()->info("dictée : {}", message);
+        return;
+    }
+    fenetre->ecoute(true);
+    // Numbered, so that the automatic end of an earlier dictation never cuts this one.
+    const int numero = ++_dictee_n;
+    root->apres(static_cast<int>(speech::duree_valide(dictee->duree_max)) * 1000 + MARGE_FIN_MS,
+                [this, numero] {
+                    if (dictee->en_cours && _dictee_n == numero) _micro();
+                });
+}
+
+void Application::_finir_dictee(speech::SessionDictee::Fin fin,
+                                const std::shared_ptr<ui::tk::Poste>& poste, Application* app) {
+    const auto afficher = [&](std::string message, int duree_ms) {
+        poste->poster([app, message = std::move(message), duree_ms] {
+            app->fenetre->ecoute(false);
+            app->fenetre->confirmer(message, duree_ms);
+        });
+    };
+    std::string texte;
+    try {
+        texte = speech::SessionDictee::terminer(std::move(fin));
+    } catch (const speech::DicteeIndisponible& e) {
+        afficher("🎤 " + traduire(e), DUREE_ERREUR_MS);
+        return;
+    } catch (const std::exception&) {
+        platform::journaliser_exception(*log(), spdlog::level::err, "dictée");
+        afficher(i18n::t("micro.echec"), DUREE_ERREUR_MS);
+        return;
+    }
+    log()->info("dictée : {} caractère(s)", texte.size());
+    poste->poster([app, texte] {
+        app->fenetre->ecoute(false);
+        if (!texte.empty())
+            app->fenetre->inserer_texte(texte);
+        else
+            app->fenetre->confirmer(i18n::t("micro.rien"), DUREE_RIEN_MS);
+    });
+}
+
+void Application::_telecharger_voix(std::function<void(bool)> apres) {
+    ui::proposer_module_vocal(
+        ui::tk::Widget(*root, "."),
+        [data_dir = plate->data_dir()](const auto& progres, const auto& annuler) {
+            return installer_modele(data_dir, progres, annuler);
+        },
+        [](std::string nom, std::function<void()> travail) {
+            lancer_fil(std::move(nom), std::move(travail));
+        },
+        [this, apres = std::move(apres)](bool installe) {
+            if (installe) recharger();
+            apres(installe);
+        });
+}
+
+}  // namespace qova::app

@@ -1,0 +1,98 @@
+#include "speech/enregistreur.h"
+
+#include <utility>
+
+#include "platform/journal.h"
+#include "speech/audio.h"
+#include "speech/erreurs.h"
+#include "speech/portaudio.h"
+
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
+namespace qova::speech {
+namespace {
+
+#ifdef __linux__
+constexpr bool LINUX = true;
+#else
+constexpr bool LINUX = false;
+#endif
+
+enum class Voie { arecord, portaudio, aucune };
+
+// Evaluated at each start: a device plugged in or a package installed meanwhile counts.
+Voie choisir(const std::optional<int>& peripherique) {
+    const bool arecord = LINUX && arecord_present();
+    if (arecord && !peripherique) return Voie::arecord;
+    if (portaudio_disponible()) return Voie::portaudio;
+    // A device was chosen but PortAudio cannot serve it: the default device still works.
+    return arecord ? Voie::arecord : Voie::aucune;
+}
+
+}  // namespace
+
+bool Enregistreur::disponible() const {
+    if (LINUX && arecord_present()) return true;
+    return portaudio_disponible();
+}
+
+void Enregistreur::demarrer(long long duree_max) {
+    const int duree = duree_valide(duree_max);
+    std::unique_ptr<Enregistrement> prise;
+    switch (choisir(peripherique)) {
+        case Voie::arecord:
+            prise = enregistrer_arecord(duree);
+            break;
+        case Voie::portaudio:
+            prise = enregistrer_portaudio(peripherique, duree);
+            break;
+        case Voie::aucune:
+            throw DicteeIndisponible("dictee.err.enregistreur");
+    }
+    std::unique_ptr<Enregistrement> precedent;
+    {
+        std::lock_guard garde(verrou_);
+        precedent = std::exchange(courant_, std::move(prise));
+    }
+    // One recording at a time: a forgotten one must not keep holding the microphone.
+    if (precedent) precedent->fermer();
+}
+
+std::filesystem::path Enregistreur::arreter() {
+    std::unique_ptr<Enregistrement> prise = detacher();
+    if (!prise) throw DicteeIndisponible("dictee.err.aucun");
+    return prise->arreter();
+}
+
+std::unique_ptr<Enregistrement> Enregistreur::detacher() {
+    std::lock_guard garde(verrou_);
+    return std::exchange(courant_, nullptr);
+}
+
+void Enregistreur::fermer() noexcept {
+    if (auto prise = detacher()) prise->fermer();
+}
+
+std::vector<Micro> lister_micros() {
+    if (auto micros = lister_portaudio()) return *micros;
+    if (LINUX && arecord_present())
+        if (auto cartes = lister_arecord()) return *cartes;
+    return {};
+}
+
+void rendre_memoire() {
+#ifdef __linux__
+    // Looked up rather than called: another C library may not have it.
+    using Fonction = int (*)(std::size_t);
+    static const auto malloc_trim = reinterpret_cast<Fonction>(dlsym(RTLD_DEFAULT, "malloc_trim"));
+    if (malloc_trim) {
+        malloc_trim(0);
+        return;
+    }
+    platform::journal("pinlet.dictee")->debug("malloc_trim indisponible");
+#endif
+}
+
+}  // namespace qova::speech

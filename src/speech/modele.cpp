@@ -1,0 +1,140 @@
+#include "speech/modele.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/archive.h"
+#include "platform/fichiers.h"
+#include "platform/telechargement.h"
+#include "speech/erreurs.h"
+
+// Pinned at configure time (CMake cache variable); empty refuses every download.
+#ifndef QOVA_SHA256_VOIX
+#define QOVA_SHA256_VOIX ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qova::speech {
+
+const char* const MODELE_SHA256 = QOVA_SHA256_VOIX;
+
+namespace {
+
+std::mutex telechargement;
+std::atomic<bool> en_cours{false};
+
+// Only the model folder and what it holds; a backslash would be a separator on Windows.
+bool nom_du_modele(const std::string& nom) {
+    const std::string dossier = MODELE_NOM;
+    return (nom == dossier || nom.starts_with(dossier + "/")) &&
+           nom.find('\\') == std::string::npos;
+}
+
+bool empreinte_valide(const std::string& texte) {
+    return texte.size() == 64 && std::all_of(texte.begin(), texte.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// A new private folder beside the installed model, for the extraction.
+fs::path dossier_temporaire(const fs::path& parent) {
+    const fs::path fichier = platform::fichier_temporaire(".voro-extraction-", "", parent);
+    platform::supprimer(fichier);
+    fs::create_directory(fichier);
+    fs::permissions(fichier, fs::perms::owner_all, fs::perm_options::replace);
+    return fichier;
+}
+
+void retirer(const fs::path& dossier) {
+    std::error_code e;
+    fs::remove_all(dossier, e);
+}
+
+// Fetches `url` into data_dir/"modeles", checked against `sha256`; returns the archive.
+fs::path recevoir(const std::string& url, const std::string& sha256, const fs::path& modeles,
+                  const Progression& progression, const std::function<bool()>& annuler) {
+    fs::path archive;
+    try {
+        archive = platform::telecharger({.url = url,
+                                         .sha256 = sha256,
+                                         .etape = MODELE_NOM,
+                                         .taille_max = ARCHIVE_MAX,
+                                         .progression = progression,
+                                         .annuler = annuler},
+                                        modeles, "voro-vosk-");
+    } catch (const platform::Interruption&) {
+        throw TelechargementAnnule();
+    } catch (const platform::EmpreinteInattendue&) {
+        throw ErreurModele("modele.err.empreinte");
+    }
+    return archive;
+}
+
+// Extracts beside the installed model and swaps the complete folder in.
+fs::path installer(const fs::path& archive, const fs::path& modeles) {
+    const fs::path temporaire = dossier_temporaire(modeles);
+    try {
+        platform::extraire_archive(archive, temporaire, EXTRAIT_MAX, nom_du_modele);
+        if (fs::is_empty(temporaire)) throw ErreurModele("modele.err.archive");
+        if (!fs::is_directory(temporaire / MODELE_NOM)) throw ErreurModele("modele.err.extraction");
+        const fs::path cible = modeles / MODELE_NOM;
+        retirer(cible);
+        platform::renommer(temporaire / MODELE_NOM, cible);
+    } catch (const platform::ArchiveRefusee&) {
+        retirer(temporaire);
+        throw ErreurModele("modele.err.archive");
+    } catch (...) {
+        retirer(temporaire);
+        throw;
+    }
+    retirer(temporaire);
+    return modeles / MODELE_NOM;
+}
+
+}  // namespace
+
+fs::path chemin_modele(const fs::path& data_dir) {
+    return data_dir / "modeles" / MODELE_NOM;
+}
+
+bool modele_present(const fs::path& data_dir) {
+    std::error_code e;
+    return fs::is_directory(chemin_modele(data_dir), e);
+}
+
+bool modele_en_telechargement() {
+    return en_cours;
+}
+
+fs::path telecharger_modele(const fs::path& data_dir, const Progression& progression,
+                            const std::string& url, const std::string& sha256,
+                            const std::function<bool()>& annuler) {
+    if (!empreinte_valide(sha256)) throw ErreurModele("modele.err.empreinte");
+    std::unique_lock garde(telechargement, std::try_to_lock);
+    if (!garde) throw ErreurModele("modele.err.en_cours");
+    en_cours = true;
+    struct Fin {
+        ~Fin() { en_cours = false; }
+    } fin;
+    const fs::path modeles = data_dir / "modeles";
+    fs::create_directories(modeles);
+    fs::path archive;
+    struct Menage {
+        const fs::path& archive;
+        ~Menage() {
+            if (!archive.empty()) platform::supprimer(archive);
+        }
+    } menage{archive};
+    archive = recevoir(url, sha256, modeles, progression, annuler);
+    // The model is a zip whatever its address says; the extraction goes by the name.
+    if (archive.extension() != ".zip")
+        archive = platform::renommer(archive, fs::path(archive.string() + ".zip"));
+    return installer(archive, modeles);
+}
+
+void supprimer_modele(const fs::path& data_dir) {
+    retirer(chemin_modele(data_dir));
+}
+
+}  // namespace qova::speech

@@ -1,0 +1,93 @@
+#include <filesystem>
+
+#include "memo_fixture.h"
+
+namespace qova::test {
+namespace {
+
+// The memo with a microphone made of a file: espeak-ng's speech fed through an ALSA device of
+// the private home, transcribed by Debian's pocketsphinx as the user's own command.
+class Dictee : public Memo {
+  protected:
+    void SetUp() override {
+        env_ = home_.env();
+        env_["QOVA_INSPECTION"] = inspection().string();
+        env_["TMPDIR"] = tmp().string();
+        fs::create_directories(tmp());
+        const auto brut = home_.root() / "espeak.wav", micro = home_.root() / "micro.raw";
+        ASSERT_EQ(executer({"espeak-ng", "-v", "en-us", "-s", "130", "-w", brut.string(),
+                            "call john tomorrow"})
+                      .status,
+                  0);
+        ASSERT_EQ(executer({"sox", brut.string(), "-r", "16000", "-c", "1", "-b", "16", "-e",
+                            "signed-integer", "-t", "raw", micro.string(), "pad", "0.3", "0.3"})
+                      .status,
+                  0);
+        ecrire_fichier(home_.root() / ".asoundrc",
+                       "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"/dev/null\"\n"
+                       "  infile \"" +
+                           micro.string() + "\"\n  format \"raw\"\n}\n");
+    }
+
+    fs::path tmp() const { return home_.root() / "tmp"; }
+
+    // The recorder, fed faster than real time, has written its `secondes` of sound.
+    bool enregistrement_complet(int secondes) {
+        return attendre_que([&] {
+            std::error_code e;
+            for (const auto& f : fs::directory_iterator(tmp(), e))
+                if (f.path().filename().string().starts_with("voro-dictee-") &&
+                    fs::file_size(f.path(), e) ==
+                        static_cast<std::uintmax_t>(44 + 32000 * secondes))
+                    return true;
+            return false;
+        });
+    }
+
+    bool statut_visible(const std::string& texte) {
+        return attendre_que([&] { return widget_visible(texte).has_value(); });
+    }
+};
+
+// Click, listening band, second click, transcription: the sentence lands in the input box,
+// and submitted it becomes a reminder; no recording is left behind.
+TEST_F(Dictee, LaPhraseDicteeArriveDansLaBoite) {
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "dictee": {"moteur": "commande",
+        "duree_max": 3, "commande": "pocketsphinx_continuous -infile {wav} -jsgf ')" +
+                  std::string(dossier_source()) +
+                  R"(/tests/speech/rappel.gram' -logfn /dev/null 2>/dev/null"}})");
+    ASSERT_TRUE(cliquer_sur("🎤"));
+    ASSERT_TRUE(statut_visible(texte_fr("micro.ecoute")));
+    ASSERT_TRUE(enregistrement_complet(3));
+    ASSERT_TRUE(cliquer_sur("🎤"));
+    ASSERT_TRUE(statut_visible(texte_fr("micro.transcription")));
+    // The listening line goes when the text has landed in the box; then it is submitted.
+    ASSERT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("micro.transcription")); }));
+    std::optional<Widget> boite;
+    for (const Widget& w : widgets())
+        if (w.visible && w.classe == "Text") boite = w;
+    ASSERT_TRUE(boite);
+    cliquer(*boite);
+    ASSERT_TRUE(au_clavier(*boite));
+    ASSERT_EQ(executer({"xdotool", "key", "Return"}).status, 0);
+    ASSERT_TRUE(attendre_que([&] {
+        return cli({"liste"}).out.find("call john") != std::string::npos;
+    })) << cli({"liste"}).out;
+    EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
+// With the default engine and no speech model, the microphone offers the download; "No"
+// downloads nothing and says dictation is not installed.
+TEST_F(Dictee, SansModeleLaDicteeProposeLeTelechargement) {
+    demarrer_avec(R"({"langue": "fr", "onboarding_fait": true})");
+    ASSERT_TRUE(cliquer_sur("🎤"));
+    ASSERT_TRUE(attendre_widget(
+        texte_fr("modele.question").replace(texte_fr("modele.question").find("{taille}"), 8, "41")))
+        << "no consent question";
+    ASSERT_TRUE(cliquer_sur("No"));
+    EXPECT_TRUE(statut_visible(texte_fr("micro.non_installee")));
+    EXPECT_FALSE(fs::exists(home_.data() / "qova-memo" / "modeles"));
+}
+
+}  // namespace
+}  // namespace qova::test

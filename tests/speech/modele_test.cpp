@@ -1,0 +1,225 @@
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "ai/serveur.h"
+#include "speech/erreurs.h"
+#include "speech/modele.h"
+#include "support/archives_essai.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+using namespace qova::speech;
+using namespace qova::test;
+
+namespace {
+
+const std::string NOM = MODELE_NOM;
+using Progres = std::pair<std::uint64_t, std::uint64_t>;
+
+// Bytes that do not compress, so that the archive comes in several blocks.
+std::string bruit(std::size_t n) {
+    std::string octets(n, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : octets) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return octets;
+}
+
+const std::string MODELE_BON =
+    archive_zip({{.nom = NOM + "/", .type = AE_IFDIR, .mode = 0755},
+                 {.nom = NOM + "/am/final.mdl", .contenu = bruit(3000000)},
+                 {.nom = NOM + "/README", .contenu = "modèle de test"}});
+const std::string SHA_BON = sha256_hex(MODELE_BON);
+
+// The site serving archives, and what the models folder holds afterwards.
+class Telechargement : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        serveur.route("GET", "/vosk/models/bon.zip",
+                      [](const auto&, auto& r) { r.set_content(MODELE_BON, "application/zip"); });
+        serveur.route("GET", "/vosk/models/hostile.zip",
+                      [this](const auto&, auto& r) { r.set_content(hostile, "application/zip"); });
+        serveur.route("GET", "/vosk/models/sans-longueur.zip", [](const auto&, auto& r) {
+            r.set_chunked_content_provider(
+                "application/zip", [](std::size_t, httplib::DataSink& s) {
+                    for (std::size_t i = 0; i < MODELE_BON.size(); i += 100000)
+                        s.write(MODELE_BON.data() + i,
+                                std::min<std::size_t>(100000, MODELE_BON.size() - i));
+                    s.done();
+                    return true;
+                });
+        });
+        serveur.route("GET", "/vosk/models/coupe.zip", [](const auto&, auto& r) {
+            r.set_content_provider(MODELE_BON.size(), "application/zip",
+                                   [](std::size_t debut, std::size_t, httplib::DataSink& s) {
+                                       if (debut > 0) return false;  // the connection drops
+                                       s.write(MODELE_BON.data(), 1000);
+                                       return true;
+                                   });
+        });
+        serveur.route("GET", "/vosk/models/retenu.zip", [this](const auto&, auto& r) {
+            std::unique_lock garde(verrou);
+            arrivee = true;
+            change.notify_all();
+            change.wait(garde, [&] { return libere; });
+            r.set_content(MODELE_BON, "application/zip");
+        });
+        serveur.demarrer();
+    }
+    void TearDown() override {
+        liberer();
+        serveur.arreter();
+    }
+    void liberer() {
+        std::lock_guard garde(verrou);
+        libere = true;
+        change.notify_all();
+    }
+
+    std::string url(const std::string& nom) { return serveur.url("/vosk/models/" + nom); }
+    fs::path modeles() const { return data / "modeles"; }
+    // Whatever a download may leave: the archive, the extraction folder, stray members.
+    std::vector<std::string> restes() const {
+        std::vector<std::string> noms;
+        std::error_code e;
+        for (const auto& f : fs::recursive_directory_iterator(data, e))
+            if (!f.path().string().starts_with((modeles() / NOM).string()))
+                if (!f.is_directory() || f.path() != modeles())
+                    noms.push_back(f.path().lexically_relative(data).string());
+        return noms;
+    }
+
+    TempHome maison;  // each test its own folders
+    const fs::path data = maison.data();
+    ServeurLocal serveur;
+    std::string hostile;
+    std::mutex verrou;
+    std::condition_variable change;
+    bool arrivee = false, libere = false;
+};
+
+}  // namespace
+
+// A good archive with its digest installs the model, replacing a half-installed folder; the
+// progress counts up to the announced size, and nothing but the model remains.
+TEST_F(Telechargement, InstalleLeModele) {
+    fs::create_directories(modeles() / NOM);
+    ecrire_fichier(modeles() / NOM / "reste-d-un-echec", "x");
+    std::vector<Progres> progres;
+    const fs::path chemin = telecharger_modele(
+        data, [&](std::uint64_t lu, std::uint64_t total) { progres.emplace_back(lu, total); },
+        url("bon.zip"), sha256_hex(MODELE_BON));
+    EXPECT_EQ(chemin, chemin_modele(data));
+    EXPECT_TRUE(modele_present(data));
+    EXPECT_EQ(lire_fichier(chemin / "README"), "modèle de test");
+    EXPECT_EQ(fs::file_size(chemin / "am" / "final.mdl"), 3000000u);
+    EXPECT_FALSE(fs::exists(chemin / "reste-d-un-echec"));
+    EXPECT_EQ(restes(), std::vector<std::string>{});
+    ASSERT_FALSE(progres.empty());
+    EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), MODELE_BON.size()));
+    supprimer_modele(data);
+    EXPECT_FALSE(modele_present(data));
+
+    // Without a length the total reads 0 while the count grows.
+    progres.clear();
+    telecharger_modele(
+        data, [&](std::uint64_t lu, std::uint64_t total) { progres.emplace_back(lu, total); },
+        url("sans-longueur.zip"), SHA_BON);
+    EXPECT_TRUE(modele_present(data));
+    ASSERT_FALSE(progres.empty());
+    EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), 0));
+}
+
+// Nothing is installed, and nothing is left, from a wrong digest, a cut connection, a missing
+// file or a cancelled download; without a well-formed expected digest nothing is even asked.
+TEST_F(Telechargement, EchecsSansRienLaisser) {
+    const auto cle = [&](const std::function<void()>& f) -> std::string {
+        try {
+            f();
+        } catch (const TelechargementAnnule& e) {
+            return "annulé:" + e.cle();
+        } catch (const ErreurModele& e) {
+            return e.cle();
+        } catch (const std::runtime_error& e) {
+            return std::string("autre:") + e.what();
+        }
+        return "(aucune erreur)";
+    };
+    for (const std::string& attendue : {std::string(), std::string(64, 'A'), SHA_BON + "0"})
+        EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), attendue); }),
+                  "modele.err.empreinte")
+            << attendue;
+    EXPECT_TRUE(serveur.requetes().empty());
+    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), std::string(64, '0')); }),
+              "modele.err.empreinte");
+    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("coupe.zip"), SHA_BON); }),
+              "autre:téléchargement impossible (reseau)");
+    EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("absent.zip"), SHA_BON); }),
+              "autre:téléchargement impossible (HTTP 404)");
+    int blocs = 0;
+    EXPECT_EQ(cle([&] {
+                  telecharger_modele(
+                      data, [&](std::uint64_t, std::uint64_t) { ++blocs; }, url("bon.zip"), SHA_BON,
+                      [&] { return blocs > 0; });
+              }),
+              "annulé:modele.err.annule");
+    EXPECT_EQ(blocs, 1);
+    EXPECT_FALSE(modele_present(data));
+    EXPECT_EQ(restes(), std::vector<std::string>{});
+}
+
+// Archives holding anything but the model folder's plain files and folders are refused, and
+// nothing of theirs stays.
+TEST_F(Telechargement, RefuseLesArchivesHostiles) {
+    const std::vector<std::pair<std::string, std::vector<Membre>>> cas = {
+        {"fichier hors du dossier", {{NOM + "/README", "x"}, {"autre.txt", "x"}}},
+        {"remontée", {{NOM + "/README", "x"}, {NOM + "/../../evade", "x"}}},
+        {"nom absolu", {{"/" + NOM + "/README", "x"}}},
+        {"barre inverse", {{NOM + "/a\\..\\..\\evade", "x"}}},
+        {"lien",
+         {{NOM + "/README", "x"}, {.nom = NOM + "/lien", .type = AE_IFLNK, .lien = "/etc/passwd"}}},
+        {"autre dossier", {{"vosk-model-small-fr-0.22-faux/README", "x"}}},
+        {"vide", {}},
+    };
+    for (const auto& [nom, membres] : cas) {
+        SCOPED_TRACE(nom);
+        hostile = archive_zip(membres);
+        try {
+            telecharger_modele(data, {}, url("hostile.zip"), sha256_hex(hostile));
+            ADD_FAILURE() << "archive acceptée";
+        } catch (const ErreurModele& e) {
+            EXPECT_EQ(e.cle(), "modele.err.archive");
+        }
+        EXPECT_FALSE(modele_present(data));
+        EXPECT_EQ(restes(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(fs::path(std::getenv("HOME")) / "evade"));
+    }
+}
+
+// Two downloads never run at once: the second is refused while the first waits on the site.
+TEST_F(Telechargement, UnSeulALaFois) {
+    auto premier = std::async(std::launch::async, [&] {
+        return telecharger_modele(data, {}, url("retenu.zip"), SHA_BON);
+    });
+    {
+        std::unique_lock garde(verrou);
+        ASSERT_TRUE(change.wait_for(garde, std::chrono::seconds(20), [&] { return arrivee; }));
+    }
+    EXPECT_TRUE(modele_en_telechargement());
+    try {
+        telecharger_modele(data, {}, url("bon.zip"), SHA_BON);
+        ADD_FAILURE() << "second téléchargement accepté";
+    } catch (const ErreurModele& e) {
+        EXPECT_EQ(e.cle(), "modele.err.en_cours");
+    }
+    liberer();
+    EXPECT_EQ(premier.get(), chemin_modele(data));
+    EXPECT_FALSE(modele_en_telechargement());
+}
