@@ -152,7 +152,8 @@ class Application {
     static void _finir_dictee(speech::SessionDictee::Fin fin,
                               const std::shared_ptr<ui::tk::Poste>& poste, Application* app);
     // The speech-model download dialog; `apres(true)` once installed and reloaded.
-    void _telecharger_voix(std::function<void(bool)> apres);
+    // The speech-model download over `parent`; a model installed reloads the configuration.
+    void _telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres);
 
     // Sentences, on background threads (pipeline.cpp). A thread owns, with the controller, the
     // provider, the store and the engine it started with, whatever a reload replaces or the end

@@ -91,7 +91,7 @@ void Application::_micro() {
     }
     if (dictee->moteur->nom() == "vosk" && !dictee->moteur->disponible() &&
         !speech::modele_present(plate->data_dir())) {
-        _telecharger_voix([this](bool installe) {
+        _telecharger_voix(ui::tk::Widget(*root, "."), [this](bool installe) {
             if (installe)
                 _micro();
             else
@@ -145,9 +145,9 @@ void Application::_finir_dictee(speech::SessionDictee::Fin fin,
     });
 }
 
-void Application::_telecharger_voix(std::function<void(bool)> apres) {
+void Application::_telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres) {
     ui::proposer_module_vocal(
-        ui::tk::Widget(*root, "."),
+        parent,
         [data_dir = plate->data_dir()](const auto& progres, const auto& annuler) {
             return installer_modele(data_dir, progres, annuler);
         },

@@ -33,6 +33,10 @@ void Application::_parametres(bool apropos) {
     ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
     ctx.ia = services_ia();
     ctx.ia_locale = _services_ia_locale();
+    ctx.dictee = services_dictee(plate->data_dir());
+    ctx.dictee->telecharger = [this](const ui::tk::Widget& parent, std::function<void(bool)> fin) {
+        _telecharger_voix(parent, std::move(fin));
+    };
     auto& fenetre_parametres = ui::ouvrir_parametres(_fenetre_parametres, *root, std::move(ctx));
     fenetre_parametres.selectionner(apropos ? ui::FenetreParametres::Onglet::apropos
                                             : ui::FenetreParametres::Onglet::general);
@@ -69,7 +73,7 @@ void Application::_onboarding() {
         if (speech::modele_present(plate->data_dir()))
             apres(true);
         else
-            _telecharger_voix(std::move(apres));
+            _telecharger_voix(ui::tk::Widget(*root, "."), std::move(apres));
     };
     ctx.installer_ia_locale = [this](std::function<void(bool)> apres) {
         _installer_ia_locale(std::move(apres));

@@ -11,6 +11,8 @@
 #include "ai/fabrique.h"
 #include "app/config.h"
 #include "app/fils.h"
+#include "speech/enregistreur.h"
+#include "speech/fabrique.h"
 
 namespace qova::app {
 namespace {
@@ -51,6 +53,21 @@ void tester(const nlohmann::ordered_json& section, const ui::LireSecret& lire,
 
 ui::ServicesIA services_ia() {
     return {modeles_suggeres, tester};
+}
+
+ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir) {
+    ui::ServicesDictee services;
+    services.micros = [] {
+        std::vector<ui::ServicesDictee::Micro> micros;
+        for (const auto& m : speech::lister_micros()) micros.push_back({m.index, m.nom});
+        return micros;
+    };
+    services.moteur = [data_dir](const nlohmann::ordered_json& section) {
+        const auto moteur = speech::creer_dictee(section, data_dir);
+        return ui::ServicesDictee::Moteur{moteur->nom(), moteur->disponible()};
+    };
+    services.capture = [] { return speech::Enregistreur().disponible(); };
+    return services;
 }
 
 ui::ConfigFichier config_fichier(const std::filesystem::path& chemin) {

@@ -13,6 +13,11 @@ namespace qova::app {
 // provider chain on a background thread.
 ui::ServicesIA services_ia();
 
+// The dictation layer as the Dictation tab uses it: devices, the engine of a section (its
+// default Vosk model under `data_dir`), capture from the default device. The download is the
+// controller's own.
+ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir);
+
 // "config.json" at `chemin`, read and written by Config.
 ui::ConfigFichier config_fichier(const std::filesystem::path& chemin);
 

@@ -9,6 +9,7 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/secrets.h"
+#include "ui/parametres_dictee.h"
 
 namespace qova::ui {
 namespace {
@@ -106,8 +107,11 @@ void FenetreParametres::_construire() {
     _onglet_general(cadres_[Onglet::general] = _onglet(i18n::t("param.general")));
     _onglet_langue(cadres_[Onglet::langue] = _onglet(i18n::t("param.langue")));
     _onglet_ia(cadres_[Onglet::ia] = _onglet(i18n::t("param.ia")));
-    if (ctx_.onglet_dictee)
-        ctx_.onglet_dictee(cadres_[Onglet::dictee] = _onglet(i18n::t("param.dictee")));
+    dictee_.reset();
+    if (ctx_.dictee)
+        dictee_ = std::make_unique<OngletDictee>(
+            tk_, cadres_[Onglet::dictee] = _onglet(i18n::t("param.dictee")), fenetre_, ctx_,
+            _variable("dictee_"), vivant_);
     _onglet_apropos(cadres_[Onglet::apropos] = _onglet(i18n::t("param.apropos")));
 }
 

@@ -22,6 +22,8 @@ class SecretStore;
 
 namespace qova::ui {
 
+class OngletDictee;
+
 // The outcome of a connection test: `erreur` names the type of an error the test raised
 // instead of answering (then `ok` and `message` mean nothing).
 struct ResultatConnexion {
@@ -55,6 +57,27 @@ struct ServicesIALocale {
     std::function<void(const tk::Widget& parent, std::function<void(bool)> fin)> installer;
 };
 
+// What the Dictation tab needs of the dictation layer, which the window cannot see.
+struct ServicesDictee {
+    struct Micro {
+        std::optional<int> index;
+        std::string nom;
+    };
+    // The capture devices; empty when none is found.
+    std::function<std::vector<Micro>()> micros;
+    // The engine a `dictee` section makes: its name and whether it can transcribe now.
+    struct Moteur {
+        std::string nom;
+        bool disponible = false;
+    };
+    std::function<Moteur(const nlohmann::ordered_json& section)> moteur;
+    // Whether audio can be captured from the default device.
+    std::function<bool()> capture;
+    // Opens the speech-model download over `parent`; `fin` runs on the user-interface thread
+    // with whether the model is now installed.
+    std::function<void(const tk::Widget& parent, std::function<void(bool)> fin)> telecharger;
+};
+
 // Everything the settings window works with, given by the controller.
 struct ContexteParametres {
     platform::Plateforme* plate = nullptr;
@@ -71,8 +94,8 @@ struct ContexteParametres {
     ServicesIA ia;
     // Absent while the program has no local AI runtime: the AI tab then offers none.
     std::optional<ServicesIALocale> ia_locale;
-    // Fills the Dictation tab; absent while the program has no dictation: no such tab.
-    std::function<void(const tk::Widget& onglet)> onglet_dictee;
+    // Absent while the program has no dictation: no such tab.
+    std::optional<ServicesDictee> dictee;
 };
 
 // A named font of the default family at `taille` points, made at first use.
@@ -117,6 +140,8 @@ class FenetreParametres {
         tk::Widget statut_locale, bouton_locale;
     };
     const Champs& champs() const { return champs_; }
+    // The Dictation tab; null when the window has none.
+    OngletDictee* dictee() const { return dictee_.get(); }
 
   private:
     void _construire();
@@ -159,6 +184,7 @@ class FenetreParametres {
     tk::Widget fenetre_, onglets_;
     std::map<Onglet, tk::Widget> cadres_;
     Champs champs_;
+    std::unique_ptr<OngletDictee> dictee_;
     int generation_ = 0;
 
     // The AI tab's state.
