@@ -19,6 +19,7 @@ PACKAGES=(
   xdg-utils hyperfine python3 openssl
   g++-mingw-w64-x86-64
   libglib2.0-bin
+  desktop-file-utils appstream bash-completion
 )
 
 missing=()
