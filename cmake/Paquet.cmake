@@ -24,8 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "reminder memo that stays on the desktop\n\
 QOVA Zozo keeps a small yellow note window on the desktop that shows at once\n\
 what is ringing now, what is scheduled and the notes without a time. A\n\
-sentence such as \"appeler Jean dans 10 min\", \"tomorrow at 3pm\" or\n\
-\"mañana a las 15h\" is split into the task and its time; at the due time the\n\
+sentence such as 'appeler Jean dans 10 min', 'tomorrow at 3pm' or\n\
+'mañana a las 15h' is split into the task and its time; at the due time the\n\
 window comes back above the other windows and flashes until the reminder is\n\
 done, snoozed or deleted.\n\
 .\n\

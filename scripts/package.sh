@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package (CPack) in build-deb/ with Debian's build flags, then checks it
-# with lintian, which must report no error. The package lands in dist/.
+# Builds the Debian package (CPack) from the build tree, then checks it with lintian, which
+# must report no error. The package lands in dist/.
 #   scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,20 +18,15 @@ if [ ${#outils[@]} -gt 0 ]; then
 fi
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-# Debian's hardening and optimisation flags; no build type, so CMake adds none of its own.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -DNDEBUG"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-
-cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=None -DQOVA_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build build-deb -j "${QOVA_JOBS:-$(nproc)}"
-(cd build-deb && cpack -G DEB)
+# The ordinary build tree (the one the tests run): CPack strips what it packages.
+cmake -S . -B build -G Ninja -DQOVA_SANITIZE=OFF >/dev/null
+cmake --build build -j "${QOVA_JOBS:-2}" --target qova-memo qova-documentation
+rm -f build/qova-memo_*.deb
+(cd build && cpack -G DEB)
 
 mkdir -p dist
 rm -f dist/qova-memo_*.deb
-cp build-deb/qova-memo_*.deb dist/
+cp build/qova-memo_*.deb dist/
 deb=$(ls dist/qova-memo_*.deb)
 dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
 

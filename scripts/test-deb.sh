@@ -19,8 +19,9 @@ fi
 
 # The first Debian archive (not its security archive) named in apt's sources.
 miroir_apt() {
-  grep -hoE '^(URIs:|deb) +[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-    2>/dev/null | awk '{print $2}' | grep -E '/debian/?$' | head -n 1
+  # Either file may be missing: only what is found counts.
+  { grep -hoE '^(URIs:|deb) +[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
+    2>/dev/null || true; } | awk '{print $2}' | grep -E '/debian/?$' | head -n 1
 }
 miroir=${QOVA_MIROIR_DEBIAN:-$(miroir_apt)}
 [ -n "$miroir" ] || { echo "aucun miroir Debian dans les sources d'apt" >&2; exit 1; }
