@@ -46,6 +46,7 @@ nettoyer() {
 }
 trap nettoyer EXIT
 tar -C "$racine" -xf "$base"
+chmod 755 "$racine"  # the system's root (a temporary folder, private until now)
 mount -t proc proc "$racine/proc" && montages+=("$racine/proc")
 mount --bind /dev "$racine/dev" && montages+=("$racine/dev")
 mount -t devpts devpts "$racine/dev/pts" -o newinstance && montages+=("$racine/dev/pts")
@@ -85,7 +86,7 @@ xvfb=$!
 for _ in $(seq 100); do [ -S /tmp/.X11-unix/X42 ] && break; sleep 0.2; done
 QOVA_INSPECTION=$HOME/widgets.tsv DISPLAY=:42 qova-memo run >$HOME/sortie.txt 2>&1 &
 app=$!
-for _ in $(seq 300); do grep -q 'Rien de prévu' ~/widgets.tsv 2>/dev/null && break; sleep 0.2; done
+for _ in $(seq 300); do grep -qE 'Rien de prévu|appeler Jean' ~/widgets.tsv 2>/dev/null && break; sleep 0.2; done
 sleep 1
 xwd -root -display :42 -silent -out ~/ecran.xwd
 kill -TERM $app; wait $app
