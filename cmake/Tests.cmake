@@ -65,10 +65,17 @@ qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)
 # End-to-end tests drive the built program; they only need it built first.
 qova_test_folder(e2e qova_ai PkgConfig::HTTPLIB)
 if(TARGET tests_e2e)
-  add_dependencies(tests_e2e qova-memo)
+  # The installation test installs the build tree: everything the install rules copy.
+  add_dependencies(tests_e2e qova-memo qova-documentation)
 endif()
 foreach(t tests_app tests_cli)
   if(TARGET ${t})
     add_dependencies(${t} qova-memo)
   endif()
 endforeach()
+
+# The desktop entry and the AppStream metadata, as the desktop and software centres read them.
+add_test(NAME desktop_entry_valide
+  COMMAND desktop-file-validate ${CMAKE_SOURCE_DIR}/packaging/qova-memo.desktop)
+add_test(NAME metainfo_valide COMMAND appstreamcli validate --no-net
+  ${CMAKE_SOURCE_DIR}/packaging/example.qova_tech.qova_memo.metainfo.xml)

@@ -22,6 +22,8 @@ PACKAGES=(
   # dictation: the recorder, PortAudio (loaded at run time), and for the tests a spoken
   # sentence (espeak-ng, sox) and an offline recogniser run as the user's command
   alsa-utils libportaudio2 espeak-ng sox pocketsphinx pocketsphinx-en-us
+  # the desktop files are checked; the completion test loads bash-completion
+  desktop-file-utils appstream bash-completion
 )
 
 missing=()

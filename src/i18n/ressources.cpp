@@ -5,25 +5,24 @@
 #include <cstdlib>
 #include <system_error>
 
-#ifndef QOVA_SHARE_DIR
-#define QOVA_SHARE_DIR "share"
-#endif
-
 namespace qova::i18n {
 namespace fs = std::filesystem;
 
-fs::path dossier_traductions() {
+fs::path dossier_ressources() {
     if (const char* dossier = std::getenv("QOVA_SHARE_DIR"); dossier && *dossier)
-        return fs::path(dossier) / "i18n";
-    fs::path exe = platform::chemin_executable();
-    if (!exe.empty()) {
-        for (const char* relatif : {"../share/qova-memo/i18n", "../share/i18n"}) {
-            std::error_code erreur;
-            fs::path candidat = exe.parent_path() / relatif;
-            if (fs::is_directory(candidat, erreur)) return candidat.lexically_normal();
-        }
-    }
-    return fs::path(QOVA_SHARE_DIR) / "i18n";
+        return fs::path(dossier);
+    // No path of the build machine is compiled in: a moved or installed program finds its
+    // resources from where it runs, and never reads a source tree that happens to remain.
+    const fs::path dossier_exe = platform::chemin_executable().parent_path();
+    const fs::path installe = (dossier_exe / "../share/qova-memo").lexically_normal();
+    std::error_code erreur;
+    if (fs::is_directory(installe, erreur)) return installe;
+    if (const fs::path arbre = dossier_exe / "share"; fs::is_directory(arbre, erreur)) return arbre;
+    return installe;
+}
+
+fs::path dossier_traductions() {
+    return dossier_ressources() / "i18n";
 }
 
 }  // namespace qova::i18n

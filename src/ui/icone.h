@@ -4,8 +4,8 @@
 
 namespace qova::ui {
 
-// The application icon of the given size (16 … 512 px) among the installed resources, beside
-// the translations: share/icons/qova-memo-<taille>.png.
+// The application icon of the given size (16 … 512 px) among the program's resources
+// (i18n::dossier_ressources()): icons/qova-memo-<taille>.png.
 std::filesystem::path chemin_icone(int taille);
 
 }  // namespace qova::ui

@@ -18,9 +18,11 @@ constexpr const char* PROCEDURE = R"tcl(
         lappend a_voir {*}[winfo children $w]
         set texte ""
         catch {set texte [$w cget -text]}
+        set famille ""
+        catch {set famille [font actual [$w cget -font] -family]}
         lappend lignes [join [list $w [winfo class $w] [winfo viewable $w] \
             [winfo rootx $w] [winfo rooty $w] [winfo width $w] [winfo height $w] \
-            [string map [list \n " " \t " "] $texte]] \t]
+            [string map [list \n " " \t " "] $texte] $famille] \t]
         # Menu entries are no widgets: one line each, placed inside their menu.
         if {[winfo class $w] eq "Menu" && [$w index end] ne "none"} {
             set fin [$w index end]

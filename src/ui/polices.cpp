@@ -6,7 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "i18n/traduction.h"
+#include "i18n/ressources.h"
 
 #include "ui/tk/widget.h"
 
@@ -28,7 +28,7 @@ void enregistrer_polices_embarquees() {
     static std::once_flag fait;
     std::call_once(fait, [] {
         std::error_code erreur;
-        auto dossier = i18n::dossier_traductions().parent_path() / "fonts";
+        auto dossier = i18n::dossier_ressources() / "fonts";
         for (const auto& entree : std::filesystem::directory_iterator(dossier, erreur))
             if (entree.path().extension() == ".ttf")
                 FcConfigAppFontAddFile(nullptr,

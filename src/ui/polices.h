@@ -11,8 +11,8 @@ namespace qova::ui {
 inline constexpr std::array<const char*, 6> _POLICES = {
     "Patrick Hand", "Segoe Print", "Comic Sans MS", "Purisa", "Kalam", "DejaVu Sans"};
 
-// Makes the handwriting fonts shipped with the program (share/fonts/*.ttf) visible to the
-// toolkit, once per process, so that the first family of _POLICES is really there.
+// Makes the handwriting fonts shipped with the program (fonts/*.ttf of the resources) visible to
+// the toolkit, once per process, so that the first family of _POLICES is really there.
 void enregistrer_polices_embarquees();
 
 // A new font of `taille` points in the first family of _POLICES the system has, else in the

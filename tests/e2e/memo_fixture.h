@@ -33,6 +33,7 @@ struct Widget {
     bool visible = false;
     int x = 0, y = 0, largeur = 0, hauteur = 0;
     std::string texte;
+    std::string police;  // the family its font really uses
 };
 
 std::vector<std::string> champs(const std::string& ligne) {
@@ -105,7 +106,7 @@ class Memo : public ::testing::Test {
         // A description left by an earlier instance must not pass for the new one's window.
         fs::remove(inspection());
         const std::string sortie = (home_.root() / "sortie.txt").string();
-        return std::make_unique<Enfant>(std::vector<std::string>{binaire_qova(), "run"}, env_,
+        return std::make_unique<Enfant>(std::vector<std::string>{binaire_, "run"}, env_,
                                         std::vector<Redirection>{{1, -1, sortie}, {2, -1, sortie}});
     }
 
@@ -119,9 +120,9 @@ class Memo : public ::testing::Test {
         for (std::string ligne; std::getline(flux, ligne);) {
             auto c = champs(ligne);
             if (c.size() < 7) continue;
-            c.resize(8);
+            c.resize(9);
             out.push_back({c[0], c[1], c[2] == "1", std::stoi(c[3]), std::stoi(c[4]),
-                           std::stoi(c[5]), std::stoi(c[6]), c[7]});
+                           std::stoi(c[5]), std::stoi(c[6]), c[7], c[8]});
         }
         return out;
     }
@@ -275,6 +276,7 @@ class Memo : public ::testing::Test {
     }
 
     TempHome home_;
+    std::string binaire_ = binaire_qova();  // the program `run` starts
     std::map<std::string, std::string> env_;
     std::unique_ptr<Enfant> programme_;
     long fenetre_ = 0;

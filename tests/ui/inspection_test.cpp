@@ -50,7 +50,11 @@ TEST(Inspection, DescribesEachWidgetWithItsLiteralText) {
     ASSERT_NE(ligne, std::string::npos) << contenu;
     const std::string fin = contenu.substr(ligne, contenu.find('\n', ligne) - ligne);
     // The line break of the text is flattened so that one widget stays one line.
-    EXPECT_NE(fin.find("\t[exec touch " + piege.string() + "] $HOME {"), std::string::npos) << fin;
+    EXPECT_NE(fin.find("\t[exec touch " + piege.string() + "] $HOME {\t"), std::string::npos)
+        << fin;
+    // Last, the family the label's font really resolves to, not the name it asked for.
+    EXPECT_TRUE(fin.ends_with("\t" + interp.eval({"font", "actual", "TkDefaultFont", "-family"})))
+        << fin;
     // Screen position: the window was placed at +40+50 and the label sits inside it.
     int x = 0, y = 0;
     ASSERT_EQ(std::sscanf(fin.c_str() + attendu_debut.size(), "%d\t%d", &x, &y), 2);
