@@ -34,6 +34,22 @@ bool reste_dedans(const fs::path& nom) {
     return true;
 }
 
+// A link target read from the link's own folder `dossier_du_lien`. Besides staying below the
+// folder as written, it may only climb ("..") before naming anything: "s/.." where an earlier
+// or later member makes "s" a link to "." would lead out although it reads as staying inside.
+bool cible_sure(const fs::path& dossier_du_lien, const fs::path& cible) {
+    if (cible.empty() || cible.has_root_path()) return false;
+    bool descendu = false;
+    for (const fs::path& partie : cible) {
+        if (partie == "..") {
+            if (descendu) return false;
+        } else if (partie != "." && !partie.empty()) {
+            descendu = true;
+        }
+    }
+    return reste_dedans(dossier_du_lien / cible);
+}
+
 // Names as the archive spells them; zip names need the UTF-8 form.
 std::string nom_de(archive_entry* membre) {
     const char* nom = archive_entry_pathname_utf8(membre);
@@ -51,11 +67,11 @@ void preparer(archive_entry* membre, const fs::path& dossier) {
     if (type == AE_IFLNK) {
         const char* cible = archive_entry_symlink(membre);
         // A link is read from its own folder.
-        if (cible == nullptr || !reste_dedans(fs::path(nom).parent_path() / cible))
+        if (cible == nullptr || !cible_sure(fs::path(nom).parent_path(), cible))
             throw ArchiveRefusee("lien hors du dossier : " + nom);
     }
     if (const char* lien = archive_entry_hardlink(membre)) {
-        if (!reste_dedans(lien)) throw ArchiveRefusee("lien hors du dossier : " + nom);
+        if (!cible_sure(fs::path(), lien)) throw ArchiveRefusee("lien hors du dossier : " + nom);
         archive_entry_set_hardlink(membre, (dossier / lien).c_str());
     }
     archive_entry_set_perm(membre, archive_entry_perm(membre) & 0777);
