@@ -71,7 +71,7 @@ void preparer(archive_entry* membre, const fs::path& dossier) {
             throw ArchiveRefusee("lien hors du dossier : " + nom);
     }
     if (const char* lien = archive_entry_hardlink(membre)) {
-        if (!cible_sure(fs::path(), lien)) throw ArchiveRefusee("lien hors du dossier : " + nom);
+        if (!reste_dedans(lien)) throw ArchiveRefusee("lien hors du dossier : " + nom);
         archive_entry_set_hardlink(membre, (dossier / lien).c_str());
     }
     archive_entry_set_perm(membre, archive_entry_perm(membre) & 0777);

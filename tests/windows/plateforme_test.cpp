@@ -115,8 +115,7 @@ TEST_F(Registre, LangueDeLInstallateurParNomOuCode) {
         EXPECT_EQ(p.langue_installateur(), c.langue);
     }
     const DWORD nombre = 3;
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, CLE_PRODUIT, L"Langue", REG_DWORD, &nombre,
-                      sizeof nombre);
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, CLE_PRODUIT, L"Langue", REG_DWORD, &nombre, sizeof nombre);
     EXPECT_EQ(p.langue_installateur(), std::nullopt);
 }
 
