@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     }
     for (const auto& e : fs::directory_iterator(racine))
         fuzz::exiger(e.path() == sortie || e.path() == chemin, "rien à côté du dossier", entree);
+    fuzz::exiger(fs::is_directory(sortie), "le dossier reste un dossier", entree);
     // The one file outside that a hard link could reach.
     fuzz::exiger(fs::hard_link_count(chemin) == 1, "aucun lien dur vers l'archive", entree);
     for (const auto& e : fs::recursive_directory_iterator(sortie)) {

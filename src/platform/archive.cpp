@@ -20,18 +20,23 @@ std::string erreur_de(archive* a) {
     return texte != nullptr ? texte : "archive illisible";
 }
 
-// A relative name that stays below the folder once its "." and ".." are resolved.
-bool reste_dedans(const fs::path& nom) {
-    if (nom.empty() || nom.has_root_path()) return false;
-    int profondeur = 0;
+// How deep below the folder a relative name lands once its "." and ".." are resolved; -1 for
+// an empty or absolute name, or one that leaves the folder on the way.
+int profondeur(const fs::path& nom) {
+    if (nom.empty() || nom.has_root_path()) return -1;
+    int niveau = 0;
     for (const fs::path& partie : nom) {
         if (partie == "..") {
-            if (--profondeur < 0) return false;
+            if (--niveau < 0) return -1;
         } else if (partie != "." && !partie.empty()) {
-            ++profondeur;
+            ++niveau;
         }
     }
-    return true;
+    return niveau;
+}
+
+bool reste_dedans(const fs::path& nom) {
+    return profondeur(nom) >= 0;
 }
 
 // A link target read from the link's own folder `dossier_du_lien`. Besides staying below the
@@ -60,8 +65,12 @@ std::string nom_de(archive_entry* membre) {
 // Checks one member and points it into `dossier`.
 void preparer(archive_entry* membre, const fs::path& dossier) {
     const std::string nom = nom_de(membre);
-    if (!reste_dedans(nom)) throw ArchiveRefusee("membre hors du dossier : " + nom);
     const auto type = archive_entry_filetype(membre);
+    // Only a directory may name the folder itself ("./"); a file or link named "." would
+    // replace it.
+    const int niveau = profondeur(nom);
+    if (niveau < 0 || (niveau == 0 && type != AE_IFDIR))
+        throw ArchiveRefusee("membre hors du dossier : " + nom);
     if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
         throw ArchiveRefusee("membre spécial : " + nom);
     if (type == AE_IFLNK) {
