@@ -32,7 +32,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 mkdir -p build-fuzz/crashes build-fuzz/logs
 status=0
-printf '%-14s %12s %8s %8s\n' target executions seconds crashes
+# seconds: as libFuzzer counts them; wall: with start-up and exit, on a loaded machine more.
+# bar: whether 10 million executions or 30 minutes were reached.
+printf '%-14s %12s %8s %6s %8s %4s\n' target executions seconds wall crashes bar
 for target in "${targets[@]}"; do
   # The growing corpus stays in the build tree; the repository keeps only the seeds.
   work=build-fuzz/corpus/$target
@@ -45,14 +47,18 @@ for target in "${targets[@]}"; do
     "$work" "fuzz/corpus/$target" >"$log" 2>&1
   rc=$?
   set -e
-  seconds=$(( $(date +%s) - start ))
+  wall=$(( $(date +%s) - start ))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  bar=no
+  if [ "${runs:-0}" -ge 10000000 ] || [ "${seconds:-0}" -ge 1800 ]; then bar=yes; fi
   crashes=0
   if [ $rc -ne 0 ]; then
     crashes=1
     status=1
   fi
-  printf '%-14s %12s %8s %8s\n' "$target" "${runs:-?}" "$seconds" "$crashes"
+  printf '%-14s %12s %8s %6s %8s %4s\n' "$target" "${runs:-?}" "${seconds:-?}" "$wall" "$crashes" \
+    "$bar"
   [ $rc -eq 0 ] || grep -m3 -E 'ERROR|runtime error|propriété|deadly signal' "$log" | sed 's/^/    /' || true
 done
 exit $status
