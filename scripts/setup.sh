@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb openbox xdotool x11-utils imagemagick xauth
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
   xdg-utils hyperfine python3 openssl
-  g++-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 wine64
   libglib2.0-bin
   # dictation: the recorder, PortAudio (loaded at run time), and for the tests a spoken
   # sentence (espeak-ng, sox) and an offline recogniser run as the user's command

@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-# The Windows code is compiled (not run) first, so that it cannot rot; no file may include a
-# higher layer than its own.
+# The Windows code is compiled first, so that it cannot rot, and its platform layer run under
+# Wine; no file may include a higher layer than its own.
 bash scripts/check-windows.sh
+bash scripts/test-windows.sh
 python3 scripts/check-layers.py
 
 export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8

@@ -67,7 +67,8 @@ std::optional<core::Instant> lire_due_at(std::string_view due_at) {
     // Read as UTC, the wall-clock fields are right: mktime places them in the local zone.
     using namespace std::chrono;
     const auto secondes = floor<seconds>(*lu);
-    const std::time_t mur = system_clock::to_time_t(secondes);
+    // Not to_time_t: its detour through nanoseconds overflows before year 1678 and after 2262.
+    const std::time_t mur = secondes.time_since_epoch().count();
     std::tm champs{};
     gmtime_r(&mur, &champs);
     champs.tm_isdst = -1;

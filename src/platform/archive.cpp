@@ -20,18 +20,39 @@ std::string erreur_de(archive* a) {
     return texte != nullptr ? texte : "archive illisible";
 }
 
-// A relative name that stays below the folder once its "." and ".." are resolved.
-bool reste_dedans(const fs::path& nom) {
-    if (nom.empty() || nom.has_root_path()) return false;
-    int profondeur = 0;
+// How deep below the folder a relative name lands once its "." and ".." are resolved; -1 for
+// an empty or absolute name, or one that leaves the folder on the way.
+int profondeur(const fs::path& nom) {
+    if (nom.empty() || nom.has_root_path()) return -1;
+    int niveau = 0;
     for (const fs::path& partie : nom) {
         if (partie == "..") {
-            if (--profondeur < 0) return false;
+            if (--niveau < 0) return -1;
         } else if (partie != "." && !partie.empty()) {
-            ++profondeur;
+            ++niveau;
         }
     }
-    return true;
+    return niveau;
+}
+
+bool reste_dedans(const fs::path& nom) {
+    return profondeur(nom) >= 0;
+}
+
+// A link target read from the link's own folder `dossier_du_lien`. Besides staying below the
+// folder as written, it may only climb ("..") before naming anything: "s/.." where an earlier
+// or later member makes "s" a link to "." would lead out although it reads as staying inside.
+bool cible_sure(const fs::path& dossier_du_lien, const fs::path& cible) {
+    if (cible.empty() || cible.has_root_path()) return false;
+    bool descendu = false;
+    for (const fs::path& partie : cible) {
+        if (partie == "..") {
+            if (descendu) return false;
+        } else if (partie != "." && !partie.empty()) {
+            descendu = true;
+        }
+    }
+    return reste_dedans(dossier_du_lien / cible);
 }
 
 // Names as the archive spells them; zip names need the UTF-8 form.
@@ -44,15 +65,19 @@ std::string nom_de(archive_entry* membre) {
 // Checks one member and points it into `dossier`.
 void preparer(archive_entry* membre, const fs::path& dossier, const NomAccepte& nom_accepte) {
     const std::string nom = nom_de(membre);
-    if (!reste_dedans(nom)) throw ArchiveRefusee("membre hors du dossier : " + nom);
-    if (nom_accepte && !nom_accepte(nom)) throw ArchiveRefusee("membre inattendu : " + nom);
     const auto type = archive_entry_filetype(membre);
+    // Only a directory may name the folder itself ("./"); a file or link named "." would
+    // replace it.
+    const int niveau = profondeur(nom);
+    if (niveau < 0 || (niveau == 0 && type != AE_IFDIR))
+        throw ArchiveRefusee("membre hors du dossier : " + nom);
+    if (nom_accepte && !nom_accepte(nom)) throw ArchiveRefusee("membre inattendu : " + nom);
     if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
         throw ArchiveRefusee("membre spécial : " + nom);
     if (type == AE_IFLNK) {
         const char* cible = archive_entry_symlink(membre);
         // A link is read from its own folder.
-        if (cible == nullptr || !reste_dedans(fs::path(nom).parent_path() / cible))
+        if (cible == nullptr || !cible_sure(fs::path(nom).parent_path(), cible))
             throw ArchiveRefusee("lien hors du dossier : " + nom);
     }
     if (const char* lien = archive_entry_hardlink(membre)) {

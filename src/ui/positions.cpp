@@ -1,7 +1,9 @@
 #include "ui/positions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,9 +31,14 @@ const Valeur* trouver(const std::vector<std::pair<std::string, Valeur>>& liste,
 // A few window geometries: anything bigger is not a file of ours.
 constexpr std::size_t TAILLE_MAX = 1024 * 1024;
 
+// A number beyond int is no geometry of ours: it makes the file malformed, like a text would.
 int entier(const nlohmann::json& valeur) {
     if (!valeur.is_number()) throw std::invalid_argument("pas un nombre");
-    return valeur.is_number_float() ? static_cast<int>(valeur.get<double>()) : valeur.get<int>();
+    const double nombre = valeur.get<double>();
+    if (!(nombre >= std::numeric_limits<int>::min() && nombre <= std::numeric_limits<int>::max()))
+        throw std::invalid_argument("nombre hors des entiers");
+    return valeur.is_number_float() ? static_cast<int>(nombre)
+                                    : static_cast<int>(valeur.get<std::int64_t>());
 }
 
 // A JSON string with every non-ASCII character as a \u sequence.

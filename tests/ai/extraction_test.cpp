@@ -53,6 +53,8 @@ TEST(Extraction, ADueTimeWithoutOffsetIsALocalTime) {
         {"2026-12-15T14:00:00", "2026-12-15T13:00:00Z"},
         {" 2026-07-15T14:00 ", "2026-07-15T12:00:00Z"},
         {"2026-12-16", "2026-12-15T23:00:00Z"},
+        // Beyond the years a count of nanoseconds holds.
+        {"3000-01-01T12:00:00", "3000-01-01T11:00:00Z"},
         {"ce soir", std::nullopt},
     };
     for (const auto& c : cas)

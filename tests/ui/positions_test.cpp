@@ -44,6 +44,10 @@ TEST(Positions, MalformedFilesReadAsEmpty) {
         R"({"principal": [1, 2, 3, 4], "_mise_en_page": 3})",
         R"({"principal": [1, 2, 3, 4], "_mise_en_page": ["principal"]})",
         R"({"principal": [1, 2, 3, 4], "_mise_en_page": {"principal": "deux"}})",
+        // Numbers no int holds.
+        R"({"principal": [1e300, 2, 3, 4]})",
+        R"({"principal": [4294967297, 2, 3, 4]})",
+        R"({"principal": [1, 2, 3, 4], "_mise_en_page": {"principal": -1e20}})",
     };
     TempHome home;
     auto chemin = home.state() / "positions.json";

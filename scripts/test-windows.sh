@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Windows layer (folders, start at login, file operations, Credential Manager, the
+# single-instance mutex) and its tests of tests/windows/ with mingw-w64 and Google Test, and
+# runs them under Wine in a private prefix kept in build-windows/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends wine64
+source scripts/mingw.sh
+
+out=build-windows
+mkdir -p "$out/obj"
+GTEST=/usr/src/googletest/googletest
+launcher=$(command -v ccache || true)
+
+sources=(src/platform/base.cpp src/platform/environnement.cpp src/platform/fichiers.cpp
+  src/platform/journal.cpp src/platform/secrets.cpp src/platform/trousseau_windows.cpp
+  src/platform/windows.cpp src/app/fichier_texte.cpp src/app/verrou_instance.cpp
+  tests/windows/*.cpp "$GTEST/src/gtest-all.cc")
+
+objet_de() { echo "$out/obj/$(echo "$1" | tr '/' '_').o"; }
+compile() {
+  $launcher "$MINGW_CXX" "${MINGW_FLAGS[@]}" -O1 -g0 -I"$GTEST/include" -I"$GTEST" \
+    -Itests/windows -c "$1" -o "$(objet_de "$1")"
+}
+export -f compile objet_de
+export out launcher MINGW_CXX GTEST MINGW_FLAGS_TEXT="${MINGW_FLAGS[*]}"
+printf '%s\n' "${sources[@]}" |
+  xargs -P "${JOBS:-2}" -I{} bash -c 'MINGW_FLAGS=($MINGW_FLAGS_TEXT); compile "$@"' _ {}
+objets=()
+for source in "${sources[@]}"; do objets+=("$(objet_de "$source")"); done
+"$MINGW_CXX" -static -o "$out/tests_windows.exe" "${objets[@]}" -ladvapi32
+echo "test-windows: built $out/tests_windows.exe"
+
+export WINEPREFIX=$PWD/$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+"$WINE" "$out/tests_windows.exe" "$@"
