@@ -7,9 +7,6 @@
 #include "ai/fabrique.h"
 #include "ai/ia_locale.h"
 #include "app/application.h"
-
-#include <nlohmann/json.hpp>
-
 #include "app/fils.h"
 #include "platform/journal.h"
 #include "ui/config_fichier.h"
