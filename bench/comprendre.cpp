@@ -12,7 +12,6 @@
 #include "app/comprendre.h"
 #include "core/analyseur.h"
 #include "phrases.h"
-#include "platform/http.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ BENCHMARK(comprendre_sans_ia);
 
 // One sentence the analyser cannot complete, understood through a loopback server per iteration.
 void aller_retour_ia(benchmark::State& etat) {
-    qova::platform::initialiser_http();
     httplib::Server serveur;
     std::atomic<long long> temps_serveur_ns = 0;
     serveur.Post("/v1/chat/completions", [&](const httplib::Request&, httplib::Response& r) {
@@ -63,6 +61,9 @@ void aller_retour_ia(benchmark::State& etat) {
     while (!serveur.is_running()) std::this_thread::sleep_for(milliseconds(1));
 
     qova::ai::IACompatibleOpenAI ia("http://127.0.0.1:" + std::to_string(port) + "/v1", "qwen");
+    // Untimed: the first exchange also loads and sets up the HTTP library.
+    qova::app::_comprendre("rappelle-moi le truc de Paul en fin de journée", ia, REFERENCE);
+    temps_serveur_ns = 0;
     for (auto _ : etat) {
         const auto c =
             qova::app::_comprendre("rappelle-moi le truc de Paul en fin de journée", ia, REFERENCE);

@@ -20,3 +20,13 @@ function(qova_folder_library NAME DIR)
   target_link_libraries(${NAME} PUBLIC Threads::Threads ${ARGN})
   qova_instrument(${NAME})
 endfunction()
+
+# The run-time name (SONAME) of the shared library LIBRARY, for a library opened with dlopen.
+function(qova_soname VAR LIBRARY)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE entetes
+    COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT entetes MATCHES "SONAME +([^\n]+)")
+    message(FATAL_ERROR "no SONAME in ${LIBRARY}")
+  endif()
+  set(${VAR} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
+#include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -103,14 +104,38 @@ int note(const Demande& d, Contexte& c) {
     return 0;
 }
 
-int liste(Contexte& c) {
-    // One line per reminder whatever its fields hold: imported text may carry anything.
-    const auto e = controles_echappes;
-    for (const auto& r : c.storage.lister()) {
-        c.out << fmt::format("{:<32} {:<8} {:<9} {:<9} {:<20} {}\n", e(r.id), e(r.kind),
-                             e(r.status), e(r.source), e(r.due_at.value_or("-")),
-                             e(core::premiers_caracteres(r.body, 60)));
+// `texte` escaped and padded to `largeur` columns as fmt's "{:<N}" pads it, then a space. Plain
+// ASCII, what the ids, words and dates of almost every row hold, needs no width computation.
+void colonne(fmt::memory_buffer& sortie, std::string_view texte, std::size_t largeur) {
+    const std::string vu = controles_echappes(texte);
+    if (std::all_of(vu.begin(), vu.end(), [](unsigned char o) { return o < 0x80; })) {
+        sortie.append(vu);
+        for (std::size_t n = vu.size(); n < largeur; ++n) sortie.push_back(' ');
+    } else {
+        fmt::format_to(std::back_inserter(sortie), "{:<{}}", vu, largeur);
     }
+    sortie.push_back(' ');
+}
+
+int liste(Contexte& c) {
+    // One line per reminder whatever its fields hold: imported text may carry anything. Rows
+    // are written as they are read, in blocks.
+    constexpr std::size_t BLOC = 64 * 1024;
+    fmt::memory_buffer sortie;
+    c.storage.parcourir([&](const core::Rappel& r) {
+        colonne(sortie, r.id, 32);
+        colonne(sortie, r.kind, 8);
+        colonne(sortie, r.status, 9);
+        colonne(sortie, r.source, 9);
+        colonne(sortie, r.due_at.value_or("-"), 20);
+        sortie.append(controles_echappes(core::premiers_caracteres(r.body, 60)));
+        sortie.push_back('\n');
+        if (sortie.size() >= BLOC) {
+            c.out.write(sortie.data(), static_cast<std::streamsize>(sortie.size()));
+            sortie.clear();
+        }
+    });
+    c.out.write(sortie.data(), static_cast<std::streamsize>(sortie.size()));
     return 0;
 }
 

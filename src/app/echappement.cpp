@@ -2,12 +2,19 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace qova::app {
 
 std::string controles_echappes(std::string_view texte) {
-    std::string out;
-    out.reserve(texte.size());
-    for (std::size_t i = 0; i < texte.size(); ++i) {
+    // Most texts hold nothing to escape: their first byte that may need it, copied up to it.
+    const auto debut = std::find_if(texte.begin(), texte.end(), [](unsigned char c) {
+        return c < 0x20 || c == 0x7f || c == 0xc2;
+    });
+    std::string out(texte.begin(), debut);
+    if (debut == texte.end()) return out;
+    out.reserve(texte.size() + 8);
+    for (auto i = static_cast<std::size_t>(debut - texte.begin()); i < texte.size(); ++i) {
         const auto c = static_cast<unsigned char>(texte[i]);
         if (c == '\n')
             out += "\\n";

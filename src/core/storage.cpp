@@ -97,10 +97,15 @@ class Selection {
 
     std::vector<Rappel> lignes() {
         std::vector<Rappel> out;
-        int etat;
-        while ((etat = sqlite3_step(st_)) == SQLITE_ROW) out.push_back(rappel());
-        if (etat != SQLITE_DONE) throw SQLite::Exception(db_, etat);
+        chaque([&](Rappel r) { out.push_back(std::move(r)); });
         return out;
+    }
+
+    // Each row in turn, none kept.
+    void chaque(const std::function<void(Rappel)>& ligne) {
+        int etat;
+        while ((etat = sqlite3_step(st_)) == SQLITE_ROW) ligne(rappel());
+        if (etat != SQLITE_DONE) throw SQLite::Exception(db_, etat);
     }
 
     std::optional<Rappel> premiere() {
@@ -546,6 +551,14 @@ std::optional<Rappel> Storage::par_remote(const std::string& source, const std::
 
 std::vector<Rappel> Storage::lister(const std::vector<std::string>& statuts,
                                     const std::string& source, const std::string& kind) {
+    std::vector<Rappel> lignes;
+    parcourir([&](Rappel r) { lignes.push_back(std::move(r)); }, statuts, source, kind);
+    return lignes;
+}
+
+void Storage::parcourir(const std::function<void(Rappel)>& ligne,
+                        const std::vector<std::string>& statuts, const std::string& source,
+                        const std::string& kind) {
     std::string sql = SELECTION;
     std::vector<std::string> conditions;
     if (!statuts.empty()) {
@@ -558,17 +571,15 @@ std::vector<Rappel> Storage::lister(const std::vector<std::string>& statuts,
     for (size_t i = 0; i < conditions.size(); ++i) sql += (i ? " AND " : " WHERE ") + conditions[i];
     sql += ORDRE;
 
-    std::vector<Rappel> lignes;
     unite(
         [&](SQLite::Database& db) {
             Selection selection(db, sql);
             for (const auto& statut : statuts) selection.lier(statut);
             if (!source.empty()) selection.lier(source);
             if (!kind.empty()) selection.lier(kind);
-            lignes = selection.lignes();
+            selection.chaque(ligne);
         },
         Unite::lecture);
-    return lignes;
 }
 
 std::vector<Rappel> Storage::lister_echus(Instant maintenant) {

@@ -102,6 +102,11 @@ class Storage {
     // time, id, all compared as text.
     std::vector<Rappel> lister(const std::vector<std::string>& statuts = {},
                                const std::string& source = "", const std::string& kind = "");
+    // The same rows handed one by one to `ligne`, inside the read: a listing of many thousands
+    // holds none of them.
+    void parcourir(const std::function<void(Rappel)>& ligne,
+                   const std::vector<std::string>& statuts = {}, const std::string& source = "",
+                   const std::string& kind = "");
     // The local reminders ("scheduled" or "snoozed", not memos) whose due time is absent,
     // unreadable or reached at `maintenant`, in the order of `lister`.
     std::vector<Rappel> lister_echus(Instant maintenant);

@@ -10,9 +10,45 @@
 #include <mutex>
 
 #include "core/branding.h"
+#include "platform/bibliotheque_differee.h"
 
 namespace qova::platform {
 namespace {
+
+// The few libcurl functions used here, from a library opened on first use: a session that
+// never speaks HTTP does not load libcurl and the TLS libraries behind it.
+struct Curl {
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_escape) easy_escape;
+    decltype(&curl_free) free;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+};
+
+const Curl& curl() {
+    static const Curl table = [] {
+        static BibliothequeDifferee bib(QOVA_SONAME_CURL);
+        const Curl t{
+            .easy_init = QOVA_FONCTION_DIFFEREE(bib, curl_easy_init),
+            .easy_setopt = QOVA_FONCTION_DIFFEREE(bib, curl_easy_setopt),
+            .easy_perform = QOVA_FONCTION_DIFFEREE(bib, curl_easy_perform),
+            .easy_getinfo = QOVA_FONCTION_DIFFEREE(bib, curl_easy_getinfo),
+            .easy_cleanup = QOVA_FONCTION_DIFFEREE(bib, curl_easy_cleanup),
+            .easy_escape = QOVA_FONCTION_DIFFEREE(bib, curl_easy_escape),
+            .free = QOVA_FONCTION_DIFFEREE(bib, curl_free),
+            .slist_append = QOVA_FONCTION_DIFFEREE(bib, curl_slist_append),
+            .slist_free_all = QOVA_FONCTION_DIFFEREE(bib, curl_slist_free_all),
+        };
+        // Thread-safe in the libcurl we build on (7.84 and later); once, before any handle.
+        QOVA_FONCTION_DIFFEREE(bib, curl_global_init)(CURL_GLOBAL_DEFAULT);
+        return t;
+    }();
+    return table;
+}
 
 // Loopback hosts: what the user typed to a local server must never reach a proxy.
 constexpr const char* BOUCLE_LOCALE = "localhost,127.0.0.0/8,::1";
@@ -80,9 +116,9 @@ using Poignee = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using Entetes = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 Entetes preparer_entetes(const RequeteHttp& requete) {
-    Entetes liste(nullptr, curl_slist_free_all);
+    Entetes liste(nullptr, curl().slist_free_all);
     auto ajouter = [&](const std::string& ligne) {
-        curl_slist* suite = curl_slist_append(liste.get(), ligne.c_str());
+        curl_slist* suite = curl().slist_append(liste.get(), ligne.c_str());
         if (suite == nullptr) throw ErreurHttp("reseau");
         liste.release();
         liste.reset(suite);
@@ -96,18 +132,18 @@ Entetes preparer_entetes(const RequeteHttp& requete) {
 // What every exchange sets alike. `exclusions` must outlive the transfer.
 void configurer_base(CURL* c, const std::string& url, const std::string& exclusions,
                      const std::string& fichier_ca) {
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_NOPROXY, exclusions.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent().c_str());
-    if (!fichier_ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, fichier_ca.c_str());
+    curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(c, CURLOPT_NOPROXY, exclusions.c_str());
+    curl().easy_setopt(c, CURLOPT_USERAGENT, user_agent().c_str());
+    if (!fichier_ca.empty()) curl().easy_setopt(c, CURLOPT_CAINFO, fichier_ca.c_str());
 }
 
 // A streamed transfer: the first exception a callback throws is kept here and thrown again
 // once libcurl has returned, since it must not cross libcurl's C frames.
 struct Flux {
-    CURL* curl = nullptr;
+    CURL* poignee = nullptr;
     const RecepteurFlux* recepteur = nullptr;
     bool commence = false;
     std::exception_ptr erreur;
@@ -127,8 +163,8 @@ struct Flux {
         commence = true;
         long statut = 0;
         curl_off_t longueur = -1;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &statut);
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &longueur);
+        curl().easy_getinfo(poignee, CURLINFO_RESPONSE_CODE, &statut);
+        curl().easy_getinfo(poignee, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &longueur);
         if (recepteur->debut)
             recepteur->debut(statut, longueur > 0 ? static_cast<std::uint64_t>(longueur) : 0);
     }
@@ -155,86 +191,78 @@ int veiller_flux(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 ErreurHttp::ErreurHttp(std::string genre) : std::runtime_error(genre), genre_(std::move(genre)) {}
 
-void initialiser_http() {
-    static std::once_flag fait;
-    std::call_once(fait, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
-    initialiser_http();
-    Poignee curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw ErreurHttp("reseau");
+    Poignee poignee(curl().easy_init(), curl().easy_cleanup);
+    if (!poignee) throw ErreurHttp("reseau");
     Reception reception{.taille_max = options.taille_max};
     const Entetes entetes = preparer_entetes(requete);
     const std::string exclusions = sans_proxy();
-    CURL* c = curl.get();
+    CURL* c = poignee.get();
 
     configurer_base(c, requete.url, exclusions, options.fichier_ca);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, millisecondes(options.timeout));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                     millisecondes(std::min(options.connexion_timeout, options.timeout)));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reception);
+    curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, millisecondes(options.timeout));
+    curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                       millisecondes(std::min(options.connexion_timeout, options.timeout)));
+    curl().easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
+    curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir);
+    curl().easy_setopt(c, CURLOPT_WRITEDATA, &reception);
     if (requete.methode == "POST") {
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(requete.corps.size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, requete.corps.data());
+        curl().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                           static_cast<curl_off_t>(requete.corps.size()));
+        curl().easy_setopt(c, CURLOPT_POSTFIELDS, requete.corps.data());
     } else {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = curl().easy_perform(c);
     if (code == CURLE_WRITE_ERROR && reception.depasse) {
         if (!options.tronquer) throw ErreurHttp("taille");
     } else if (code != CURLE_OK) {
         throw ErreurHttp(genre_de(code));
     }
     ReponseHttp reponse;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reponse.statut);
+    curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reponse.statut);
     reponse.corps = std::move(reception.corps);
     return reponse;
 }
 
 std::string segment_url(std::string_view texte) {
-    initialiser_http();
-    Poignee curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw ErreurHttp("reseau");
-    char* code = curl_easy_escape(curl.get(), texte.data(), static_cast<int>(texte.size()));
+    Poignee poignee(curl().easy_init(), curl().easy_cleanup);
+    if (!poignee) throw ErreurHttp("reseau");
+    char* code = curl().easy_escape(poignee.get(), texte.data(), static_cast<int>(texte.size()));
     if (code == nullptr) throw ErreurHttp("reseau");
     std::string resultat(code);
-    curl_free(code);
+    curl().free(code);
     return resultat;
 }
 
 void recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
                    const RecepteurFlux& recepteur) {
-    initialiser_http();
-    Poignee curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw ErreurHttp("reseau");
+    Poignee poignee(curl().easy_init(), curl().easy_cleanup);
+    if (!poignee) throw ErreurHttp("reseau");
     const Entetes entetes = preparer_entetes(requete);
     const std::string exclusions = sans_proxy();
-    CURL* c = curl.get();
-    Flux flux{.curl = c, .recepteur = &recepteur};
+    CURL* c = poignee.get();
+    Flux flux{.poignee = c, .recepteur = &recepteur};
 
     configurer_base(c, requete.url, exclusions, options.fichier_ca);
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, millisecondes(options.connexion_timeout));
+    curl().easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, millisecondes(options.connexion_timeout));
     // A stall, not a slow line: less than one byte a second for the whole period.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.blocage_s);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir_morceau);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &flux);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, veiller_flux);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &flux);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.blocage_s);
+    curl().easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
+    curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir_morceau);
+    curl().easy_setopt(c, CURLOPT_WRITEDATA, &flux);
+    curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, veiller_flux);
+    curl().easy_setopt(c, CURLOPT_XFERINFODATA, &flux);
+    curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = curl().easy_perform(c);
     if (flux.erreur) std::rethrow_exception(flux.erreur);
     if (code != CURLE_OK) throw ErreurHttp(genre_de(code));
     // An empty body calls no piece: the answer is still told.

@@ -11,10 +11,6 @@
 
 namespace qova::platform {
 
-// Sets up the HTTP library for the whole process. Call once from main before any thread
-// starts; later calls do nothing.
-void initialiser_http();
-
 struct RequeteHttp {
     std::string methode = "GET";  // "GET" or "POST"
     std::string url;

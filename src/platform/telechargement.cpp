@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/bibliotheque_differee.h"
 #include "platform/fichiers.h"
 #include "platform/http.h"
 
@@ -22,18 +23,45 @@ class ErreurTelechargement : public std::runtime_error {
         : std::runtime_error("téléchargement impossible (" + raison + ")") {}
 };
 
+// The libcrypto functions the digest uses, from the library opened on first use.
+struct Crypto {
+    decltype(&EVP_MD_CTX_new) md_ctx_new;
+    decltype(&EVP_MD_CTX_free) md_ctx_free;
+    decltype(&EVP_sha256) sha256;
+    decltype(&EVP_DigestInit_ex) digest_init;
+    decltype(&EVP_DigestUpdate) digest_update;
+    decltype(&EVP_DigestFinal_ex) digest_final;
+};
+
+const Crypto& crypto() {
+    static const Crypto table = [] {
+        static BibliothequeDifferee bib(QOVA_SONAME_CRYPTO);
+        return Crypto{
+            .md_ctx_new = QOVA_FONCTION_DIFFEREE(bib, EVP_MD_CTX_new),
+            .md_ctx_free = QOVA_FONCTION_DIFFEREE(bib, EVP_MD_CTX_free),
+            .sha256 = QOVA_FONCTION_DIFFEREE(bib, EVP_sha256),
+            .digest_init = QOVA_FONCTION_DIFFEREE(bib, EVP_DigestInit_ex),
+            .digest_update = QOVA_FONCTION_DIFFEREE(bib, EVP_DigestUpdate),
+            .digest_final = QOVA_FONCTION_DIFFEREE(bib, EVP_DigestFinal_ex),
+        };
+    }();
+    return table;
+}
+
 // SHA-256 fed block by block.
 class Empreinte {
   public:
-    Empreinte() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
+    Empreinte() : ctx_(crypto().md_ctx_new(), crypto().md_ctx_free) {
+        if (!ctx_ || crypto().digest_init(ctx_.get(), crypto().sha256(), nullptr) != 1)
             throw std::runtime_error("SHA-256 indisponible");
     }
-    void ajouter(const char* donnees, std::size_t n) { EVP_DigestUpdate(ctx_.get(), donnees, n); }
+    void ajouter(const char* donnees, std::size_t n) {
+        crypto().digest_update(ctx_.get(), donnees, n);
+    }
     std::string hex() {
         unsigned char brut[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
-        EVP_DigestFinal_ex(ctx_.get(), brut, &n);
+        crypto().digest_final(ctx_.get(), brut, &n);
         std::string texte;
         for (unsigned int i = 0; i < n; ++i) texte += fmt::format("{:02x}", brut[i]);
         return texte;

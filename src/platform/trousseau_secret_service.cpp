@@ -4,6 +4,8 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/bibliotheque_differee.h"
+
 namespace qova::platform {
 namespace {
 
@@ -13,6 +15,38 @@ const SecretSchema SCHEMA = {"org.freedesktop.Secret.Generic",
                              {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                               {"username", SECRET_SCHEMA_ATTRIBUTE_STRING},
                               {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+
+// The keyring library, opened at the first use of the keyring: a session with no AI key to
+// read never loads it and the cryptographic libraries behind it.
+struct Secret {
+    decltype(&secret_service_get) service_get;
+    decltype(&secret_service_get_finish) service_get_finish;
+    decltype(&secret_password_lookup) password_lookup;
+    decltype(&secret_password_lookup_finish) password_lookup_finish;
+    decltype(&secret_password_free) password_free;
+    decltype(&secret_password_store) password_store;
+    decltype(&secret_password_store_finish) password_store_finish;
+    decltype(&secret_password_clear) password_clear;
+    decltype(&secret_password_clear_finish) password_clear_finish;
+};
+
+const Secret& secret() {
+    static const Secret table = [] {
+        static BibliothequeDifferee bib(QOVA_SONAME_SECRET);
+        return Secret{
+            .service_get = QOVA_FONCTION_DIFFEREE(bib, secret_service_get),
+            .service_get_finish = QOVA_FONCTION_DIFFEREE(bib, secret_service_get_finish),
+            .password_lookup = QOVA_FONCTION_DIFFEREE(bib, secret_password_lookup),
+            .password_lookup_finish = QOVA_FONCTION_DIFFEREE(bib, secret_password_lookup_finish),
+            .password_free = QOVA_FONCTION_DIFFEREE(bib, secret_password_free),
+            .password_store = QOVA_FONCTION_DIFFEREE(bib, secret_password_store),
+            .password_store_finish = QOVA_FONCTION_DIFFEREE(bib, secret_password_store_finish),
+            .password_clear = QOVA_FONCTION_DIFFEREE(bib, secret_password_clear),
+            .password_clear_finish = QOVA_FONCTION_DIFFEREE(bib, secret_password_clear_finish),
+        };
+    }();
+    return table;
+}
 
 // After a time-out the call is cancelled; this long is then left for it to wind up.
 constexpr guint DELAI_ANNULATION_MS = 2000;
@@ -108,10 +142,10 @@ Trousseau::Backend TrousseauSecretService::backend() {
     SecretService* service = executer(
         delai_, "connexion",
         [](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
-            secret_service_get(SECRET_SERVICE_OPEN_SESSION, annulation, fin, donnees);
+            secret().service_get(SECRET_SERVICE_OPEN_SESSION, annulation, fin, donnees);
         },
         [](GAsyncResult* resultat, GError** erreur) {
-            return secret_service_get_finish(resultat, erreur);
+            return secret().service_get_finish(resultat, erreur);
         });
     if (service) g_object_unref(service);
     return {"SecretService", std::nullopt};
@@ -122,15 +156,15 @@ std::optional<std::string> TrousseauSecretService::lire(const std::string& servi
     gchar* valeur = executer(
         delai_, "lecture",
         [&](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
-            secret_password_lookup(&SCHEMA, annulation, fin, donnees, "service", service.c_str(),
-                                   "username", compte.c_str(), nullptr);
+            secret().password_lookup(&SCHEMA, annulation, fin, donnees, "service", service.c_str(),
+                                     "username", compte.c_str(), nullptr);
         },
         [](GAsyncResult* resultat, GError** erreur) {
-            return secret_password_lookup_finish(resultat, erreur);
+            return secret().password_lookup_finish(resultat, erreur);
         });
     if (!valeur) return std::nullopt;
     std::string texte(valeur);
-    secret_password_free(valeur);
+    secret().password_free(valeur);
     return texte;
 }
 
@@ -140,12 +174,12 @@ void TrousseauSecretService::definir(const std::string& service, const std::stri
     executer(
         delai_, "écriture",
         [&](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
-            secret_password_store(&SCHEMA, SECRET_COLLECTION_DEFAULT, libelle.c_str(),
-                                  valeur.c_str(), annulation, fin, donnees, "service",
-                                  service.c_str(), "username", compte.c_str(), nullptr);
+            secret().password_store(&SCHEMA, SECRET_COLLECTION_DEFAULT, libelle.c_str(),
+                                    valeur.c_str(), annulation, fin, donnees, "service",
+                                    service.c_str(), "username", compte.c_str(), nullptr);
         },
         [](GAsyncResult* resultat, GError** erreur) {
-            return secret_password_store_finish(resultat, erreur);
+            return secret().password_store_finish(resultat, erreur);
         });
 }
 
@@ -153,11 +187,11 @@ void TrousseauSecretService::supprimer(const std::string& service, const std::st
     executer(
         delai_, "suppression",
         [&](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
-            secret_password_clear(&SCHEMA, annulation, fin, donnees, "service", service.c_str(),
-                                  "username", compte.c_str(), nullptr);
+            secret().password_clear(&SCHEMA, annulation, fin, donnees, "service", service.c_str(),
+                                    "username", compte.c_str(), nullptr);
         },
         [](GAsyncResult* resultat, GError** erreur) {
-            return secret_password_clear_finish(resultat, erreur);
+            return secret().password_clear_finish(resultat, erreur);
         });
 }
 

@@ -116,20 +116,31 @@ int SynchroQovaCore::pull(core::Storage& storage) {
         const std::string remote_id = texte_de(alerte, "id");
         if (remote_id.empty()) continue;
         vus.push_back(remote_id);
-        storage.transaction([&] { recevoir_alerte(storage, alerte, remote_id); });
+        // Looked at before any write: a pass that learns nothing commits nothing, so the window
+        // has nothing to read again and the disk nothing to sync. Decided again inside the
+        // write, which a decision taken meanwhile may change.
+        if (!alerte_recue(storage, alerte, remote_id)) continue;
+        storage.transaction([&] {
+            if (auto r = alerte_recue(storage, alerte, remote_id)) storage.upsert(std::move(*r));
+        });
     }
-    storage.transaction([&] { terminer_disparues(storage, vus); });
+    if (!disparues(storage, vus).empty()) {
+        storage.transaction([&] {
+            for (core::Rappel& r : disparues(storage, vus)) storage.upsert(std::move(r));
+        });
+    }
     return static_cast<int>(vus.size());
 }
 
-void SynchroQovaCore::recevoir_alerte(core::Storage& storage, const json& alerte,
-                                      const std::string& remote_id) {
+std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage,
+                                                          const json& alerte,
+                                                          const std::string& remote_id) {
     std::optional<core::Rappel> stocke = storage.par_remote(SOURCE, remote_id);
     const std::string id = stocke ? stocke->id : id_local(remote_id);
     // A decision still waiting to be sent wins over what the service said before it.
     const bool decision_en_attente = _action_en_attente(storage, id);
     // Deleted here, not yet told to the service: it must not come back.
-    if (!stocke && decision_en_attente) return;
+    if (!stocke && decision_en_attente) return std::nullopt;
 
     const std::string corps = corps_affiche(alerte);
     core::Rappel r =
@@ -154,17 +165,20 @@ void SynchroQovaCore::recevoir_alerte(core::Storage& storage, const json& alerte
         if (auto echeance = horodatage(alerte, "due_at")) r.due_at = std::move(echeance);
     }
     r.remote_version = version_distante;
-    storage.upsert(std::move(r));
+    if (stocke && r == *stocke) return std::nullopt;
+    return r;
 }
 
-void SynchroQovaCore::terminer_disparues(core::Storage& storage,
-                                         const std::vector<std::string>& vus) {
+std::vector<core::Rappel> SynchroQovaCore::disparues(core::Storage& storage,
+                                                     const std::vector<std::string>& vus) {
+    std::vector<core::Rappel> finies;
     for (core::Rappel& r : storage.lister({"active", "snoozed", "scheduled"}, SOURCE)) {
         if (r.remote_id && std::find(vus.begin(), vus.end(), *r.remote_id) != vus.end()) continue;
         if (_action_en_attente(storage, r.id)) continue;
         r.status = "done";
-        storage.upsert(std::move(r));
+        finies.push_back(std::move(r));
     }
+    return finies;
 }
 
 int SynchroQovaCore::push(core::Storage& storage) {

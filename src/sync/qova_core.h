@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/rappel.h"
 #include "sync/backend.h"
 
 namespace qova::core {
@@ -50,9 +51,13 @@ class SynchroQovaCore : public BackendSynchro {
     static bool _action_en_attente(core::Storage& storage, const std::string& rappel_id);
 
   private:
-    void recevoir_alerte(core::Storage& storage, const nlohmann::ordered_json& alerte,
-                         const std::string& remote_id);
-    void terminer_disparues(core::Storage& storage, const std::vector<std::string>& vus);
+    // The record `alerte` makes of its reminder, or nothing when that changes nothing stored.
+    std::optional<core::Rappel> alerte_recue(core::Storage& storage,
+                                             const nlohmann::ordered_json& alerte,
+                                             const std::string& remote_id);
+    // The mirrored reminders still open whose alert is no longer listed, now done.
+    std::vector<core::Rappel> disparues(core::Storage& storage,
+                                        const std::vector<std::string>& vus);
     // Sends one decision; whether the service settled it. Throws SourceIndisponible otherwise.
     bool envoyer_decision(core::Storage& storage, const core::ActionEnAttente& action);
 

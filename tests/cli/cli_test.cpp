@@ -101,12 +101,13 @@ TEST_F(LigneCommande, ListeAligneSansCouper) {
          "source": "qova_core", "remote_id": "7f3a9c2e", "status": "active",
          "due_at": "2026-12-14T09:00:00Z", "created_at": "2026-12-01T08:00:00Z"},
         {"body": "fini", "id": "loc_00000000000000000001", "status": "done",
-         "kind": "voro", "created_at": "2026-12-15T08:00:00Z"}]})");
+         "kind": "voro", "created_at": "2026-12-15T08:00:00Z"},
+        {"body": "large", "id": "loc_é漢", "created_at": "2026-12-16T08:00:00Z"}]})");
     ASSERT_EQ(lancer({"import", (home.root() / "miroir.json").string()}).status, 0);
     const auto r = lancer({"liste"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lignes(r.out);
-    ASSERT_EQ(l.size(), 2u) << r.out;
+    ASSERT_EQ(l.size(), 3u) << r.out;
     EXPECT_EQ(l[0],
               "qova_core:7f3a9c2e-1111-2222-3333-444455556666 reminder active    qova_core "
               "2026-12-14T09:00:00Z " +
@@ -114,6 +115,9 @@ TEST_F(LigneCommande, ListeAligneSansCouper) {
     EXPECT_EQ(l[1],
               "loc_00000000000000000001         voro     done      local     -"
               "                    fini");
+    // Columns count what the terminal shows: a wide character takes two.
+    EXPECT_EQ(l[2], "loc_é漢" + std::string(25, ' ') +
+                        " reminder scheduled local     -                    large");
 }
 
 TEST_F(LigneCommande, ExportPuisImportDansUnDossierNeuf) {

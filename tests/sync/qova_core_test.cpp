@@ -124,6 +124,21 @@ TEST_F(QovaCore, AVersionChangeShowsAHiddenAlertAgain) {
     EXPECT_EQ(stocke("v").remote_version, 2);
 }
 
+// The pass runs every few seconds: one that learns nothing must not write, since each commit
+// syncs the disk and makes the window read the store again.
+TEST_F(QovaCore, APullThatLearnsNothingCommitsNothing) {
+    service.poser({{"id", "a"}, {"body", "x"}, {"version", 1}});
+    service.poser({{"id", "b"}, {"body", "y"}, {"version", 1}});
+    synchro.pull(store);
+    const auto avant = store.version();
+    EXPECT_EQ(synchro.pull(store), 2);
+    EXPECT_EQ(store.version(), avant);
+    service.poser({{"id", "b"}, {"body", "y changé"}, {"version", 2}});
+    synchro.pull(store);
+    EXPECT_NE(store.version(), avant);
+    EXPECT_EQ(stocke("b").body, "y changé");
+}
+
 TEST_F(QovaCore, AnAlertMissingFromTheServiceIsDoneUnlessADecisionWaits) {
     service.poser({{"id", "g"}, {"body", "partie"}, {"due_at", "2026-09-08T10:00:00Z"}});
     service.poser({{"id", "d"}, {"body", "décidée"}, {"due_at", "2026-09-08T10:00:00Z"}});
