@@ -17,9 +17,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://qova-tech.example/voro/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Opened on first use rather than linked (the module's weight at start), so dpkg-shlibdeps
+# cannot see them; libcurl's global set-up is thread-safe from 7.84 on, which first use needs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libcurl4 (>= 7.84.0), libssl3, libarchive13, libcanberra0, libsecret-1-0")
 # Links open in the browser through xdg-open; the window's symbols come from a colour emoji
-# font; the alarm plays the sound theme's "alarm-clock-elapsed".
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji, sound-theme-freedesktop")
+# font; the alarm plays the sound theme's "alarm-clock-elapsed"; dictation records through
+# arecord, or PortAudio when a device is chosen.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "xdg-utils, fonts-noto-color-emoji, sound-theme-freedesktop, alsa-utils, libportaudio2")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "reminder memo that stays on the desktop\n\
 QOVA Zozo keeps a small yellow note window on the desktop that shows at once\n\
