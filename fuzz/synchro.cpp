@@ -17,7 +17,6 @@ namespace {
 class Service {
   public:
     Service() {
-        qova::platform::initialiser_http();
         serveur_.Get(".*", [this](const httplib::Request&, httplib::Response& reponse) {
             std::lock_guard garde(verrou_);
             reponse.set_content(corps_, "application/json");
