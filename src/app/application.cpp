@@ -18,6 +18,7 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
+#include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
 #include "ui/icone.h"
 #include "ui/onboarding.h"
@@ -25,6 +26,7 @@
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
+#include "ui/tk/lecture.h"
 #include "ui/tk/poste.h"
 
 namespace qova::app {
@@ -146,6 +148,7 @@ void Application::_demarrer() {
         [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
     fenetre->startup();
+    _surveiller_commandes();
     _planifier_onboarding();
     if (tray) _creer_tray();
     _synchroniser_reseau();

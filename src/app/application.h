@@ -45,9 +45,14 @@ class PinletPrincipal;
 class Positions;
 }  // namespace qova::ui
 
+namespace qova::platform {
+class SurveillanceFichier;
+}
+
 namespace qova::ui::tk {
 class Asynchrone;
 class Poste;
+class SurLecture;
 class Widget;
 }  // namespace qova::ui::tk
 
@@ -109,6 +114,9 @@ class Application {
     void _tick();
     void _signaler_panne_tick(const std::exception& erreur);
     void _pomper_commandes();
+    // Reads the command file when the system says it was written, or at each tick where it
+    // cannot watch it; and once at start, for words left before.
+    void _surveiller_commandes();
     void _lire_commandes();
     void _executer(const std::string& mot);
     // Hands one state of the store to every channel.
@@ -192,6 +200,8 @@ class Application {
     std::unique_ptr<ui::tk::Interpreteur> root;
     std::unique_ptr<ui::tk::Asynchrone> _arret;
     bool _arret_demande = false;
+    std::unique_ptr<platform::SurveillanceFichier> _surveillance_cmd;
+    std::unique_ptr<ui::tk::SurLecture> _veille_cmd;
     std::unique_ptr<ui::Positions> positions;
     std::unique_ptr<ui::PinletPrincipal> fenetre;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;

@@ -14,10 +14,12 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
+#include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
 #include "ui/inspection.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk/asynchrone.h"
+#include "ui/tk/lecture.h"
 
 namespace qova::app {
 namespace {
@@ -32,7 +34,7 @@ constexpr int PERIODE_TICK_MS = 1000;
 
 void Application::_tick() {
     try {
-        _lire_commandes();
+        if (!_surveillance_cmd->active()) _lire_commandes();
         const core::Instant maintenant = core::maintenant_utc();
         // A sleep or the start always looks for late reminders; otherwise only news does work.
         const auto absence = _rattrapage.absence(maintenant, std::chrono::steady_clock::now());
@@ -78,6 +80,17 @@ void Application::_pomper_commandes() {
     } catch (const std::exception&) {
         platform::journaliser_exception(*log(), spdlog::level::err, "commande");
     }
+}
+
+void Application::_surveiller_commandes() {
+    _surveillance_cmd =
+        std::make_unique<platform::SurveillanceFichier>(plate->state_dir() / FICHIER_COMMANDES);
+    if (_surveillance_cmd->active())
+        _veille_cmd =
+            std::make_unique<ui::tk::SurLecture>(_surveillance_cmd->descripteur(), [this] {
+                if (_surveillance_cmd->vider()) _lire_commandes();
+            });
+    _lire_commandes();
 }
 
 void Application::_lire_commandes() {
