@@ -20,6 +20,7 @@
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
+#include "core/suivi_sonnerie.h"
 #include "core/temps.h"
 #include "platform/base.h"
 #include "platform/tray.h"
@@ -186,6 +187,8 @@ class Application {
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat;
+    // The one comparison of the ringing list between refreshes, handed to every channel.
+    core::SuiviSonnerie _suivi_sonnerie;
     std::unique_ptr<VerrouInstance> verrou;
     int _tick_n = 0;
     int _tick_erreurs = 0;

@@ -128,7 +128,8 @@ void Application::_rafraichir() {
                             [&retard](const core::Rappel& r) { return r.id == retard.first; });
     });
     fenetre->marquer_retards(_retards);
-    for (const auto& canal : canaux) canal->notifier(vue);
+    const core::ChangementSonnerie changement = _suivi_sonnerie.comparer(vue.sonnent);
+    for (const auto& canal : canaux) canal->notifier(vue, changement);
 }
 
 void Application::_quitter() {
