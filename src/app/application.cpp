@@ -11,6 +11,7 @@
 #include "app/commandes.h"
 #include "app/journal.h"
 #include "app/journal_demarrage.h"
+#include "app/log.h"
 #include "app/valeurs.h"
 #include "core/moteur.h"
 #include "core/storage.h"
@@ -31,10 +32,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 // How long quitting waits for sentences still being understood (an AI call may be under way).
 constexpr std::chrono::seconds ATTENTE_PHRASES{3};
@@ -201,7 +198,7 @@ void Application::_arreter() {
     if (_ia_locale) _ia_locale->arreter();
     _liberer();
     log()->info("fermeture propre");
-    platform::journal("pinlet")->flush();
+    log()->flush();
 }
 
 void Application::_liberer() {

@@ -7,6 +7,7 @@
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/liens.h"
+#include "app/log.h"
 #include "app/panne_tick.h"
 #include "core/branding.h"
 #include "core/caracteres.h"
@@ -14,6 +15,7 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
+#include "platform/navigateur.h"
 #include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
 #include "ui/inspection.h"
@@ -23,10 +25,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 constexpr int PERIODE_TICK_MS = 1000;
 
@@ -109,7 +107,7 @@ void Application::_executer(const std::string& mot) {
     } else if (mot == "parametres" || mot == "apropos") {
         _parametres(mot == "apropos");
     } else if (mot == "site") {
-        ouvrir(std::string(core::PUBLISHER_URL));
+        platform::ouvrir_adresse(std::string(core::PUBLISHER_URL));
     } else if (mot == "sync") {
         _synchroniser_reseau();
     } else if (mot == "quitter") {

@@ -18,7 +18,7 @@ namespace qova::ui {
 // What the user's choices in a notification do; the controller gives its own operations.
 struct ActionsAlerte {
     std::function<void(const std::string& id)> terminer;
-    std::function<void(const std::string& id)> reporter;  // by ten minutes
+    std::function<void(const std::string& id)> reporter;  // by core::REPORT_NOTIFICATION
     std::function<void()> montrer;
 };
 
@@ -34,7 +34,6 @@ struct ReglagesAlertes {
 // reminder rings. Lives on the user-interface thread.
 class CanalAlertes : public CanalNotification {
   public:
-    static constexpr int REPORT_SECONDES = 600;
     static constexpr int REPETITION_URGENTE_MS = 30000;
     static constexpr int REPETITIONS_URGENTES_MAX = 10;
 
