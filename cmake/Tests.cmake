@@ -63,7 +63,7 @@ qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB)
 qova_test_folder(speech qova_speech)
 qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)
 # End-to-end tests drive the built program; they only need it built first.
-qova_test_folder(e2e qova_platform PkgConfig::HTTPLIB)
+qova_test_folder(e2e qova_ai PkgConfig::HTTPLIB)
 if(TARGET tests_e2e)
   add_dependencies(tests_e2e qova-memo)
 endif()

@@ -1,6 +1,7 @@
 #include "ai/ia_locale_sources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +74,29 @@ std::optional<ArchiveMoteur> moteur_de(const std::string& plateforme) {
 SourcesIALocale SourcesIALocale::publiees(const std::string& plateforme) {
     SourcesIALocale sources;
     if (const auto moteur = moteur_de(plateforme)) sources.moteur_sha256 = moteur->sha256;
+    return sources;
+}
+
+std::optional<SourcesIALocale> sources_d_essai(const std::string& plateforme) {
+    const char* chemin = std::getenv("QOVA_IA_LOCALE_SOURCES");
+    if (!chemin || !*chemin) return std::nullopt;
+    nlohmann::ordered_json fichier;
+    try {
+        fichier = core::lire_json_fichier(chemin, 64 * 1024);
+    } catch (const std::exception& erreur) {
+        throw std::runtime_error(std::string("QOVA_IA_LOCALE_SOURCES : ") + erreur.what());
+    }
+    SourcesIALocale sources = SourcesIALocale::publiees(plateforme);
+    for (auto [cle, champ] : {std::pair{"moteur_url", &sources.moteur_url},
+                              {"moteur_meta", &sources.moteur_meta},
+                              {"moteur_sha256", &sources.moteur_sha256},
+                              {"modele_url", &sources.modele_url},
+                              {"modele_meta", &sources.modele_meta},
+                              {"modele_sha256", &sources.modele_sha256},
+                              {"fichier_ca", &sources.fichier_ca}})
+        if (fichier.contains(cle)) *champ = texte_de(fichier, cle);
+    if (fichier.is_object() && fichier.contains("port") && fichier["port"].is_number_integer())
+        sources.port = fichier["port"].get<int>();
     return sources;
 }
 

@@ -51,6 +51,12 @@ struct SourcesIALocale {
     static SourcesIALocale publiees(const std::string& plateforme);
 };
 
+// For the tests of the whole program only: when the environment variable
+// QOVA_IA_LOCALE_SOURCES names a file, the sources it holds (a JSON object with the fields of
+// SourcesIALocale; a field left out keeps its published value); otherwise none. Throws
+// std::runtime_error when that file cannot be read.
+std::optional<SourcesIALocale> sources_d_essai(const std::string& plateforme);
+
 // The archive of `plateforme`; absent for an unknown key.
 std::optional<ArchiveMoteur> moteur_de(const std::string& plateforme);
 

@@ -49,6 +49,8 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     plate->preparer();
     preparer_journal(plate->log_dir());
     journal_demarrage(*plate);
+    if (_sources_ia_locale)
+        log()->warn("IA locale : sources d'essai ({})", _sources_ia_locale->moteur_url);
 
     const auto chemin_config = plate->config_dir() / "config.json";
     config = Config::charger(chemin_config);

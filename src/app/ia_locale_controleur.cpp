@@ -7,9 +7,6 @@
 #include "ai/fabrique.h"
 #include "ai/ia_locale.h"
 #include "app/application.h"
-
-#include <nlohmann/json.hpp>
-
 #include "app/fils.h"
 #include "app/log.h"
 #include "platform/journal.h"

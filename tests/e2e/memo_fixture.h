@@ -181,6 +181,33 @@ class Memo : public ::testing::Test {
         return w && cliquer(*w);
     }
 
+    // Runs xdotool with `actions`; a failure fails the test.
+    void xdotool(std::vector<std::string> actions) {
+        actions.insert(actions.begin(), "xdotool");
+        ASSERT_EQ(executer(actions).status, 0);
+    }
+
+    // The visible input box.
+    std::optional<Widget> boite() {
+        std::optional<Widget> trouvee;
+        attendre_que([&] {
+            for (const Widget& w : widgets())
+                if (w.visible && w.classe == "Text") trouvee = w;
+            return trouvee.has_value();
+        });
+        if (!trouvee) ADD_FAILURE() << "no input box";
+        return trouvee;
+    }
+
+    // Clicks into the input box (which takes real keyboard focus) and types a sentence.
+    void taper(const std::string& phrase) {
+        auto b = boite();
+        ASSERT_TRUE(b);
+        cliquer(*b);
+        ASSERT_TRUE(au_clavier(*b));
+        xdotool({"type", "--delay", "15", phrase});
+    }
+
     // Makes a reminder ring now and waits for its card.
     void faire_sonner(const std::string& corps) {
         ASSERT_EQ(cli({"note", corps, "--dans", "0s"}).status, 0);

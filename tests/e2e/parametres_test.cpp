@@ -1,5 +1,8 @@
 // The first-run assistant and the settings window of the real program, driven by real clicks.
+#include <fstream>
+
 #include "memo_fixture.h"
+#include "support/editeur_ia.h"
 
 namespace qova::test {
 namespace {
@@ -61,6 +64,82 @@ TEST_F(PremierDemarrage, AFreshHomeOpensTheAssistantWhoseChoicesTakeEffectAtOnce
                config.value("langue", "") == "es";
     })) << lire_fichier(fichier_config());
     EXPECT_TRUE(attendre_que([&] { return !widget_visible(texte_de("es", "onb.fin")); }));
+}
+
+// From a loopback publisher, the assistant installs the local AI; the real program then starts
+// its server and sends it a sentence the analyser cannot complete; quitting stops the server.
+TEST_F(PremierDemarrage, TheAssistantInstallsTheLocalAIWhichThenCompletesASentence) {
+    EditeurIA editeur;
+    const int port = port_ferme();
+    const fs::path sources = home_.root() / "sources-ia.json", trace = home_.root() / "trace";
+    const ai::SourcesIALocale s = editeur.sources(port);
+    ecrire_fichier(sources, nlohmann::json{{"moteur_url", s.moteur_url},
+                                           {"moteur_meta", s.moteur_meta},
+                                           {"modele_url", s.modele_url},
+                                           {"modele_meta", s.modele_meta},
+                                           {"port", port}}
+                                .dump());
+    env_["QOVA_IA_LOCALE_SOURCES"] = sources.string();
+    env_["QOVA_FAUX_SERVEUR_TRACE"] = trace.string();
+    arreter();
+    demarrer_avec(R"({"langue": "fr"})");
+
+    ASSERT_TRUE(attendre_widget(texte_fr("onb.bienvenue"))) << "the assistant never opened";
+    for (const char* ecran : {"onb.voix", "onb.ia"}) {
+        ASSERT_TRUE(cliquer_sur(texte_fr("onb.suivant")));
+        ASSERT_TRUE(attendre_widget(texte_fr(ecran)));
+    }
+    auto locale = widget_de_classe("TRadiobutton", texte_fr("onb.ia_locale"));
+    ASSERT_TRUE(locale && cliquer(*locale));
+    for (const char* ecran : {"onb.demarrage", "onb.fin"}) {
+        ASSERT_TRUE(cliquer_sur(texte_fr("onb.suivant")));
+        ASSERT_TRUE(attendre_widget(texte_fr(ecran)));
+    }
+    ASSERT_TRUE(cliquer_sur(texte_fr("onb.terminer")));
+
+    // The install dialog says what comes from where before anything is fetched.
+    ASSERT_TRUE(attendre_widget(texte_fr("ialoc.intro")));
+    EXPECT_TRUE(editeur.serveur().requetes().empty());
+    ASSERT_TRUE(cliquer_sur(texte_fr("ialoc.installer")));
+    ASSERT_TRUE(
+        attendre_que([&] { return widget_visible(texte_fr("ialoc.installee")).has_value(); }, 60s))
+        << lire_fichier(journal());
+    std::optional<Widget> ok;
+    ASSERT_TRUE(attendre_que([&] {
+        for (const Widget& w : widgets())
+            if (w.visible && w.chemin.find("__tk__messagebox.") != std::string::npos &&
+                w.classe.ends_with("Button"))
+                ok = w;
+        return ok.has_value();
+    })) << "no button on the outcome box";
+    ASSERT_TRUE(cliquer(*ok));
+
+    // Activated: the configuration names the local server, which starts once.
+    ASSERT_TRUE(attendre_que([&] {
+        const auto config = nlohmann::json::parse(lire_fichier(fichier_config()), nullptr, false);
+        return config.is_object() && config.contains("ai") &&
+               config["ai"].value("provider", "") == "local";
+    })) << lire_fichier(fichier_config());
+    ASSERT_TRUE(attendre_que([&] { return !lire_fichier(trace).empty(); }, 30s))
+        << lire_fichier(journal());
+
+    taper("rappelle-moi le truc de Paul en fin de journée");
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(attendre_que([&] { return !ligne_de("Appeler Jean").empty(); }, 30s))
+        << cli({"liste"}).out << lire_fichier(journal());
+
+    EXPECT_EQ(arreter(), 0);
+    std::stringstream demarrages(lire_fichier(trace));
+    std::vector<std::string> lignes;
+    for (std::string ligne; std::getline(demarrages, ligne);) lignes.push_back(ligne);
+    ASSERT_EQ(lignes.size(), 1u) << lire_fichier(trace);
+    EXPECT_NE(lignes[0].find(std::to_string(port)), std::string::npos) << lignes[0];
+    // The server went with the program.
+    EXPECT_TRUE(attendre_que([&] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_connection_timeout(1);
+        return !client.Get("/health");
+    })) << "the local server still answers after the program ended";
 }
 
 class Reglages : public Memo {};

@@ -23,11 +23,6 @@ class Saisie : public Memo {
         Memo::SetUp();
     }
 
-    void xdotool(std::vector<std::string> actions) {
-        actions.insert(actions.begin(), "xdotool");
-        ASSERT_EQ(executer(actions).status, 0);
-    }
-
     // The entry of the time dialog the snooze menu opened (the last one shown), once it is up.
     std::optional<Widget> champ_de_l_heure() {
         if (!attendre_widget(texte_fr("report.heure"))) return std::nullopt;
@@ -45,27 +40,6 @@ class Saisie : public Memo {
         xdotool({"key", "--repeat", "20", "BackSpace"});
         xdotool({"type", "--delay", "15", heure});
         xdotool({"key", "Return"});
-    }
-
-    // The visible input box.
-    std::optional<Widget> boite() {
-        std::optional<Widget> trouvee;
-        attendre_que([&] {
-            for (const Widget& w : widgets())
-                if (w.visible && w.classe == "Text") trouvee = w;
-            return trouvee.has_value();
-        });
-        if (!trouvee) ADD_FAILURE() << "no input box";
-        return trouvee;
-    }
-
-    // Clicks into the input box (which takes real keyboard focus) and types a sentence.
-    void taper(const std::string& phrase) {
-        auto b = boite();
-        ASSERT_TRUE(b);
-        cliquer(*b);
-        ASSERT_TRUE(au_clavier(*b));
-        xdotool({"type", "--delay", "15", phrase});
     }
 
     // Clicks the pencil of the only card and waits until its text is in the box, with the
