@@ -14,7 +14,7 @@ PACKAGES=(
   libcanberra-dev sound-theme-freedesktop python3-dbus python3-gi faketime libfaketime dunst
   libx11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
-  xvfb openbox xdotool x11-utils imagemagick xauth
+  xvfb openbox xdotool x11-utils imagemagick xauth strace
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
   xdg-utils hyperfine python3 openssl
   g++-mingw-w64-x86-64 wine64

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/application.h"
+#include "app/log.h"
 #include "app/valeurs.h"
 #include "core/caracteres.h"
 #include "core/moteur.h"
@@ -13,10 +14,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 constexpr int REAPPARITION_DEFAUT_MIN = 10;
 constexpr int REAPPARITION_MAX_MIN = std::numeric_limits<int>::max() / 60000;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/application.h"
+#include "app/log.h"
 #include "app/valeurs.h"
 #include "core/moteur.h"
 #include "platform/journal.h"
@@ -11,10 +12,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 ui::ReglagesAlertes reglages(const Config& config) {
     return {config.get({"alertes", "notification"}, true) != false,
@@ -26,9 +23,7 @@ ui::ReglagesAlertes reglages(const Config& config) {
 void Application::_creer_alertes() {
     ui::ActionsAlerte actions;
     actions.terminer = [this](const std::string& id) { _compris(id); };
-    actions.reporter = [this](const std::string& id) {
-        _reporter(id, ui::CanalAlertes::REPORT_SECONDES);
-    };
+    actions.reporter = [this](const std::string& id) { _reporter(id, core::REPORT_NOTIFICATION); };
     actions.montrer = [this] { _montrer(); };
     auto alertes = std::make_unique<ui::CanalAlertes>(*root, std::move(actions), reglages(config));
     _alertes = alertes.get();

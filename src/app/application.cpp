@@ -11,6 +11,7 @@
 #include "app/commandes.h"
 #include "app/journal.h"
 #include "app/journal_demarrage.h"
+#include "app/log.h"
 #include "app/valeurs.h"
 #include "core/moteur.h"
 #include "core/storage.h"
@@ -18,6 +19,7 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
+#include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
 #include "ui/icone.h"
 #include "ui/onboarding.h"
@@ -25,14 +27,11 @@
 #include "ui/pinlet_principal.h"
 #include "ui/positions.h"
 #include "ui/tk/asynchrone.h"
+#include "ui/tk/lecture.h"
 #include "ui/tk/poste.h"
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 // How long quitting waits for sentences still being understood (an AI call may be under way).
 constexpr std::chrono::seconds ATTENTE_PHRASES{3};
@@ -148,6 +147,7 @@ void Application::_demarrer() {
         [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
     fenetre->startup();
+    _surveiller_commandes();
     _planifier_onboarding();
     if (tray) _creer_tray();
     _synchroniser_reseau();
@@ -201,7 +201,7 @@ void Application::_arreter() {
     if (_ia_locale) _ia_locale->arreter();
     _liberer();
     log()->info("fermeture propre");
-    platform::journal("pinlet")->flush();
+    log()->flush();
 }
 
 void Application::_liberer() {

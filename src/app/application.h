@@ -20,6 +20,7 @@
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
+#include "core/suivi_sonnerie.h"
 #include "core/temps.h"
 #include "platform/base.h"
 #include "platform/tray.h"
@@ -46,9 +47,14 @@ class PinletPrincipal;
 class Positions;
 }  // namespace qova::ui
 
+namespace qova::platform {
+class SurveillanceFichier;
+}
+
 namespace qova::ui::tk {
 class Asynchrone;
 class Poste;
+class SurLecture;
 class Widget;
 }  // namespace qova::ui::tk
 
@@ -110,6 +116,9 @@ class Application {
     void _tick();
     void _signaler_panne_tick(const std::exception& erreur);
     void _pomper_commandes();
+    // Reads the command file when the system says it was written, or at each tick where it
+    // cannot watch it; and once at start, for words left before.
+    void _surveiller_commandes();
     void _lire_commandes();
     void _executer(const std::string& mot);
     // Hands one state of the store to every channel.
@@ -188,6 +197,8 @@ class Application {
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat;
+    // The one comparison of the ringing list between refreshes, handed to every channel.
+    core::SuiviSonnerie _suivi_sonnerie;
     std::unique_ptr<VerrouInstance> verrou;
     // Its engine, recorder and maximum length are replaced in place at reload.
     std::unique_ptr<speech::SessionDictee> dictee;
@@ -205,6 +216,8 @@ class Application {
     std::unique_ptr<ui::tk::Interpreteur> root;
     std::unique_ptr<ui::tk::Asynchrone> _arret;
     bool _arret_demande = false;
+    std::unique_ptr<platform::SurveillanceFichier> _surveillance_cmd;
+    std::unique_ptr<ui::tk::SurLecture> _veille_cmd;
     std::unique_ptr<ui::Positions> positions;
     std::unique_ptr<ui::PinletPrincipal> fenetre;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux;

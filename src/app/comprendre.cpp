@@ -2,6 +2,7 @@
 
 #include "ai/extraction.h"
 #include "ai/fournisseur.h"
+#include "app/log.h"
 #include "core/analyseur.h"
 #include "core/caracteres.h"
 #include "i18n/traduction.h"
@@ -11,16 +12,10 @@
 namespace qova::app {
 namespace {
 
-auto log() {
-    return platform::journal("pinlet");
-}
-
 constexpr std::size_t COURT_MAX = 40;
 
-// At most COURT_MAX characters: the first COURT_MAX - 1 and the ellipsis beyond that.
 std::string texte_court(const std::string& texte) {
-    if (core::premiers_caracteres(texte, COURT_MAX).size() == texte.size()) return texte;
-    return core::premiers_caracteres(texte, COURT_MAX - 1) + "…";
+    return core::abreger(texte, COURT_MAX);
 }
 
 // Whether the sentence holds a time hint. The time words usually follow the task: they are

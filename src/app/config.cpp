@@ -5,16 +5,8 @@
 #include "core/valeurs.h"
 #include "platform/fichiers.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace qova::app {
 namespace fs = std::filesystem;
@@ -55,23 +47,6 @@ std::optional<Config::Arbre> lire_objet(const fs::path& chemin) {
     }
 }
 
-void ecrire_entier(const fs::path& chemin, const std::string& texte) {
-    std::FILE* f = std::fopen(chemin.string().c_str(), "wb");
-    if (!f) throw std::system_error(errno, std::generic_category(), chemin.string());
-    bool ok = std::fwrite(texte.data(), 1, texte.size(), f) == texte.size() && std::fflush(f) == 0;
-#ifndef _WIN32
-    // The rename must not reach the disk before the content does.
-    ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
-    int erreur = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::error_code ignore;
-        fs::remove(chemin, ignore);
-        throw std::system_error(erreur, std::generic_category(), chemin.string());
-    }
-}
-
 }  // namespace
 
 Config Config::charger(fs::path chemin) {
@@ -95,13 +70,8 @@ Config::Arbre Config::get(std::initializer_list<std::string_view> cles, Arbre de
 }
 
 void Config::sauver() const {
-    if (chemin.has_parent_path()) fs::create_directories(chemin.parent_path());
-    fs::path temporaire = chemin;
-    temporaire.replace_extension(".tmp");
     // Text put in by a writer is not validated: replace broken UTF-8 rather than fail the save.
-    ecrire_entier(temporaire, donnees.dump(2, ' ', false, Arbre::error_handler_t::replace));
-    // Replaces the old file in one step, with retries while another program briefly holds it.
-    platform::renommer(temporaire, chemin);
+    platform::ecrire_atomique(chemin, donnees.dump(2, ' ', false, Arbre::error_handler_t::replace));
 }
 
 }  // namespace qova::app

@@ -6,11 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "app/log.h"
 #include "platform/journal.h"
-
-#ifndef _WIN32
-#include <pthread.h>
-#endif
+#include "platform/systeme.h"
 
 namespace qova::app {
 namespace {
@@ -21,16 +19,12 @@ std::terminate_handler precedent = nullptr;
 
 void nommer(const std::string& nom) {
     nom_donne = nom;
-#if defined(__linux__)
-    // The system keeps 15 bytes; the full name stays in `nom_donne` for the log.
-    pthread_setname_np(pthread_self(), nom.substr(0, 15).c_str());
-#endif
+    platform::nommer_fil(nom);
 }
 
 void journaliser_non_geree(const std::string& message, std::exception_ptr erreur) noexcept {
     try {
-        platform::journaliser_exception(*platform::journal("pinlet"), spdlog::level::critical,
-                                        message, erreur);
+        platform::journaliser_exception(*log(), spdlog::level::critical, message, erreur);
         platform::vider_sorties();
     } catch (...) {
         // Nowhere left to report it; the thread or process ends as it would have.

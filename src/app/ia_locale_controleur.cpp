@@ -8,6 +8,7 @@
 #include "ai/ia_locale.h"
 #include "app/application.h"
 #include "app/fils.h"
+#include "app/log.h"
 #include "platform/journal.h"
 #include "ui/config_fichier.h"
 #include "ui/pinlet_principal.h"
@@ -15,10 +16,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 // Whether the section asks for the local server at `url`, alone or in the chain.
 bool utilise_serveur_local(const Config::Arbre& section, const std::string& url) {

@@ -7,6 +7,7 @@
 #include "core/branding.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
+#include "platform/navigateur.h"
 #include "speech/modele.h"
 #include "ui/onboarding.h"
 #include "ui/pinlet_principal.h"
@@ -29,7 +30,7 @@ void Application::_parametres(bool apropos) {
     ctx.commande_lancement = platform::commande_lancement();
     ctx.apres_sauvegarde = [this] { recharger(); };
     ctx.quitter = [this] { _quitter(); };
-    ctx.ouvrir = [](const std::string& url) { return ouvrir(url); };
+    ctx.ouvrir = [](const std::string& url) { return platform::ouvrir_adresse(url); };
     ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
     ctx.ia = services_ia();
     ctx.ia_locale = _services_ia_locale();

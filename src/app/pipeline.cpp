@@ -3,6 +3,7 @@
 #include "ai/fournisseur.h"
 #include "app/application.h"
 #include "app/comprendre.h"
+#include "app/log.h"
 #include "core/analyseur.h"
 #include "core/caracteres.h"
 #include "core/moteur.h"
@@ -15,10 +16,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 constexpr int DUREE_CONFIRMATION_MS = 6000;
 constexpr int DUREE_REFUS_MS = 5000;

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/fils.h"
+#include "app/log.h"
 #include "app/valeurs.h"
 #include "core/storage.h"
 #include "platform/journal.h"
@@ -13,10 +14,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 constexpr const char* URL_DEFAUT = "http://127.0.0.1:18787";
 constexpr int INTERVALLE_DEFAUT_S = 5;

@@ -7,6 +7,7 @@
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/liens.h"
+#include "app/log.h"
 #include "app/panne_tick.h"
 #include "core/branding.h"
 #include "core/caracteres.h"
@@ -14,17 +15,16 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
+#include "platform/navigateur.h"
+#include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
 #include "ui/inspection.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk/asynchrone.h"
+#include "ui/tk/lecture.h"
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 constexpr int PERIODE_TICK_MS = 1000;
 
@@ -32,7 +32,7 @@ constexpr int PERIODE_TICK_MS = 1000;
 
 void Application::_tick() {
     try {
-        _lire_commandes();
+        if (!_surveillance_cmd->active()) _lire_commandes();
         const core::Instant maintenant = core::maintenant_utc();
         // A sleep or the start always looks for late reminders; otherwise only news does work.
         const auto absence = _rattrapage.absence(maintenant, std::chrono::steady_clock::now());
@@ -80,6 +80,17 @@ void Application::_pomper_commandes() {
     }
 }
 
+void Application::_surveiller_commandes() {
+    _surveillance_cmd =
+        std::make_unique<platform::SurveillanceFichier>(plate->state_dir() / FICHIER_COMMANDES);
+    if (_surveillance_cmd->active())
+        _veille_cmd =
+            std::make_unique<ui::tk::SurLecture>(_surveillance_cmd->descripteur(), [this] {
+                if (_surveillance_cmd->vider()) _lire_commandes();
+            });
+    _lire_commandes();
+}
+
 void Application::_lire_commandes() {
     for (const std::string& mot : lire_commandes(plate->state_dir())) _executer(mot);
 }
@@ -96,7 +107,7 @@ void Application::_executer(const std::string& mot) {
     } else if (mot == "parametres" || mot == "apropos") {
         _parametres(mot == "apropos");
     } else if (mot == "site") {
-        ouvrir(std::string(core::PUBLISHER_URL));
+        platform::ouvrir_adresse(std::string(core::PUBLISHER_URL));
     } else if (mot == "sync") {
         _synchroniser_reseau();
     } else if (mot == "quitter") {
@@ -115,7 +126,8 @@ void Application::_rafraichir() {
                             [&retard](const core::Rappel& r) { return r.id == retard.first; });
     });
     fenetre->marquer_retards(_retards);
-    for (const auto& canal : canaux) canal->notifier(vue);
+    const core::ChangementSonnerie changement = _suivi_sonnerie.comparer(vue.sonnent);
+    for (const auto& canal : canaux) canal->notifier(vue, changement);
 }
 
 void Application::_quitter() {

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "app/fichier_texte.h"
+#include "app/log.h"
+#include "core/texte.h"
 #include "platform/journal.h"
 
 #ifdef _WIN32
@@ -34,13 +36,6 @@ long ce_processus() {
 #endif
 }
 
-std::string_view sans_blancs(std::string_view texte) {
-    constexpr std::string_view blancs = " \t\n\r\v\f";
-    auto debut = texte.find_first_not_of(blancs);
-    if (debut == std::string_view::npos) return {};
-    return texte.substr(debut, texte.find_last_not_of(blancs) - debut + 1);
-}
-
 #ifndef _WIN32
 // Exists and may be signalled: signal 0 tests that and delivers nothing.
 bool processus_vivant(long pid) {
@@ -59,7 +54,7 @@ VerrouInstance::~VerrouInstance() {
 std::optional<long> VerrouInstance::pid_du_fichier() const {
     auto texte = lire_tout(fichier_, 64);
     if (!texte) return std::nullopt;
-    std::string_view nombre = sans_blancs(*texte);
+    std::string_view nombre = core::blancs_otes(*texte);
     if (!nombre.empty() && nombre.front() == '+') nombre.remove_prefix(1);
     long pid = 0;
     auto [fin, erreur] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), pid);
@@ -77,7 +72,7 @@ bool VerrouInstance::_est_qova_voro(long pid) const {
     // Lower-casing ASCII is enough: both names are ASCII, other bytes never match them.
     std::transform(ligne.begin(), ligne.end(), ligne.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (sans_blancs(ligne).empty()) return false;
+    if (core::blancs_otes(ligne).empty()) return false;
     return ligne.find("qova-memo") != std::string::npos ||
            ligne.find("pinlet") != std::string::npos;
 }
@@ -88,8 +83,7 @@ std::optional<long> VerrouInstance::instance_active() {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"QOVA-TECH.QOVA-Zozo.Instance");
     DWORD erreur = GetLastError();
     if (!mutex) {
-        platform::journal("pinlet")->warn("mutex d'instance indisponible (erreur {}) : on continue",
-                                          erreur);
+        log()->warn("mutex d'instance indisponible (erreur {}) : on continue", erreur);
         return std::nullopt;
     }
     if (erreur == ERROR_ALREADY_EXISTS) {
@@ -109,8 +103,8 @@ std::optional<long> VerrouInstance::instance_active() {
     // 0 and negative numbers name process groups to kill(): never an instance.
     if (!pid || *pid <= 0 || !processus_vivant(*pid)) return std::nullopt;
     if (!_est_qova_voro(*pid)) {
-        platform::journal("pinlet")->info(
-            "fichier pid périmé (le pid {} appartient à un autre programme) : ignoré", *pid);
+        log()->info("fichier pid périmé (le pid {} appartient à un autre programme) : ignoré",
+                    *pid);
         return std::nullopt;
     }
     return pid;

@@ -4,19 +4,11 @@
 
 namespace qova::core {
 
-bool EtatPinlet::rappels(const std::vector<Rappel>& visibles) {
+bool EtatPinlet::rappels(const std::vector<Rappel>& visibles, bool nouveau) {
     const std::optional<std::string> courant = courant_id();
 
     ids_.clear();
-    std::set<Cle> cles;
-    for (const Rappel& r : visibles) {
-        ids_.push_back(r.id);
-        cles.emplace(r.id, r.remote_version);
-    }
-    const bool nouveau = std::any_of(cles.begin(), cles.end(),
-                                     [this](const Cle& cle) { return !vus_.contains(cle); });
-    // Replaced, not accumulated: a reminder that leaves the list and comes back is new again.
-    vus_ = std::move(cles);
+    for (const Rappel& r : visibles) ids_.push_back(r.id);
 
     const auto trouve = courant ? std::find(ids_.begin(), ids_.end(), *courant) : ids_.end();
     index_ = trouve == ids_.end() ? 0 : static_cast<int>(trouve - ids_.begin());

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/rappel.h"
@@ -12,16 +9,17 @@
 namespace qova::core {
 
 // The display state of the note window: decides at each refresh whether the window must be
-// woken (a ringing reminder never seen before), merely kept up, or left hidden. Lives on the
-// user-interface thread only and is never persisted.
+// woken (a ringing reminder never seen before, as `SuiviSonnerie` tells), merely kept up, or
+// left hidden. Lives on the user-interface thread only and is never persisted.
 class EtatPinlet {
   public:
     static constexpr const char* NORMAL = "normal";
     static constexpr const char* MASQUE = "masque";
     static constexpr const char* ALERTE = "alerte";
 
-    // Takes the current ringing list; true when the window must be woken.
-    bool rappels(const std::vector<Rappel>& visibles);
+    // Takes the current ringing list and whether a reminder in it was not ringing before;
+    // true when the window must be woken.
+    bool rappels(const std::vector<Rappel>& visibles, bool nouveau);
 
     void masquer();
     void montrer();
@@ -35,12 +33,8 @@ class EtatPinlet {
     int total() const { return static_cast<int>(ids_.size()); }
 
   private:
-    // A mirrored reminder whose remote version changes counts as a new arrival.
-    using Cle = std::pair<std::string, std::optional<std::int64_t>>;
-
     std::string etat_ = NORMAL;
     int index_ = 0;
-    std::set<Cle> vus_;
     std::vector<std::string> ids_;
 };
 

@@ -20,8 +20,10 @@ inline constexpr std::string_view VORO = "voro";
 inline constexpr std::string_view RAPPEL = "reminder";
 inline constexpr std::array<std::string_view, 2> NATURES{VORO, RAPPEL};
 inline constexpr std::string_view SOURCE_LOCALE = "local";
-// The only snooze lengths, in seconds (5, 10, 30 and 60 minutes).
+// The only snooze lengths, in seconds (5, 10, 30 and 60 minutes): the snooze menu offers
+// them all, a notification's snooze button the second.
 inline constexpr std::array<int, 4> REPORTS_AUTORISES{300, 600, 1800, 3600};
+inline constexpr int REPORT_NOTIFICATION = REPORTS_AUTORISES[1];
 
 // The field values a record is built from. Those left out take the record's defaults; an id or
 // a timestamp left out is made at construction.

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/branding.h"
+#include "core/fichier_atomique.h"
 #include "core/migrations.h"
 
 namespace qova::core {
@@ -218,16 +219,9 @@ void retablir_journal(const fs::path& path) {
 }
 
 void ecrire_fichier(const fs::path& chemin, const std::string& contenu) {
-    fs::path temporaire = chemin;
-    temporaire += ".tmp";
-    std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
-    out << contenu;
-    out.close();
-    std::error_code erreur;
-    if (out) fs::rename(temporaire, chemin, erreur);
-    if (!out || erreur) {
-        std::error_code ignore;
-        fs::remove(temporaire, ignore);
+    try {
+        ecrire_atomique(chemin, contenu);
+    } catch (const fs::filesystem_error&) {
         throw std::runtime_error("écriture impossible : " + chemin.string());
     }
 }
@@ -663,11 +657,14 @@ fs::path Storage::sauvegarder(const fs::path& destination) {
         std::unique_ptr<SQLite::Database> propre;
         if (!memoire_) propre = ouvrir();
         SQLite::Database& source = memoire_ ? *memoire_ : *propre;
-        SQLite::Database copie(destination, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                               DELAI_OCCUPE_MS);
-        SQLite::Backup sauvegarde(copie, source);
-        int etat = sauvegarde.executeStep(-1);
-        if (etat != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(etat), etat);
+        // Into a new file renamed over the destination: a failed copy never leaves half a base.
+        remplacer_fichier(destination, [&](const fs::path& temporaire) {
+            SQLite::Database copie(temporaire, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                   DELAI_OCCUPE_MS);
+            SQLite::Backup sauvegarde(copie, source);
+            int etat = sauvegarde.executeStep(-1);
+            if (etat != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(etat), etat);
+        });
     } catch (const SQLite::Exception& e) {
         lever(e, path_);
     }

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include "core/fichier_atomique.h"
 #include "platform/journal.h"
 
 #ifdef _WIN32
@@ -118,6 +119,13 @@ fs::path renommer(const fs::path& src, const fs::path& dst, int essais,
         ->warn("renommage de {} : abandon après {} essais ({})", src.filename().string(), essais,
                derniere.message());
     throw fs::filesystem_error("renommage", src, dst, derniere);
+}
+
+void ecrire_atomique(const fs::path& chemin, std::string_view contenu) {
+    if (chemin.has_parent_path()) fs::create_directories(chemin.parent_path());
+    core::ecrire_atomique(chemin, contenu, [](const fs::path& source, const fs::path& cible) {
+        renommer(source, cible);
+    });
 }
 
 }  // namespace qova::platform

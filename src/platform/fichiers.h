@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qova::platform {
 
@@ -27,5 +28,9 @@ bool supprimer(const std::filesystem::path& chemin, int essais = ESSAIS,
 // after every attempt was refused, any other failure at once.
 std::filesystem::path renommer(const std::filesystem::path& src, const std::filesystem::path& dst,
                                int essais = ESSAIS, std::chrono::milliseconds delai = DELAI_S);
+
+// Replaces the file `chemin` with `contenu` in one step, private to the user (see
+// core::ecrire_atomique), renaming with `renommer`'s retries. Creates the folder when missing.
+void ecrire_atomique(const std::filesystem::path& chemin, std::string_view contenu);
 
 }  // namespace qova::platform

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
+#include "core/caracteres.h"
+#include "core/texte.h"
+#include "platform/fichiers.h"
 #include "platform/journal.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -20,14 +16,6 @@ namespace qova::platform {
 namespace {
 
 const char* const SONDE = "_sonde";
-
-// Byte offsets of the characters of a UTF-8 text.
-std::vector<std::size_t> debuts_caracteres(const std::string& texte) {
-    std::vector<std::size_t> debuts;
-    for (std::size_t i = 0; i < texte.size(); ++i)
-        if ((static_cast<unsigned char>(texte[i]) & 0xC0) != 0x80) debuts.push_back(i);
-    return debuts;
-}
 
 std::string minuscules(std::string texte) {
     std::transform(texte.begin(), texte.end(), texte.begin(),
@@ -40,59 +28,14 @@ std::optional<std::string> non_vide(std::optional<std::string> valeur) {
     return valeur;
 }
 
-std::string sans_blancs_autour(const std::string& texte) {
-    const char* const blancs = " \t\r\n\f\v";
-    const auto debut = texte.find_first_not_of(blancs);
-    if (debut == std::string::npos) return "";
-    return texte.substr(debut, texte.find_last_not_of(blancs) - debut + 1);
-}
-
-#ifndef _WIN32
-// Created owner-only from the first byte, so the value is never readable by others.
-void ecrire_prive(const fs::path& chemin, const std::string& valeur) {
-    const auto echec = [&](const char* quoi) {
-        return fs::filesystem_error(quoi, chemin, {errno, std::generic_category()});
-    };
-    const int fd =
-        ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw echec("écriture du secret");
-    ::fchmod(fd, 0600);  // an older file may have wider permissions; a failure is harmless
-    std::size_t ecrit = 0;
-    while (ecrit < valeur.size()) {
-        const ssize_t n = ::write(fd, valeur.data() + ecrit, valeur.size() - ecrit);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const auto erreur = echec("écriture du secret");
-            ::close(fd);
-            throw erreur;
-        }
-        ecrit += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) throw echec("écriture du secret");
-}
-#else
-void ecrire_prive(const fs::path& chemin, const std::string& valeur) {
-    std::ofstream sortie(chemin, std::ios::binary | std::ios::trunc);
-    sortie << valeur;
-    sortie.close();
-    if (!sortie)
-        throw fs::filesystem_error("écriture du secret", chemin,
-                                   std::make_error_code(std::errc::io_error));
-    std::error_code ignore;
-    fs::permissions(chemin, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace, ignore);
-}
-#endif
-
 }  // namespace
 
 std::string SecretStore::masquer(const std::optional<std::string>& valeur) {
     if (!valeur || valeur->empty()) return "(aucune)";
-    const std::vector<std::size_t> debuts = debuts_caracteres(*valeur);
-    const std::size_t longueur = debuts.size();
+    const std::size_t longueur = core::nombre_caracteres(*valeur);
     if (longueur <= 8) return "••••••";
-    return valeur->substr(0, debuts[3]) + "…" + valeur->substr(debuts[longueur - 2]) + " (" +
-           std::to_string(longueur) + " caractères)";
+    return core::premiers_caracteres(*valeur, 3) + "…" + core::derniers_caracteres(*valeur, 2) +
+           " (" + std::to_string(longueur) + " caractères)";
 }
 
 KeyringSecretStore::KeyringSecretStore(std::shared_ptr<Trousseau> trousseau)
@@ -149,7 +92,7 @@ std::optional<std::string> FileSecretStore::lire(const std::string& nom) {
     std::ostringstream contenu;
     contenu << entree.rdbuf();
     if (entree.bad()) return std::nullopt;
-    return non_vide(sans_blancs_autour(contenu.str()));
+    return non_vide(core::sans_blancs(contenu.str()));
 }
 
 void FileSecretStore::ecrire(const std::string& nom, const std::optional<std::string>& valeur) {
@@ -161,7 +104,7 @@ void FileSecretStore::ecrire(const std::string& nom, const std::optional<std::st
     fs::create_directories(dossier_);
     std::error_code ignore;
     fs::permissions(dossier_, fs::perms::owner_all, fs::perm_options::replace, ignore);
-    ecrire_prive(chemin, *valeur);
+    ecrire_atomique(chemin, *valeur);
 }
 
 std::shared_ptr<Trousseau> _keyring_utilisable(

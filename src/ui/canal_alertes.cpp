@@ -77,20 +77,17 @@ void CanalAlertes::annoncer_retards(std::set<std::string> ids) {
     retards_.insert(ids.begin(), ids.end());
 }
 
-void CanalAlertes::notifier(const core::Instantane& vue) {
-    const std::vector<core::Rappel>& rappels_visibles = vue.sonnent;
-    std::map<Cle, bool> maintenant;
-    for (const auto& r : rappels_visibles)
-        maintenant[{r.id, r.remote_version}] = r.severity == "urgent";
-    for (const auto& [cle, urgent] : sonnent_)
-        if (!maintenant.count(cle)) _oublier(cle.first);
+void CanalAlertes::notifier(const core::Instantane& vue,
+                            const core::ChangementSonnerie& changement) {
+    for (const std::string& id : changement.partis) _oublier(id);
+    urgent_sonne_ = std::any_of(vue.sonnent.begin(), vue.sonnent.end(),
+                                [](const core::Rappel& r) { return r.severity == "urgent"; });
 
     std::vector<const core::Rappel*> nouveaux, en_retard;
-    for (const auto& r : rappels_visibles) {
-        if (sonnent_.count({r.id, r.remote_version})) continue;
+    for (std::size_t i : changement.arrives) {
+        const core::Rappel& r = vue.sonnent[i];
         (retards_.count(r.id) ? en_retard : nouveaux).push_back(&r);
     }
-    sonnent_ = std::move(maintenant);
     retards_.clear();
     // A single late reminder keeps its own notification, with its buttons.
     if (en_retard.size() < 2) nouveaux.insert(nouveaux.end(), en_retard.begin(), en_retard.end());
@@ -161,14 +158,10 @@ void CanalAlertes::_action(std::uint32_t id, const std::string& cle) {
         actions_.reporter(rappel);
 }
 
-bool CanalAlertes::_urgent_sonne() const {
-    return std::any_of(sonnent_.begin(), sonnent_.end(), [](const auto& e) { return e.second; });
-}
-
 // Repeats the alarm while an urgent reminder rings, a bounded number of times.
 void CanalAlertes::_sonner_urgent() {
     repetition_.reset();
-    if (!reglages_.son || !_urgent_sonne()) return;
+    if (!reglages_.son || !urgent_sonne_) return;
     sonnerie_.sonner();
     if (++repetitions_ < REPETITIONS_URGENTES_MAX)
         repetition_ = tk_.apres(REPETITION_URGENTE_MS, [this] { _sonner_urgent(); });

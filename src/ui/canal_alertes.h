@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/notifications_bureau.h"
@@ -19,7 +18,7 @@ namespace qova::ui {
 // What the user's choices in a notification do; the controller gives its own operations.
 struct ActionsAlerte {
     std::function<void(const std::string& id)> terminer;
-    std::function<void(const std::string& id)> reporter;  // by ten minutes
+    std::function<void(const std::string& id)> reporter;  // by core::REPORT_NOTIFICATION
     std::function<void()> montrer;
 };
 
@@ -35,7 +34,6 @@ struct ReglagesAlertes {
 // reminder rings. Lives on the user-interface thread.
 class CanalAlertes : public CanalNotification {
   public:
-    static constexpr int REPORT_SECONDES = 600;
     static constexpr int REPETITION_URGENTE_MS = 30000;
     static constexpr int REPETITIONS_URGENTES_MAX = 10;
 
@@ -43,7 +41,7 @@ class CanalAlertes : public CanalNotification {
     ~CanalAlertes() override;
 
     std::string nom() const override { return "alertes"; }
-    void notifier(const core::Instantane& vue) override;
+    void notifier(const core::Instantane& vue, const core::ChangementSonnerie& changement) override;
 
     // Those of `ids` that start ringing at the next `notifier` fell due while the memo was
     // away: two or more of them get one summary notification instead of one each.
@@ -51,8 +49,6 @@ class CanalAlertes : public CanalNotification {
     void regler(ReglagesAlertes reglages) { reglages_ = reglages; }
 
   private:
-    // A reminder's key: a mirrored reminder whose remote version changes rings anew.
-    using Cle = std::pair<std::string, std::optional<std::int64_t>>;
     // One notification on screen (or on its way) and the ringing reminders it stands for.
     struct Envoi {
         std::optional<std::uint32_t> id;  // known once the server answered
@@ -67,12 +63,11 @@ class CanalAlertes : public CanalNotification {
     void _oublier(const std::string& rappel);
     void _action(std::uint32_t id, const std::string& cle);
     void _sonner_urgent();
-    bool _urgent_sonne() const;
 
     tk::Interpreteur& tk_;
     ActionsAlerte actions_;
     ReglagesAlertes reglages_;
-    std::map<Cle, bool> sonnent_;          // ringing reminders, whether urgent
+    bool urgent_sonne_ = false;
     std::map<std::string, int> envoi_de_;  // ringing reminder → its notification
     std::map<int, Envoi> envois_;
     int prochain_envoi_ = 0;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/texte.h"
+
 namespace qova::ui {
 
 void ConfigFichier::modifier(const std::function<void(nlohmann::ordered_json&)>& changement) const {
@@ -22,18 +24,17 @@ nlohmann::ordered_json& section(nlohmann::ordered_json& arbre, const char* cle) 
 }
 
 int entier_formulaire(const std::string& texte, int defaut, int minimum) {
-    const auto debut = texte.find_first_not_of(" \t");
-    if (debut == std::string::npos) return defaut;
-    const auto fin = texte.find_last_not_of(" \t") + 1;
+    const std::string_view nombre = core::blancs_otes(texte);
+    if (nombre.empty()) return defaut;
     long long valeur = 0;
-    const char* premier = texte.data() + debut;
-    const char* dernier = texte.data() + fin;
+    const char* premier = nombre.data();
+    const char* dernier = nombre.data() + nombre.size();
     const auto [ptr, erreur] = std::from_chars(premier, dernier, valeur);
     if (ptr != dernier || erreur == std::errc::invalid_argument)
         throw std::invalid_argument("nombre entier attendu : " + texte);
     // Out of range for long long: the sign decides.
     if (erreur == std::errc::result_out_of_range)
-        return texte[debut] == '-' ? minimum : std::numeric_limits<int>::max();
+        return nombre.front() == '-' ? minimum : std::numeric_limits<int>::max();
     if (valeur == 0) return defaut;
     if (valeur < minimum) return minimum;
     if (valeur > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/texte.h"
 #include "ui/quand.h"
 
 namespace qova::ui {
@@ -13,11 +14,7 @@ namespace {
 using namespace std::chrono;
 
 std::string nettoyer(std::string_view texte) {
-    auto debut = texte.find_first_not_of(" \t\r\n\v\f");
-    auto fin = texte.find_last_not_of(" \t\r\n\v\f");
-    std::string s = debut == std::string_view::npos
-                        ? std::string()
-                        : std::string(texte.substr(debut, fin - debut + 1));
+    std::string s = core::sans_blancs(texte);
     for (char& c : s) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (c == 'h' || c == '.') c = ':';

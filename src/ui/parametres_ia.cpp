@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/branding.h"
+#include "core/texte.h"
 #include "core/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/secrets.h"
@@ -51,12 +52,6 @@ std::string libelle(const std::string& code) {
     for (const auto& f : FOURNISSEURS)
         if (code == f.code) return i18n::t(f.libelle);
     return code;
-}
-
-std::string sans_blancs(const std::string& texte) {
-    const auto debut = texte.find_first_not_of(" \t\r\n");
-    if (debut == std::string::npos) return "";
-    return texte.substr(debut, texte.find_last_not_of(" \t\r\n") + 1 - debut);
 }
 
 std::string texte(const Arbre& section, const char* cle) {
@@ -191,8 +186,8 @@ void FenetreParametres::_bloc_repli(const tk::Widget& cadre) {
 void FenetreParametres::_memoriser() {
     if (_prov_precedent == "none") return;
     auto& r = _reglages[_prov_precedent];
-    r.model = sans_blancs(_lire(_variable("modele")));
-    if (avec_adresse(_prov_precedent)) r.base_url = sans_blancs(_lire(_variable("url")));
+    r.model = core::sans_blancs(_lire(_variable("modele")));
+    if (avec_adresse(_prov_precedent)) r.base_url = core::sans_blancs(_lire(_variable("url")));
 }
 
 void FenetreParametres::_maj_formulaire(bool memoriser) {
@@ -288,7 +283,7 @@ Arbre FenetreParametres::_config_ia_courante() {
 
 // The typed key stands only for the provider shown; every other name reads the store.
 std::optional<std::string> FenetreParametres::_lire_secret_formulaire(const std::string& nom) {
-    const std::string tape = sans_blancs(_lire(_variable("cle")));
+    const std::string tape = core::sans_blancs(_lire(_variable("cle")));
     const std::string code = _code_choisi();
     if (!tape.empty() && code != "none" && nom == _cle_secret(code)) return tape;
     return coffre_->lire(nom);
@@ -321,7 +316,7 @@ void FenetreParametres::_tester() {
 void FenetreParametres::_sauver_ia() {
     const Arbre section = _config_ia_courante();
     const std::string code = _code_choisi();
-    const std::string cle = sans_blancs(_lire(_variable("cle")));
+    const std::string cle = core::sans_blancs(_lire(_variable("cle")));
     // A key the store refuses stops the save here: nothing goes to the file.
     if (code != "none" && !cle.empty()) {
         coffre_->ecrire(_cle_secret(code), cle);

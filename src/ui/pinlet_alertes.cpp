@@ -22,13 +22,6 @@ constexpr int PAS_CLIGNOTEMENT_MS = 250;
 constexpr int BATTEMENT_MS = 500;
 constexpr int DELAI_FOCUS_HEURE_MS = 50;
 
-struct Report {
-    const char* cle;
-    int secondes;
-};
-constexpr std::array<Report, 4> REPORTS{
-    {{"report.5", 300}, {"report.10", 600}, {"report.30", 1800}, {"report.60", 3600}}};
-
 }  // namespace
 
 // The armed state belongs to the reminder id, so a repaint within the delay keeps it.
@@ -67,13 +60,15 @@ void PinletPrincipal::ouvrir_menu_report(const std::string& id) {
                                             {"-bd", 0},
                                             {"-activeborderwidth", 0},
                                             {"-font", polices_.petite}});
-    for (const auto& report : REPORTS) {
+    for (const int secondes : core::REPORTS_AUTORISES) {
         auto commande = tk_.commande(
-            [this, id, secondes = report.secondes](const std::vector<std::string>&) {
+            [this, id, secondes](const std::vector<std::string>&) {
                 if (rappels_.on_reporter) rappels_.on_reporter(id, secondes);
             },
             menu_report_.chemin());
-        menu_report_.appel({"add", "command", "-label", i18n::t(report.cle), "-command", commande});
+        menu_report_.appel({"add", "command", "-label",
+                            i18n::t(fmt::format("report.{}", secondes / 60)), "-command",
+                            commande});
     }
     menu_report_.appel({"add", "separator"});
     auto choisir =

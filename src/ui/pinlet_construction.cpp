@@ -2,6 +2,7 @@
 
 #include "core/branding.h"
 #include "i18n/traduction.h"
+#include "ui/barre_defilement.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
@@ -119,16 +120,7 @@ void PinletPrincipal::_construire_bas() {
 void PinletPrincipal::_construire_listes() {
     toile_ = contenu_.enfant(
         "canvas", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}, {"-width", 1}});
-    barre_defil_ = contenu_.enfant("scrollbar", {{"-orient", "vertical"},
-                                                 {"-width", 8},
-                                                 {"-bd", 0},
-                                                 {"-elementborderwidth", 0},
-                                                 // The thumb must stand out from its trough.
-                                                 {"-bg", OMBRE},
-                                                 {"-activebackground", ENCRE_DOUCE},
-                                                 {"-troughcolor", PAPIER},
-                                                 {"-highlightthickness", 0},
-                                                 {"-command", toile_.chemin() + " yview"}});
+    barre_defil_ = barre_defilement(contenu_, toile_);
     toile_.pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
     liste_ = toile_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
     auto element =

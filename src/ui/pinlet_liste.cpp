@@ -16,13 +16,11 @@ namespace {
 
 // X11 windows and pixmaps stop at 32767 pixels: a label holding a whole very long body makes
 // the server refuse the drawing and ends the program. The list shows this many characters of
-// a body and an ellipsis; the body itself is untouched (editing gets all of it).
-constexpr std::size_t CARACTERES_AFFICHES = 1000;
+// a body, its ellipsis included; the body itself is untouched (editing gets all of it).
+constexpr std::size_t CARACTERES_AFFICHES = 1001;
 
 std::string apercu(const std::string& brut) {
-    const std::string corps = forme_affichee(brut);
-    std::string debut = core::premiers_caracteres(corps, CARACTERES_AFFICHES);
-    return debut.size() == corps.size() ? corps : debut + "…";
+    return core::abreger(forme_affichee(brut), CARACTERES_AFFICHES);
 }
 
 }  // namespace

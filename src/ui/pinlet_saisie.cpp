@@ -1,5 +1,6 @@
 // The input area and the status line.
 
+#include "core/texte.h"
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
@@ -8,16 +9,6 @@
 #include "ui/texte_modification.h"
 
 namespace qova::ui {
-namespace {
-
-std::string rogner(const std::string& texte) {
-    auto debut = texte.find_first_not_of(" \t\r\n\v\f");
-    if (debut == std::string::npos) return {};
-    return texte.substr(debut, texte.find_last_not_of(" \t\r\n\v\f") - debut + 1);
-}
-
-}  // namespace
-
 void PinletPrincipal::_construire_saisie() {
     face_saisie_ =
         contenu_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
@@ -107,7 +98,7 @@ void PinletPrincipal::_touche(const tk::Evenement& e) {
 
 void PinletPrincipal::_placeholder(bool montrer) {
     if (montrer) {
-        if (!rogner(saisie_.appel({"get", "1.0", "end-1c"})).empty()) return;
+        if (!core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"})).empty()) return;
         saisie_.appel({"delete", "1.0", "end"});
         saisie_.appel({"insert", "1.0", i18n::t("voro.placeholder")});
         saisie_.configurer({{"-fg", COULEUR_PLACEHOLDER}});
@@ -120,7 +111,8 @@ void PinletPrincipal::_placeholder(bool montrer) {
 }
 
 void PinletPrincipal::_valider_saisie() {
-    std::string texte = _vide ? std::string() : rogner(saisie_.appel({"get", "1.0", "end-1c"}));
+    std::string texte =
+        _vide ? std::string() : core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"}));
     if (texte.empty()) {
         confirmer(i18n::t("voro.vide"), 2500);
         donner_focus(saisie_, fenetre_);
@@ -167,9 +159,10 @@ void PinletPrincipal::inserer_texte(const std::string& texte) {
     _placeholder(false);
     _vide = false;
     saisie_.configurer({{"-fg", ENCRE}});
-    const std::string present = rogner(saisie_.appel({"get", "1.0", "end-1c"}));
+    const std::string present = core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"}));
     saisie_.appel({"delete", "1.0", "end"});
-    saisie_.appel({"insert", "1.0", present.empty() ? texte : rogner(present + " " + texte)});
+    saisie_.appel(
+        {"insert", "1.0", present.empty() ? texte : core::sans_blancs(present + " " + texte)});
     donner_focus(saisie_, fenetre_);
 }
 

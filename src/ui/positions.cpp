@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_borne.h"
+#include "platform/fichiers.h"
 
 namespace qova::ui {
 namespace {
@@ -113,15 +114,7 @@ void Positions::ecrire() const {
         texte << (i ? ", " : "") << chaine(marques_[i].first) << ": " << marques_[i].second;
     texte << "}}";
 
-    if (chemin_.has_parent_path()) std::filesystem::create_directories(chemin_.parent_path());
-    auto temporaire = std::filesystem::path(chemin_).replace_extension(".tmp");
-    {
-        std::ofstream flux(temporaire, std::ios::binary | std::ios::trunc);
-        flux << texte.str();
-        flux.close();
-        if (!flux) throw std::runtime_error("écriture impossible : " + temporaire.string());
-    }
-    std::filesystem::rename(temporaire, chemin_);
+    platform::ecrire_atomique(chemin_, texte.str());
 }
 
 }  // namespace qova::ui

@@ -1,5 +1,10 @@
 #include "app/config.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "support/temp_home.h"
@@ -125,11 +130,22 @@ TEST_F(ConfigTest, SaveCreatesTheFolderAndAFailedSaveKeepsThePreviousFile) {
     const std::string avant = lire_fichier(chemin);
     ASSERT_FALSE(avant.empty());
 
-    // A folder squatting the temporary name makes the write fail before any rename.
-    std::filesystem::create_directories(chemin.parent_path() / "config.tmp");
+    // A file-size limit makes the write fail half-way, before any rename.
+    rlimit ancienne{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+    const auto signal_avant = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit petite = ancienne;
+    petite.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &petite), 0);
     config.donnees["langue"] = "fr";
     EXPECT_ANY_THROW(config.sauver());
+    ::setrlimit(RLIMIT_FSIZE, &ancienne);
+    std::signal(SIGXFSZ, signal_avant);
     EXPECT_EQ(lire_fichier(chemin), avant);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chemin.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

@@ -163,6 +163,33 @@ TEST_F(Memo, TheQuitWordSavesThePlaceAndEndsCleanly) {
     EXPECT_FALSE(fs::exists(fichier_pid()));
 }
 
+// The command file is watched, not opened at every tick: while nothing is written it is not
+// touched, and a word another process writes is carried out at once.
+TEST_F(Memo, TheCommandFileIsReadOnlyWhenAnotherProcessWritesIt) {
+    const fs::path trace = home_.root() / "trace.txt";
+    const fs::path attache = home_.root() / "strace.txt";
+    Enfant strace({"strace", "-f", "-e", "trace=open,openat", "-o", trace.string(), "-p",
+                   std::to_string(programme_->pid())},
+                  {}, {{2, -1, attache.string()}});
+    ASSERT_TRUE(attendre_que([&] {
+        return lire_fichier(attache).find("attached") != std::string::npos;
+    })) << lire_fichier(attache);
+    // Three ticks pass under watch: each rewrites the inspection file.
+    auto ouvertures = [&](const std::string& nom) {
+        const std::string texte = lire_fichier(trace);
+        std::size_t n = 0;
+        for (auto i = texte.find(nom); i != std::string::npos; i = texte.find(nom, i + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(attendre_que([&] { return ouvertures("widgets.tsv.tmp") >= 3; }, 60s))
+        << lire_fichier(trace);
+    EXPECT_EQ(ouvertures("/commandes"), 0u) << lire_fichier(trace);
+
+    ASSERT_EQ(cli({"masquer"}).status, 0);
+    EXPECT_TRUE(attendre_que([&] { return !fenetre_visible(); }));
+    EXPECT_GT(ouvertures("/commandes"), 0u);
+}
+
 TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
     TempHome home;
     auto env = home.env();

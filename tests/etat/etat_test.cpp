@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/suivi_sonnerie.h"
+
 namespace qova::core {
 namespace {
 
@@ -10,6 +12,14 @@ Rappel sonne(const std::string& id, std::optional<std::int64_t> version = std::n
         ChampsRappel{.body = "à faire", .status = "active", .remote_version = version, .id = id});
 }
 
+// The display state as the controller drives it: each list compared with the one before.
+struct Etat : EtatPinlet {
+    SuiviSonnerie suivi;
+    bool rappels(const std::vector<Rappel>& visibles) {
+        return EtatPinlet::rappels(visibles, suivi.comparer(visibles).nouveau());
+    }
+};
+
 std::vector<Rappel> liste(std::initializer_list<const char*> ids) {
     std::vector<Rappel> rappels;
     for (const char* id : ids) rappels.push_back(sonne(id));
@@ -17,7 +27,7 @@ std::vector<Rappel> liste(std::initializer_list<const char*> ids) {
 }
 
 TEST(EtatPinlet, StartsNormalAndVisibleWithNothingCurrent) {
-    EtatPinlet etat;
+    Etat etat;
     EXPECT_EQ(etat.etat(), "normal");
     EXPECT_TRUE(etat.visible());
     EXPECT_EQ(etat.courant_id(), std::nullopt);
@@ -25,7 +35,7 @@ TEST(EtatPinlet, StartsNormalAndVisibleWithNothingCurrent) {
 }
 
 TEST(EtatPinlet, OnlyNewKeysWakeTheWindow) {
-    EtatPinlet etat;
+    Etat etat;
     EXPECT_TRUE(etat.rappels(liste({"a", "b"})));
     EXPECT_EQ(etat.etat(), "alerte");
     EXPECT_FALSE(etat.rappels(liste({"a", "b"})));
@@ -36,7 +46,7 @@ TEST(EtatPinlet, OnlyNewKeysWakeTheWindow) {
 }
 
 TEST(EtatPinlet, HiddenStaysHiddenUntilANewKeyRings) {
-    EtatPinlet etat;
+    Etat etat;
     etat.rappels(liste({"a", "b"}));
     etat.masquer();
     EXPECT_FALSE(etat.visible());
@@ -50,7 +60,7 @@ TEST(EtatPinlet, HiddenStaysHiddenUntilANewKeyRings) {
 }
 
 TEST(EtatPinlet, ChangedRemoteVersionCountsAsNewArrival) {
-    EtatPinlet etat;
+    Etat etat;
     etat.rappels({sonne("qova_core:7", 3), sonne("loc_1")});
     etat.masquer();
     EXPECT_FALSE(etat.rappels({sonne("qova_core:7", 3), sonne("loc_1")}));
@@ -61,7 +71,7 @@ TEST(EtatPinlet, ChangedRemoteVersionCountsAsNewArrival) {
 }
 
 TEST(EtatPinlet, AReminderThatLeftAndRingsAgainWakesAgain) {
-    EtatPinlet etat;
+    Etat etat;
     etat.rappels(liste({"a"}));
     etat.masquer();
     EXPECT_FALSE(etat.rappels({}));  // snoozed
@@ -69,7 +79,7 @@ TEST(EtatPinlet, AReminderThatLeftAndRingsAgainWakesAgain) {
 }
 
 TEST(EtatPinlet, EmptyListEndsAnAlertButNotAHide) {
-    EtatPinlet etat;
+    Etat etat;
     etat.rappels(liste({"a"}));
     EXPECT_FALSE(etat.rappels({}));
     EXPECT_EQ(etat.etat(), "normal");
@@ -90,7 +100,7 @@ TEST(EtatPinlet, CurrentReminderFollowsItsIdOrFallsBackToTheFirst) {
         {{}, 0, std::nullopt},
     };
     for (const Cas& c : cas) {
-        EtatPinlet etat;
+        Etat etat;
         etat.rappels(liste({"a", "b", "c"}));
         etat.suivant();
         ASSERT_EQ(etat.courant_id(), "b");
@@ -101,7 +111,7 @@ TEST(EtatPinlet, CurrentReminderFollowsItsIdOrFallsBackToTheFirst) {
 }
 
 TEST(EtatPinlet, NavigationWrapsBothWaysAndIgnoresAnEmptyList) {
-    EtatPinlet etat;
+    Etat etat;
     EXPECT_EQ(etat.suivant(), 0);
     EXPECT_EQ(etat.precedent(), 0);
     etat.rappels(liste({"a", "b", "c"}));
@@ -113,7 +123,7 @@ TEST(EtatPinlet, NavigationWrapsBothWaysAndIgnoresAnEmptyList) {
 }
 
 TEST(EtatPinlet, ShowingAgainDependsOnWhatLastRang) {
-    EtatPinlet etat;
+    Etat etat;
     etat.masquer();
     etat.montrer();
     EXPECT_EQ(etat.etat(), "normal");

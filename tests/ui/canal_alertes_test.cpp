@@ -52,26 +52,27 @@ class CanalAlertesTest : public ::testing::Test {
         return std::nullopt;
     }
 
+    // A refresh as the controller makes it: the list compared with the one before.
+    void rafraichir(CanalAlertes& canal, std::vector<core::Rappel> sonnent) {
+        core::Instantane vue;
+        vue.sonnent = std::move(sonnent);
+        canal.notifier(vue, suivi_.comparer(vue.sonnent));
+    }
+
     test::TempHome home_;
+    core::SuiviSonnerie suivi_;
     fs::path son_ = home_.root() / "son.raw";
     tk::Interpreteur tk_;
 };
 
-// What a refresh hands the channels when `sonnent` ring.
-core::Instantane vue(std::vector<core::Rappel> sonnent) {
-    core::Instantane v;
-    v.sonnent = std::move(sonnent);
-    return v;
-}
-
 TEST_F(CanalAlertesTest, AnUrgentReminderRepeatsTheAlarmTenTimesAtMostWhileItRings) {
     CanalAlertes canal(tk_, {}, {.notification = false, .son = true});
     int joues = 0;
-    canal.notifier(vue({sonnant("normal", "normal")}));
+    rafraichir(canal, {sonnant("normal", "normal")});
     ASSERT_TRUE(a_sonne(joues)) << "no sample reached the device";
     EXPECT_FALSE(repetition()) << "a normal reminder sounds once";
 
-    canal.notifier(vue({sonnant("normal", "normal"), sonnant("urgent", "urgent")}));
+    rafraichir(canal, {sonnant("normal", "normal"), sonnant("urgent", "urgent")});
     ASSERT_TRUE(a_sonne(joues));
     for (int n = 1; n <= CanalAlertes::REPETITIONS_URGENTES_MAX; ++n) {
         const auto suivante = repetition();
@@ -82,9 +83,9 @@ TEST_F(CanalAlertesTest, AnUrgentReminderRepeatsTheAlarmTenTimesAtMostWhileItRin
     EXPECT_FALSE(repetition()) << "more than ten repetitions";
 
     // A new urgent reminder starts the count again; it stops as soon as none rings.
-    canal.notifier(vue({sonnant("urgent", "urgent"), sonnant("urgent2", "urgent")}));
+    rafraichir(canal, {sonnant("urgent", "urgent"), sonnant("urgent2", "urgent")});
     ASSERT_TRUE(a_sonne(joues));
-    canal.notifier(vue({sonnant("normal", "normal")}));
+    rafraichir(canal, {sonnant("normal", "normal")});
     const auto derniere = repetition();
     ASSERT_TRUE(derniere);
     tk_.echoir(*derniere);

@@ -51,6 +51,12 @@ class CanalBureauTest : public ::testing::Test {
     core::MoteurRappels moteur_{storage_};
     core::EtatPinlet etat_;
     FenetreEnregistree fenetre_;
+    core::SuiviSonnerie suivi_;
+
+    // A refresh as the controller makes it: the list compared with the one before.
+    void rafraichir(CanalBureau& canal, const core::Instantane& vue) {
+        canal.notifier(vue, suivi_.comparer(vue.sonnent));
+    }
 };
 
 TEST_F(CanalBureauTest, HandsTheThreeListsToTheWindowThenWakesShowsOrHides) {
@@ -62,24 +68,24 @@ TEST_F(CanalBureauTest, HandsTheThreeListsToTheWindowThenWakesShowsOrHides) {
     const Rappel sonne =
         moteur_.creer("arroser", "", core::maintenant_utc() - std::chrono::minutes(1));
 
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     ASSERT_EQ(fenetre_.affichages.size(), 1u);
     EXPECT_EQ(fenetre_.affichages[0].sonnent, std::vector<std::string>{sonne.id});
     EXPECT_EQ(fenetre_.affichages[0].a_venir, std::vector<std::string>{plus_tard.id});
     EXPECT_EQ(fenetre_.affichages[0].notes, std::vector<std::string>{note.id});
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
 
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "show");
 
     etat_.masquer();
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "hide");
-    canal.notifier(core::Instantane{});
+    rafraichir(canal, core::Instantane{});
     EXPECT_EQ(fenetre_.dernier_geste(), "hide");
 
     // Snoozed and ringing again: new to the state machine, so it wakes the hidden window.
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
     EXPECT_EQ(etat_.etat(), "alerte");
 }
@@ -89,13 +95,13 @@ TEST_F(CanalBureauTest, AThirdRingingReminderWakesAHiddenWindow) {
     const auto passe = core::maintenant_utc() - std::chrono::minutes(5);
     moteur_.creer("un", "", passe);
     moteur_.creer("deux", "", passe);
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     etat_.masquer();
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "hide");
 
     moteur_.creer("trois", "", passe);
-    canal.notifier(moteur_.instantane());
+    rafraichir(canal, moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
     EXPECT_EQ(fenetre_.affichages.back().sonnent.size(), 3u);
 }

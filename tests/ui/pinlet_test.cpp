@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "fenetre_fixture.h"
+#include "ui/barre_defilement.h"
 #include "ui/couleurs.h"
 #include "ui/polices.h"
 #include "ui/quand.h"
@@ -389,18 +390,49 @@ TEST_F(FenetreTest, TheScrollbarShowsOnlyOnOverflowAndTheWheelScrollsOnlyThen) {
     EXPECT_TRUE(attendre_tk(tk, [&] { return fenetre->barre_defil().winfo("ismapped") == 1; }))
         << "no scrollbar on overflow";
     EXPECT_EQ(fenetre->barre_defil().winfo("width"), 8);
-    auto clarte = [&](const std::string& couleur) {
+    auto clarte = [&](const std::string& rgb) {
         int somme = 0;
-        for (const auto& c : ui::tk::elements(tk, tk.eval({"winfo", "rgb", ".", couleur})))
-            somme += std::stoi(c);
+        for (const auto& c : ui::tk::elements(tk, rgb)) somme += std::stoi(c);
         return somme;
     };
-    EXPECT_LT(clarte(fenetre->barre_defil().option("-bg")) * 10,
-              clarte(fenetre->barre_defil().option("-troughcolor")) * 8)
+    // The thumb's pixels as drawn, against the trough's colour.
+    const std::string pouce = tk.eval({ui::IMAGE_POUCE, "get", 4, 12});
+    const std::string creux =
+        tk.eval({"winfo", "rgb", ".",
+                 tk.eval({"ttk::style", "lookup", fenetre->barre_defil().option("-style"),
+                          "-troughcolor"})});
+    EXPECT_LT(clarte(pouce) * 10 * 257, clarte(creux) * 8)
         << "the thumb must be clearly darker than its trough";
     avant = vue();
     molette(label("• Note 3"), 5);
     EXPECT_TRUE(attendre_tk(tk, [&] { return vue() != avant; })) << "the wheel did not scroll";
+}
+
+// However long the list, the thumb stays tall enough to grab.
+TEST_F(FenetreTest, TheScrollbarThumbIsNeverShorterThanItsMinimum) {
+    std::vector<core::Rappel> notes;
+    for (int i = 0; i < 1000; ++i)
+        notes.push_back(rappel(std::to_string(i), "Note " + std::to_string(i)));
+    fenetre->afficher({}, {}, notes);
+    const ui::tk::Widget barre = fenetre->barre_defil();
+    ASSERT_TRUE(attendre_tk(tk, [&] { return barre.winfo("ismapped") == 1; }));
+    // Each visit of the end builds one more page: the view's share of the list shrinks.
+    auto part_vue = [&] {
+        const auto v = ui::tk::elements(tk, barre.appel({"get"}));
+        return std::stod(v.at(1)) - std::stod(v.at(0));
+    };
+    for (int page = 0; page < 40 && part_vue() * barre.winfo("height") >= ui::POUCE_MIN; ++page) {
+        const double avant = part_vue();
+        fenetre->toile().appel({"yview", "moveto", 1});
+        attendre_tk(tk, [&] { return part_vue() < avant; });
+    }
+    ASSERT_LT(part_vue() * barre.winfo("height"), ui::POUCE_MIN) << "the list is not long enough";
+    int pouce = 0;
+    for (int y = 0; y < barre.winfo("height"); ++y) {
+        const std::string element = barre.appel({"identify", 4, y});
+        pouce += element.ends_with("thumb") || element == "slider";
+    }
+    EXPECT_GE(pouce, ui::POUCE_MIN);
 }
 
 // A long list builds a page of lines and says how many remain; reaching the end of the view

@@ -1,13 +1,10 @@
 #include "ui/tk/asynchrone.h"
 
 #include <fcntl.h>
-#include <tcl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
-
-#include "platform/journal.h"
 
 namespace qova::ui::tk {
 
@@ -18,11 +15,14 @@ Asynchrone::Asynchrone(std::function<void()> action) : action_(std::move(action)
         throw std::system_error(errno, std::generic_category(), "pipe2");
     lecture_ = tube[0];
     ecriture_ = tube[1];
-    Tcl_CreateFileHandler(lecture_, TCL_READABLE, lisible, this);
+    veille_.emplace(lecture_, [this] {
+        vider();
+        action_();
+    });
 }
 
 Asynchrone::~Asynchrone() {
-    Tcl_DeleteFileHandler(lecture_);
+    veille_.reset();
     ::close(lecture_);
     ::close(ecriture_);
 }
@@ -33,15 +33,9 @@ void Asynchrone::marquer() noexcept {
     errno = erreur;
 }
 
-void Asynchrone::lisible(void* donnees, int) {
-    auto* requete = static_cast<Asynchrone*>(donnees);
+void Asynchrone::vider() {
     char tampon[64];
-    while (::read(requete->lecture_, tampon, sizeof tampon) > 0) {
-    }
-    try {
-        requete->action_();
-    } catch (const std::exception& e) {
-        platform::journal("pinlet")->error("erreur d'interface\n{}", e.what());
+    while (::read(lecture_, tampon, sizeof tampon) > 0) {
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "ui/tk/lecture.h"
 
 namespace qova::ui::tk {
 
@@ -18,10 +21,11 @@ class Asynchrone {
     void marquer() noexcept;
 
   private:
-    static void lisible(void* donnees, int masque);
+    void vider();
     int lecture_ = -1;
     int ecriture_ = -1;
     std::function<void()> action_;
+    std::optional<SurLecture> veille_;
 };
 
 }  // namespace qova::ui::tk

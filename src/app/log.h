@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/journal.h"
+
+namespace qova::app {
+
+// The controller's logger, "pinlet", which every file of the controller writes to.
+inline std::shared_ptr<spdlog::logger> log() {
+    return platform::journal("pinlet");
+}
+
+}  // namespace qova::app

@@ -1,0 +1,56 @@
+#include "platform/surveillance.h"
+
+#include <gtest/gtest.h>
+
+#include "support/process.h"
+#include "support/temp_home.h"
+
+namespace qova::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What other processes do in the folder, and whether the watched file has news.
+TEST(SurveillanceFichier, OnlyWritesToTheWatchedFileAreNews) {
+    test::TempHome home;
+    const fs::path dossier = home.root() / "etat";
+    fs::create_directories(dossier);
+    SurveillanceFichier surveillance(dossier / "commandes");
+    ASSERT_TRUE(surveillance.active());
+    EXPECT_FALSE(surveillance.vider());
+
+    struct Cas {
+        const char* script;
+        bool nouvelle;
+    } cas[] = {
+        {"echo afficher >> commandes", true},
+        {"echo x > autre", false},
+        {"echo masquer > t && mv t commandes", true},
+        {"mv commandes lecture && rm lecture", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(
+            test::executer({"sh", "-c", "cd '" + dossier.string() + "' && " + c.script}).status, 0);
+        // The process has ended: its news is queued already.
+        EXPECT_EQ(surveillance.vider(), c.nouvelle);
+        EXPECT_FALSE(surveillance.vider());
+    }
+    EXPECT_TRUE(surveillance.active());
+}
+
+TEST(SurveillanceFichier, AFolderThatGoesAwayEndsTheWatch) {
+    test::TempHome home;
+    const fs::path dossier = home.root() / "etat";
+    fs::create_directories(dossier);
+    SurveillanceFichier surveillance(dossier / "commandes");
+    fs::remove_all(dossier);
+    EXPECT_TRUE(surveillance.vider());
+    EXPECT_FALSE(surveillance.active());
+
+    SurveillanceFichier absente(dossier / "commandes");
+    EXPECT_FALSE(absente.active());
+}
+
+}  // namespace
+}  // namespace qova::platform
