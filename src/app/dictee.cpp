@@ -2,6 +2,7 @@
 // finishes it on a background thread, and the text lands in the input box.
 #include "app/application.h"
 #include "app/fils.h"
+#include "app/log.h"
 #include "app/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -16,10 +17,6 @@
 
 namespace qova::app {
 namespace {
-
-auto log() {
-    return platform::journal("pinlet");
-}
 
 constexpr int DUREE_ERREUR_MS = 6000;
 constexpr int DUREE_NON_INSTALLEE_MS = 5000;
