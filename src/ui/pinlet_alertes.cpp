@@ -67,7 +67,7 @@ void PinletPrincipal::ouvrir_menu_report(const std::string& id) {
             },
             menu_report_.chemin());
         menu_report_.appel({"add", "command", "-label",
-                            i18n::t(fmt::format("report.{}", secondes / 60)), "-command",
+                            i18n::t("report." + std::to_string(secondes / 60)), "-command",
                             commande});
     }
     menu_report_.appel({"add", "separator"});

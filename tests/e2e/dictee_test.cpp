@@ -53,15 +53,20 @@ class Dictee : public Memo {
 // and submitted it becomes a reminder; no recording is left behind.
 TEST_F(Dictee, LaPhraseDicteeArriveDansLaBoite) {
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "dictee": {"moteur": "commande",
-        "duree_max": 3, "commande": "pocketsphinx_continuous -infile {wav} -jsgf ')" +
+        "duree_max": 30, "commande": "pocketsphinx_continuous -infile {wav} -jsgf ')" +
                   std::string(dossier_source()) +
                   R"(/tests/speech/rappel.gram' -logfn /dev/null 2>/dev/null"}})");
     ASSERT_TRUE(cliquer_sur("🎤"));
     ASSERT_TRUE(statut_visible(texte_fr("micro.ecoute")));
-    ASSERT_TRUE(enregistrement_complet(3));
+    // The file-fed microphone gives its 30 s at once; the automatic end, 30 s away, must not
+    // come before the second click even on a loaded machine.
+    ASSERT_TRUE(enregistrement_complet(30));
     ASSERT_TRUE(cliquer_sur("🎤"));
-    ASSERT_TRUE(statut_visible(texte_fr("micro.transcription")));
-    // The listening line goes when the text has landed in the box; then it is submitted.
+    // The transcription line shows only while the engine works, which may be shorter than a
+    // look at the window: the text has landed when the log counts its characters.
+    ASSERT_TRUE(attendre_que([&] {
+        return lire_fichier(journal()).find(" caractère(s)") != std::string::npos;
+    })) << lire_fichier(journal());
     ASSERT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("micro.transcription")); }));
     std::optional<Widget> boite;
     for (const Widget& w : widgets())

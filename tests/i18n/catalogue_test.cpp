@@ -116,7 +116,7 @@ TEST(CatalogueTest, TheScanFindsEveryKindOfUse) {
     EXPECT_EQ(u.appels.at("quand.date"), (Placeholders{"heure", "jour", "mois"}));
     EXPECT_EQ(u.appels.at("voro.valider"), Placeholders{});
     EXPECT_TRUE(u.appels.contains("modif.enregistrer")) << "both keys of a choice";
-    EXPECT_TRUE(u.tables.contains("report.5")) << "a table of keys";
+    EXPECT_TRUE(u.tables.contains("dictee.vosk")) << "a table of keys";
     EXPECT_TRUE(u.prefixes.contains("mois.")) << "a key completed at run time";
 }
 
