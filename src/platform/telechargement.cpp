@@ -139,7 +139,7 @@ fs::path recevoir(const Telechargement& t, const fs::path& fichier) {
     if (t.annuler && t.annuler()) throw Interruption();
     Reception reception(t, fichier);
     RequeteHttp requete{.url = t.url};
-    requete.entetes.emplace_back("User-Agent", "qova-memo");
+    requete.entetes.emplace_back("User-Agent", t.agent);
     try {
         recevoir_flux(requete, {.fichier_ca = t.fichier_ca},
                       {.debut = [&](long s, std::uint64_t n) { reception.debut(s, n); },

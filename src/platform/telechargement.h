@@ -41,6 +41,8 @@ struct Telechargement {
     Annuler annuler;
     // Certificate authorities to trust instead of the system's (tests).
     std::string fichier_ca;
+    // How the program names itself to the site.
+    std::string agent = "qova-memo";
 };
 
 // Streams `t.url` in blocks of TAILLE_BLOC to a new temporary file "<prefixe>…" in `dossier`,

@@ -61,7 +61,8 @@ fs::path recevoir(const std::string& url, const std::string& sha256, const fs::p
                                          .etape = MODELE_NOM,
                                          .taille_max = ARCHIVE_MAX,
                                          .progression = progression,
-                                         .annuler = annuler},
+                                         .annuler = annuler,
+                                         .agent = "qova-voro/0.3"},
                                         modeles, "voro-vosk-");
     } catch (const platform::Interruption&) {
         throw TelechargementAnnule();

@@ -124,6 +124,8 @@ TEST_F(Telechargement, InstalleLeModele) {
     EXPECT_EQ(restes(), std::vector<std::string>{});
     ASSERT_FALSE(progres.empty());
     EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), MODELE_BON.size()));
+    ASSERT_FALSE(serveur.requetes().empty());
+    EXPECT_EQ(serveur.requetes().back().entete("User-Agent"), "qova-voro/0.3");
     supprimer_modele(data);
     EXPECT_FALSE(modele_present(data));
 
