@@ -3,7 +3,10 @@
 
 Layers, lowest first: core <- platform <- i18n <- ui/tk <- ui <- app; ai, speech and sync sit
 on core and platform, below app. Keeping the window ignorant of the controller, and core
-ignorant of everything, is what lets each layer be tested and changed on its own."""
+ignorant of everything, is what lets each layer be tested and changed on its own.
+
+Code for one operating system lives in the platform layer: a file of the window or the
+controller that tests _WIN32 fails the check too."""
 import pathlib
 import re
 import sys
@@ -20,6 +23,7 @@ ALLOWED = {
     "app": {"core", "platform", "i18n", "ui/tk", "ui", "ai", "speech", "sync", "app"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SANS_SYSTEME = ("ui", "app")
 
 
 def layer_of(relative: str) -> str | None:
@@ -39,6 +43,8 @@ def main() -> int:
         if own is None:
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if "_WIN32" in line and own.split("/")[0] in SANS_SYSTEME:
+                faults.append(f"{path.relative_to(src.parent)}:{number}: {own} tests _WIN32")
             match = INCLUDE.match(line)
             if not match or "/" not in match.group(1):
                 continue
@@ -48,9 +54,10 @@ def main() -> int:
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
-        print(f"layering: {len(faults)} include(s) of a higher layer", file=sys.stderr)
+        print(f"layering: {len(faults)} fault(s): include of a higher layer, or _WIN32 above the"
+              " platform", file=sys.stderr)
         return 1
-    print("layering: every include stays in its layer or below")
+    print("layering: every include stays in its layer or below, no _WIN32 above the platform")
     return 0
 
 

@@ -1,6 +1,5 @@
 #include "app/config.h"
 
-#include "app/fichier_texte.h"
 #include "core/json_borne.h"
 #include "core/valeurs.h"
 #include "platform/fichiers.h"
@@ -33,7 +32,7 @@ const Config::Arbre Config::DEFAUTS = {
 namespace {
 
 std::optional<Config::Arbre> lire_objet(const fs::path& chemin) {
-    auto texte = lire_tout(chemin);
+    auto texte = platform::lire_tout(chemin);
     if (!texte) return std::nullopt;
     try {
         // The parser rejects ill-formed UTF-8 inside strings, so Latin-1 text fails here.

@@ -6,6 +6,8 @@
 
 #include <spdlog/sinks/base_sink.h>
 
+#include "platform/fichier_ajout.h"
+
 namespace qova::app {
 
 // A log file that never grows past `taille_max`: before a line would make it reach that size,
@@ -29,14 +31,15 @@ class SortieRotative final : public spdlog::sinks::base_sink<std::mutex> {
     void flush_() override {}
 
   private:
-    void ouvrir();
+    // Whether the file could be opened.
+    bool ouvrir();
     void tourner();
     std::filesystem::path ancien(int numero) const;
 
     std::filesystem::path fichier_;
     std::size_t taille_max_;
     int anciens_;
-    int fd_ = -1;
+    platform::FichierAjout sortie_;
     std::size_t taille_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/verrou_systeme.h"
+
 namespace qova::app {
 
 // One running application per user. A second start finds the first through the pid file (on
@@ -43,8 +45,7 @@ class VerrouInstance {
     std::optional<long> pid_du_fichier() const;
 
     std::filesystem::path fichier_;
-    void* mutex_ = nullptr;  // the Windows mutex handle while this instance holds the name
-    int fd_ = -1;            // the locked pid file, while this instance holds it
+    platform::VerrouSysteme systeme_;
 };
 
 }  // namespace qova::app

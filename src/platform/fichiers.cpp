@@ -1,6 +1,9 @@
 #include "platform/fichiers.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -126,6 +129,22 @@ void ecrire_atomique(const fs::path& chemin, std::string_view contenu) {
     core::ecrire_atomique(chemin, contenu, [](const fs::path& source, const fs::path& cible) {
         renommer(source, cible);
     });
+}
+
+std::optional<std::string> lire_tout(const fs::path& chemin, std::size_t max) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(chemin.string().c_str(), "rb"),
+                                                      &std::fclose);
+    if (!f) return std::nullopt;
+    std::string texte;
+    char bloc[16384];
+    while (texte.size() < max) {
+        std::size_t n = std::fread(bloc, 1, std::min(sizeof bloc, max - texte.size()), f.get());
+        texte.append(bloc, n);
+        if (n == 0) break;
+    }
+    // A folder opens fine on Linux but fails at the first read.
+    if (std::ferror(f.get())) return std::nullopt;
+    return texte;
 }
 
 }  // namespace qova::platform

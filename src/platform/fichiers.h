@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +34,10 @@ std::filesystem::path renommer(const std::filesystem::path& src, const std::file
 // Replaces the file `chemin` with `contenu` in one step, private to the user (see
 // core::ecrire_atomique), renaming with `renommer`'s retries. Creates the folder when missing.
 void ecrire_atomique(const std::filesystem::path& chemin, std::string_view contenu);
+
+// The bytes of a small file, at most `max` of them, or nullopt when it cannot be opened or
+// read (missing, a folder, no right). Never throws for a bad file.
+std::optional<std::string> lire_tout(const std::filesystem::path& chemin,
+                                     std::size_t max = std::numeric_limits<std::size_t>::max());
 
 }  // namespace qova::platform

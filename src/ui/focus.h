@@ -23,35 +23,4 @@ std::string appliquer_sans_decoration(const tk::Widget& fenetre,
 void donner_focus(const tk::Widget& widget,
                   const std::optional<tk::Widget>& fenetre = std::nullopt) noexcept;
 
-// The X11 client library, loaded at first use. Once found unusable it is never looked up
-// again for the run. Calls go through the toolkit's own display connection, so they reach the
-// server the window is on whatever $DISPLAY says.
-class BibliothequeX11 {
-  public:
-    explicit BibliothequeX11(std::string nom = "libX11.so.6") : nom_(std::move(nom)) {}
-    ~BibliothequeX11();
-    BibliothequeX11(const BibliothequeX11&) = delete;
-    BibliothequeX11& operator=(const BibliothequeX11&) = delete;
-
-    // XSetInputFocus on `ecran` (an Xlib Display*) to the wrapper of the window Tk knows as
-    // `id`; whether it worked.
-    bool donner_focus(void* ecran, unsigned long id);
-    int recherches() const { return recherches_; }
-
-    static BibliothequeX11& systeme();
-
-  private:
-    bool charger();
-
-    std::string nom_;
-    void* poignee_ = nullptr;
-    bool inutilisable_ = false;
-    int recherches_ = 0;
-};
-
-#ifdef _WIN32
-// SetForegroundWindow + SetFocus, borrowing the target thread's input; whether it worked.
-bool focus_windows(void* fenetre);
-#endif
-
 }  // namespace qova::ui

@@ -9,6 +9,7 @@
 #include "ecran_prive.h"
 #include "i18n/traduction.h"
 #include "pilotage.h"
+#include "platform/focus_natif.h"
 #include "support/attente.h"
 #include "support/temp_home.h"
 #include "ui/focus.h"
@@ -171,7 +172,7 @@ TEST_F(Ecran1920, FocusGoesToTheWrapperWindowOnlyWhenViewable) {
     auto debut = arbre.find("Parent window id: ");
     ASSERT_NE(debut, std::string::npos) << arbre;
     auto enveloppe = std::stoul(arbre.substr(debut + 18), nullptr, 16);
-    EXPECT_TRUE(ui::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id));
+    EXPECT_TRUE(platform::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id));
     EXPECT_TRUE(attendre_que([&] { return focus_x() == std::to_string(enveloppe) + "\n"; }))
         << "focus on " << focus_x() << ", the wrapper is " << enveloppe;
 
@@ -215,7 +216,7 @@ TEST_F(Ecran1920, FocusReachesTheServerOfTheWindowWhateverDisplaySays) {
     const std::string propre = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     ::setenv("DISPLAY", ":qova-inexistant", 1);
     auto id = std::stoul(tk.eval({"winfo", "id", f->fenetre().chemin()}), nullptr, 16);
-    const bool ok = ui::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id);
+    const bool ok = platform::BibliothequeX11::systeme().donner_focus(tk.affichage_x11(), id);
     ::setenv("DISPLAY", propre.c_str(), 1);
     EXPECT_TRUE(ok);
     auto focus_x = [&] {
@@ -232,7 +233,7 @@ TEST_F(Ecran1920, FocusReachesTheServerOfTheWindowWhateverDisplaySays) {
 
 TEST(Decoration, AMissingX11LibraryIsLookedUpOnce) {
     ui::tk::Interpreteur tk;
-    ui::BibliothequeX11 absente("libqova-absente.so.6");
+    platform::BibliothequeX11 absente("libqova-absente.so.6");
     EXPECT_FALSE(absente.donner_focus(tk.affichage_x11(), 1));
     EXPECT_FALSE(absente.donner_focus(tk.affichage_x11(), 1));
     EXPECT_EQ(absente.recherches(), 1);
