@@ -1,4 +1,5 @@
-// Alert signals, the two-click deletion, the snooze menu and the time dialog.
+#include "ui/pinlet_alertes.h"
+
 #include <array>
 #include <chrono>
 
@@ -9,7 +10,6 @@
 #include "ui/couleurs.h"
 #include "ui/focus.h"
 #include "ui/lire_heure.h"
-#include "ui/pinlet_principal.h"
 #include "ui/placement.h"
 #include "ui/quand.h"
 
@@ -24,33 +24,47 @@ constexpr int DELAI_FOCUS_HEURE_MS = 50;
 
 }  // namespace
 
+Alertes::Alertes(tk::Interpreteur& tk, const tk::Widget& fenetre, const tk::Widget& bande,
+                 const tk::Widget& toile, const Polices& polices, const Rappels& rappels)
+    : tk_(tk),
+      fenetre_(fenetre),
+      bande_(bande),
+      toile_(toile),
+      polices_(polices),
+      rappels_(rappels),
+      minuteries_(tk) {}
+
+Alertes::~Alertes() {
+    for (auto* minuteur : {&suppression_apres_, &urgent_apres_}) tk_.annuler(*minuteur);
+}
+
 // The armed state belongs to the reminder id, so a repaint within the delay keeps it.
-void PinletPrincipal::_supprimer_clic(const std::string& id, const tk::Widget& bouton) {
-    if (_suppression_armee == id) {
+void Alertes::supprimer_clic(const std::string& id, const tk::Widget& bouton) {
+    if (suppression_armee_ == id) {
         _annuler_suppression();
         if (rappels_.on_supprimer) rappels_.on_supprimer(id);
         return;
     }
     _annuler_suppression();
-    _suppression_armee = id;
-    _bouton_suppression = bouton;
+    suppression_armee_ = id;
+    bouton_suppression_ = bouton;
     if (bouton.existe())
         bouton.configurer({{"-text", i18n::t("liste.supprimer_confirmer")}, {"-fg", ROUGE}});
-    _suppression_apres = _apres(DELAI_SUPPRESSION_MS, [this] {
-        _suppression_apres.reset();
+    suppression_apres_ = minuteries_.apres(DELAI_SUPPRESSION_MS, [this] {
+        suppression_apres_.reset();
         _annuler_suppression();
     });
 }
 
-void PinletPrincipal::_annuler_suppression() {
-    _suppression_armee.reset();
-    tk_.annuler(_suppression_apres);
-    if (_bouton_suppression && _bouton_suppression->existe())
-        _bouton_suppression->configurer({{"-text", "🗑"}, {"-fg", ENCRE_DOUCE}});
-    _bouton_suppression.reset();
+void Alertes::_annuler_suppression() {
+    suppression_armee_.reset();
+    tk_.annuler(suppression_apres_);
+    if (bouton_suppression_ && bouton_suppression_->existe())
+        bouton_suppression_->configurer({{"-text", "🗑"}, {"-fg", ENCRE_DOUCE}});
+    bouton_suppression_.reset();
 }
 
-void PinletPrincipal::ouvrir_menu_report(const std::string& id) {
+void Alertes::ouvrir_menu_report(const std::string& id) {
     if (menu_report_) menu_report_.detruire();
     menu_report_ = fenetre_.enfant("menu", {{"-tearoff", 0},
                                             {"-bg", PAPIER},
@@ -90,7 +104,7 @@ void PinletPrincipal::ouvrir_menu_report(const std::string& id) {
     tk_.essayer({"grab", "release", menu_report_.chemin()});
 }
 
-tk::Widget PinletPrincipal::ouvrir_dialogue_heure(const std::string& id) {
+tk::Widget Alertes::ouvrir_dialogue_heure(const std::string& id) {
     auto dialogue = fenetre_.enfant("toplevel", {{"-bg", PAPIER}});
     tk_.eval({"wm", "transient", dialogue.chemin(), fenetre_.chemin()});
     tk_.eval({"wm", "resizable", dialogue.chemin(), 0, 0});
@@ -140,14 +154,14 @@ tk::Widget PinletPrincipal::ouvrir_dialogue_heure(const std::string& id) {
     champ.lier(
         "<Escape>", [dialogue](const tk::Evenement&) { dialogue.detruire(); }, true);
     _placer_dialogue(dialogue);
-    _apres(DELAI_FOCUS_HEURE_MS, [champ, dialogue] {
+    minuteries_.apres(DELAI_FOCUS_HEURE_MS, [champ, dialogue] {
         if (champ.existe()) donner_focus(champ, dialogue);
     });
     return dialogue;
 }
 
 // Over the memo where its cards are, not wherever the window manager (or none) would put it.
-void PinletPrincipal::_placer_dialogue(const tk::Widget& dialogue) {
+void Alertes::_placer_dialogue(const tk::Widget& dialogue) {
     tk_.eval({"update", "idletasks"});
     const Geometrie memo{fenetre_.winfo("rootx"), fenetre_.winfo("rooty"), fenetre_.winfo("width"),
                          fenetre_.winfo("height")};
@@ -158,8 +172,8 @@ void PinletPrincipal::_placer_dialogue(const tk::Widget& dialogue) {
     tk_.eval({"wm", "geometry", dialogue.chemin(), fmt::format("+{}+{}", g.x, g.y)});
 }
 
-void PinletPrincipal::_valider_heure(const std::string& id, const tk::Widget& dialogue,
-                                     const tk::Widget& champ, const tk::Widget& erreur) {
+void Alertes::_valider_heure(const std::string& id, const tk::Widget& dialogue,
+                             const tk::Widget& champ, const tk::Widget& erreur) {
     auto moment = _lire_heure(champ.appel({"get"}));
     if (!moment) {
         erreur.configurer({{"-text", i18n::t("report.heure_invalide")}});
@@ -172,40 +186,39 @@ void PinletPrincipal::_valider_heure(const std::string& id, const tk::Widget& di
 }
 
 // The keyboard stays with whatever application the user is typing in.
-void PinletPrincipal::raise_for_alert() {
-    show();
+void Alertes::signaler() {
     if (tk_.essayer({"wm", "attributes", fenetre_.chemin(), "-topmost", 1}))
-        _apres(PREMIER_PLAN_MS, [this] {
+        minuteries_.apres(PREMIER_PLAN_MS, [this] {
             tk_.essayer({"wm", "attributes", fenetre_.chemin(), "-topmost", 0});
         });
     _clignoter(3);
 }
 
-void PinletPrincipal::_clignoter(int n) {
-    if (_urgent) return;
+void Alertes::_clignoter(int n) {
+    if (urgent_) return;
     if (n <= 0) {
         bande_.configurer({{"-bg", PAPIER_HAUT}});
         return;
     }
     bande_.configurer({{"-bg", n % 2 ? ROUGE : PAPIER_HAUT}});
-    _apres(PAS_CLIGNOTEMENT_MS, [this, n] { _clignoter(n - 1); });
+    minuteries_.apres(PAS_CLIGNOTEMENT_MS, [this, n] { _clignoter(n - 1); });
 }
 
-void PinletPrincipal::_urgence(bool active) {
-    if (active == _urgent || _ecoute) return;
-    _urgent = active;
-    tk_.annuler(_urgent_apres);
+void Alertes::urgence(bool active) {
+    if (active == urgent_ || ecoute_) return;
+    urgent_ = active;
+    tk_.annuler(urgent_apres_);
     if (active)
         _battre();
     else
         bande_.configurer({{"-bg", PAPIER_HAUT}});
 }
 
-void PinletPrincipal::_battre() {
-    if (!_urgent) return;
+void Alertes::_battre() {
+    if (!urgent_) return;
     bande_.configurer({{"-bg", bande_.option("-bg") == ROUGE ? PAPIER_HAUT : ROUGE}});
-    _urgent_apres = _apres(BATTEMENT_MS, [this] {
-        _urgent_apres.reset();
+    urgent_apres_ = minuteries_.apres(BATTEMENT_MS, [this] {
+        urgent_apres_.reset();
         _battre();
     });
 }

@@ -1,14 +1,16 @@
-// The three-section list and its repaint rule.
+#include "ui/pinlet_liste.h"
+
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "core/branding.h"
 #include "core/caracteres.h"
 #include "i18n/traduction.h"
+#include "ui/barre_defilement.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/normalisation.h"
-#include "ui/pinlet_principal.h"
 #include "ui/quand.h"
 
 namespace qova::ui {
@@ -23,14 +25,84 @@ std::string apercu(const std::string& brut) {
     return core::abreger(forme_affichee(brut), CARACTERES_AFFICHES);
 }
 
+double reel(const std::string& texte) {
+    double valeur = 0.0;
+    std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+    return valeur;
+}
+
 }  // namespace
 
-void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
-                               const std::vector<core::Rappel>& a_venir,
-                               const std::vector<core::Rappel>& notes) {
-    _sonnent = sonnent;
-    _a_venir = a_venir;
-    _notes = notes;
+ListeRappels::ListeRappels(tk::Interpreteur& tk, const tk::Widget& parent,
+                           const tk::Widget& fenetre, const Polices& polices, ActionsListe actions)
+    : tk_(tk), polices_(polices), actions_(std::move(actions)), minuteries_(tk) {
+    _construire(parent);
+    _lier_molette(fenetre);
+}
+
+void ListeRappels::_construire(const tk::Widget& parent) {
+    toile_ = parent.enfant(
+        "canvas", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}, {"-width", 1}});
+    barre_defil_ = barre_defilement(parent, toile_);
+    toile_.pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
+    liste_ = toile_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    auto element =
+        toile_.appel({"create", "window", 0, 0, "-window", liste_.chemin(), "-anchor", "nw"});
+
+    toile_.configurer({{"-yscrollcommand", tk_.commande(
+                                               [this](const std::vector<std::string>& a) {
+                                                   if (a.size() >= 2)
+                                                       _defilement_vu(reel(a[0]), reel(a[1]));
+                                               },
+                                               toile_.chemin())}});
+    liste_.lier("<Configure>", [this](const tk::Evenement&) {
+        toile_.configurer({{"-scrollregion", toile_.appel({"bbox", "all"})}});
+    });
+    toile_.lier("<Configure>", [this, element](const tk::Evenement& e) {
+        toile_.appel({"itemconfigure", element, "-width", e.largeur});
+    });
+}
+
+// The scrollbar shows only while the content does not fit.
+void ListeRappels::_defilement_vu(double premier, double dernier) {
+    vue_premier_ = premier;
+    vue_dernier_ = dernier;
+    barre_defil_.appel({"set", premier, dernier});
+    bool deborde = premier > 0.0 || dernier < 1.0;
+    if (deborde && !barre_visible_)
+        barre_defil_.pack({{"-side", "right"}, {"-fill", "y"}, {"-before", toile_.chemin()}});
+    else if (!deborde && barre_visible_)
+        barre_defil_.pack_oublier();
+    barre_visible_ = deborde;
+    // Reaching the end of what is built builds the next page, once the scrolling is over; one
+    // page per visit of the end, since the view reports the end again until the new lines
+    // have enlarged the scrolled region.
+    if (dernier < 1.0) {
+        page_demandee_ = false;
+    } else if (lignes_cachees_ > 0 && !page_demandee_) {
+        page_demandee_ = true;
+        minuteries_.apres(0, [this] { _page_suivante(); });
+    }
+}
+
+// Bound on the window's own tag, which every widget inside it carries.
+void ListeRappels::_lier_molette(const tk::Widget& fenetre) {
+    auto defiler = [this](int unites) {
+        if (vue_premier_ > 0.0 || vue_dernier_ < 1.0)
+            toile_.appel({"yview", "scroll", unites, "units"});
+    };
+    fenetre.lier("<Button-4>", [defiler](const tk::Evenement&) { defiler(-2); });
+    fenetre.lier("<Button-5>", [defiler](const tk::Evenement&) { defiler(2); });
+    fenetre.lier("<MouseWheel>",
+                 [defiler](const tk::Evenement& e) { defiler(e.delta > 0 ? -1 : 1); });
+}
+
+void ListeRappels::afficher(const std::vector<core::Rappel>& sonnent,
+                            const std::vector<core::Rappel>& a_venir,
+                            const std::vector<core::Rappel>& notes) {
+    sonnent_ = sonnent;
+    a_venir_ = a_venir;
+    notes_ = notes;
     Signature signature;
     std::size_t rang = 0;
     for (const auto* liste : {&sonnent, &a_venir, &notes}) {
@@ -41,26 +113,21 @@ void PinletPrincipal::afficher(const std::vector<core::Rappel>& sonnent,
     // Labels say "today" and "tomorrow": a new day repaints them.
     const HeureLocale local = heure_locale(core::maintenant_utc());
     const int jour = local.annee * 10000 + local.mois * 100 + local.jour;
-    if (_signature == signature && _jour_peint == jour) return;
-    _signature = std::move(signature);
-    _jour_peint = jour;
+    if (signature_ == signature && jour_peint_ == jour) return;
+    signature_ = std::move(signature);
+    jour_peint_ = jour;
     _peindre();
 }
 
-void PinletPrincipal::marquer_retards(std::map<std::string, std::chrono::seconds> retards) {
-    if (retards == _retards) return;
-    _retards = std::move(retards);
-    _signature.reset();  // the cards change although the lists do not
+void ListeRappels::marquer_retards(std::map<std::string, std::chrono::seconds> retards) {
+    if (retards == retards_) return;
+    retards_ = std::move(retards);
+    signature_.reset();  // the cards change although the lists do not
 }
 
-int PinletPrincipal::_largeur() const {
-    int largeur = fenetre_.winfo("width");
-    return largeur > 1 ? largeur : defaut.first;
-}
-
-void PinletPrincipal::_peindre() {
-    _urgence(std::any_of(_sonnent.begin(), _sonnent.end(),
-                         [](const auto& r) { return r.severity == "urgent"; }));
+void ListeRappels::_peindre() {
+    actions_.urgence(std::any_of(sonnent_.begin(), sonnent_.end(),
+                                 [](const auto& r) { return r.severity == "urgent"; }));
     // Whatever a drawn element depends on beyond its reminder: the language and the width.
     const std::string commun = i18n::langue_courante() + '\x1f' + std::to_string(_largeur());
     auto contenu = [&commun](const core::Rappel& r, const std::string& quand) {
@@ -74,22 +141,22 @@ void PinletPrincipal::_peindre() {
                         [this, texte, couleur] { return _titre_section(texte, couleur); },
                         {{"-fill", "x"}, {"-padx", 12}, {"-pady", "8 2"}}});
     };
-    if (!_sonnent.empty()) titre("liste.maintenant", ROUGE);
-    for (const auto& r : _sonnent) {
+    if (!sonnent_.empty()) titre("liste.maintenant", ROUGE);
+    for (const auto& r : sonnent_) {
         const std::string quand = quand_lisible(r.echeance()) + '\x1f' + _retard(r.id);
         plan.push_back({"carte:" + r.id,
                         contenu(r, quand),
                         [this, r] { return _carte(r); },
                         {{"-fill", "x"}, {"-padx", 10}, {"-pady", 3}}});
     }
-    std::size_t permises = _lignes_permises;
-    _lignes_cachees = 0;
+    std::size_t permises = lignes_permises_;
+    lignes_cachees_ = 0;
     auto section = [&](const std::vector<core::Rappel>& rappels, const std::string& cle,
                        bool datees) {
         if (!rappels.empty() && permises > 0) titre(cle, ENCRE_DOUCE);
         for (const auto& r : rappels) {
             if (permises == 0) {
-                ++_lignes_cachees;
+                ++lignes_cachees_;
                 continue;
             }
             --permises;
@@ -100,10 +167,10 @@ void PinletPrincipal::_peindre() {
                             {{"-fill", "x"}, {"-padx", 12}, {"-pady", 1}}});
         }
     };
-    section(_a_venir, "liste.a_venir", true);
-    section(_notes, "liste.notes", false);
-    if (_lignes_cachees > 0) {
-        const std::string texte = i18n::t("liste.plus", {{"n", _lignes_cachees}});
+    section(a_venir_, "liste.a_venir", true);
+    section(notes_, "liste.notes", false);
+    if (lignes_cachees_ > 0) {
+        const std::string texte = i18n::t("liste.plus", {{"n", lignes_cachees_}});
         plan.push_back({"plus",
                         commun + texte,
                         [this, texte] {
@@ -132,15 +199,15 @@ void PinletPrincipal::_peindre() {
     _disposer(std::move(plan));
 }
 
-void PinletPrincipal::_page_suivante() {
-    if (_lignes_cachees == 0) return;
-    _lignes_permises += LIGNES_PAR_PAGE;
+void ListeRappels::_page_suivante() {
+    if (lignes_cachees_ == 0) return;
+    lignes_permises_ += LIGNES_PAR_PAGE;
     _peindre();
 }
 
 // Keeps the elements whose content is unchanged, makes the others, and re-packs only those
 // that do not already follow their predecessor: a change costs in proportion to itself.
-void PinletPrincipal::_disposer(std::vector<Plan> plan) {
+void ListeRappels::_disposer(std::vector<Plan> plan) {
     std::unordered_map<std::string, std::size_t> ancien_rang;
     std::unordered_map<std::string, Element> anciens;
     for (std::size_t i = 0; i < elements_.size(); ++i) {
@@ -182,7 +249,7 @@ void PinletPrincipal::_disposer(std::vector<Plan> plan) {
     elements_ = std::move(nouveaux);
 }
 
-tk::Widget PinletPrincipal::_titre_section(const std::string& texte, const char* couleur) {
+tk::Widget ListeRappels::_titre_section(const std::string& texte, const char* couleur) {
     return liste_.enfant("label", {{"-text", texte},
                                    {"-font", polices_.section},
                                    {"-fg", couleur},
@@ -191,7 +258,7 @@ tk::Widget PinletPrincipal::_titre_section(const std::string& texte, const char*
 }
 
 // A line and the rule under it, in one frame so that they move together.
-tk::Widget PinletPrincipal::_ligne(const core::Rappel& rappel, const std::string& quand) {
+tk::Widget ListeRappels::_ligne(const core::Rappel& rappel, const std::string& quand) {
     auto bloc = liste_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
     auto rangee = bloc.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
     rangee.pack({{"-fill", "x"}});
@@ -223,28 +290,28 @@ tk::Widget PinletPrincipal::_ligne(const core::Rappel& rappel, const std::string
     return bloc;
 }
 
-void PinletPrincipal::_actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel,
-                                         const char* fond) {
+void ListeRappels::_actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel,
+                                      const char* fond) {
     auto poubelle = std::make_shared<tk::Widget>();
     *poubelle = _bouton(
         rangee, "🗑", ENCRE_DOUCE,
-        [this, id = rappel.id, poubelle] { _supprimer_clic(id, *poubelle); }, polices_.petite,
+        [this, id = rappel.id, poubelle] { actions_.supprimer(id, *poubelle); }, polices_.petite,
         fond);
     poubelle->pack({{"-side", "right"}});
     _bouton(
-        rangee, "✎", ENCRE_DOUCE, [this, rappel] { demarrer_modification(rappel); },
-        polices_.petite, fond)
+        rangee, "✎", ENCRE_DOUCE, [this, rappel] { actions_.modifier(rappel); }, polices_.petite,
+        fond)
         .pack({{"-side", "right"}});
 }
 
 // The late label of a ringing reminder; empty when it rings on time.
-std::string PinletPrincipal::_retard(const std::string& id) const {
-    const auto retard = _retards.find(id);
-    if (retard == _retards.end()) return {};
+std::string ListeRappels::_retard(const std::string& id) const {
+    const auto retard = retards_.find(id);
+    if (retard == retards_.end()) return {};
     return i18n::t("alerte.retard", {{"duree", retard_lisible(retard->second)}});
 }
 
-tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
+tk::Widget ListeRappels::_carte(const core::Rappel& rappel) {
     const char* bord = rappel.severity == "urgent" ? ROUGE : LIGNE;
     auto carte = liste_.enfant("frame", {{"-bg", CARTE},
                                          {"-bd", 0},
@@ -279,15 +346,12 @@ tk::Widget PinletPrincipal::_carte(const core::Rappel& rappel) {
     auto actions = carte.enfant("frame", {{"-bg", CARTE}, {"-bd", 0}, {"-highlightthickness", 0}});
     actions.pack({{"-fill", "x"}, {"-padx", 6}, {"-pady", "2 5"}});
     _bouton(
-        actions, i18n::t("alerte.termine"), VERT,
-        [this, id = rappel.id] {
-            if (rappels_.on_compris) rappels_.on_compris(id);
-        },
+        actions, i18n::t("alerte.termine"), VERT, [this, id = rappel.id] { actions_.compris(id); },
         polices_.titre, CARTE)
         .pack({{"-side", "left"}});
     _bouton(
         actions, i18n::t("alerte.reporter"), ENCRE,
-        [this, id = rappel.id] { ouvrir_menu_report(id); }, polices_.titre, CARTE)
+        [this, id = rappel.id] { actions_.reporter(id); }, polices_.titre, CARTE)
         .pack({{"-side", "left"}, {"-padx", "6 0"}});
     _actions_discretes(actions, rappel, CARTE);
     return carte;

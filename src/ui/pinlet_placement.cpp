@@ -1,10 +1,12 @@
-// Placement, dragging and resizing of the note window.
+#include "ui/pinlet_placement.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "platform/journal.h"
-#include "ui/pinlet_principal.h"
+#include "ui/couleurs.h"
+#include "ui/focus.h"
 #include "ui/placement.h"
 
 namespace qova::ui {
@@ -14,12 +16,40 @@ constexpr int DELAI_REPEINDRE_MS = 150;
 
 }  // namespace
 
-void PinletPrincipal::startup() {
-    restore_position();
-    show();
+PlacementPinlet::PlacementPinlet(tk::Interpreteur& tk, const tk::Widget& fenetre,
+                                 Positions& positions, const std::string& mode,
+                                 std::pair<int, int> defaut, std::function<void()> repeindre)
+    : tk_(tk),
+      fenetre_(fenetre),
+      positions_(positions),
+      mode_fenetre_(appliquer_sans_decoration(fenetre, mode)),
+      defaut_(defaut),
+      repeindre_(std::move(repeindre)),
+      minuteries_(tk) {}
+
+PlacementPinlet::~PlacementPinlet() {
+    tk_.annuler(repeindre_apres_);
 }
 
-void PinletPrincipal::show() {
+void PlacementPinlet::poser_poignee(const tk::Widget& bas, const Polices& polices) {
+    poignee_ = bas.enfant("label", {{"-text", "◢"},
+                                    {"-fg", ENCRE_DOUCE},
+                                    {"-bg", PAPIER},
+                                    {"-font", polices.petite},
+                                    {"-cursor", "bottom_right_corner"}});
+    poignee_.pack({{"-side", "right"}, {"-anchor", "se"}});
+    poignee_.lier("<ButtonPress-1>", [this](const tk::Evenement& e) { _presse_poignee(e); });
+    poignee_.lier("<B1-Motion>", [this](const tk::Evenement& e) { _glisse_poignee(e); });
+    poignee_.lier("<ButtonRelease-1>", [this](const tk::Evenement&) { _relache(); });
+}
+
+void PlacementPinlet::lier_deplacement(const tk::Widget& zone) {
+    zone.lier("<ButtonPress-1>", [this](const tk::Evenement& e) { _presse(e); });
+    zone.lier("<B1-Motion>", [this](const tk::Evenement& e) { _glisse(e); });
+    zone.lier("<ButtonRelease-1>", [this](const tk::Evenement&) { _relache(); });
+}
+
+void PlacementPinlet::show() {
     tk_.eval({"wm", "deiconify", fenetre_.chemin()});
     tk_.eval({"raise", fenetre_.chemin()});
     // The refresh shows the window every second: its own pop-ups (the snooze menu, the time
@@ -30,26 +60,26 @@ void PinletPrincipal::show() {
             tk_.eval({"raise", enfant});
 }
 
-void PinletPrincipal::hide() {
+void PlacementPinlet::hide() {
     tk_.eval({"wm", "withdraw", fenetre_.chemin()});
 }
 
-void PinletPrincipal::restore_position() {
+void PlacementPinlet::restore_position() {
     const int largeur_ecran = fenetre_.winfo("screenwidth");
     const int hauteur_ecran = fenetre_.winfo("screenheight");
-    if (defaut.first > largeur_ecran || defaut.second > hauteur_ecran)
+    if (defaut_.first > largeur_ecran || defaut_.second > hauteur_ecran)
         platform::journal("pinlet")->warn("taille de fenêtre {}x{} ramenée à l'écran ({}x{})",
-                                          defaut.first, defaut.second, largeur_ecran,
+                                          defaut_.first, defaut_.second, largeur_ecran,
                                           hauteur_ecran);
     auto g = calculer_placement(positions_.get(CLE_POSITION), positions_.marque(CLE_POSITION),
-                                defaut.first, defaut.second, largeur_ecran, hauteur_ecran);
+                                defaut_.first, defaut_.second, largeur_ecran, hauteur_ecran);
     tk_.eval({"wm", "geometry", fenetre_.chemin(),
               fmt::format("{}x{}+{}+{}", g.largeur, g.hauteur, g.x, g.y)});
 }
 
 // A failed write of the file must not undo the drag, hide or quit it belongs to: the error is
 // logged here and goes no further.
-void PinletPrincipal::save_position() {
+void PlacementPinlet::save_position() {
     try {
         positions_.set(CLE_POSITION, fenetre_.winfo("x"), fenetre_.winfo("y"),
                        fenetre_.winfo("width"), fenetre_.winfo("height"));
@@ -58,38 +88,38 @@ void PinletPrincipal::save_position() {
     }
 }
 
-void PinletPrincipal::_presse(const tk::Evenement& e) {
-    _drag = std::pair{e.x_racine - fenetre_.winfo("x"), e.y_racine - fenetre_.winfo("y")};
+void PlacementPinlet::_presse(const tk::Evenement& e) {
+    drag_ = std::pair{e.x_racine - fenetre_.winfo("x"), e.y_racine - fenetre_.winfo("y")};
     tk_.eval({"raise", fenetre_.chemin()});
 }
 
-void PinletPrincipal::_glisse(const tk::Evenement& e) {
-    if (!_drag) return;
+void PlacementPinlet::_glisse(const tk::Evenement& e) {
+    if (!drag_) return;
     tk_.eval({"wm", "geometry", fenetre_.chemin(),
-              fmt::format("+{}+{}", e.x_racine - _drag->first, e.y_racine - _drag->second)});
+              fmt::format("+{}+{}", e.x_racine - drag_->first, e.y_racine - drag_->second)});
 }
 
-void PinletPrincipal::_relache() {
-    if (_drag || _resize) save_position();
-    _drag.reset();
-    _resize.reset();
+void PlacementPinlet::_relache() {
+    if (drag_ || resize_) save_position();
+    drag_.reset();
+    resize_.reset();
 }
 
-void PinletPrincipal::_presse_poignee(const tk::Evenement& e) {
-    _resize = std::tuple{e.x_racine, e.y_racine, fenetre_.winfo("width"), fenetre_.winfo("height")};
+void PlacementPinlet::_presse_poignee(const tk::Evenement& e) {
+    resize_ = std::tuple{e.x_racine, e.y_racine, fenetre_.winfo("width"), fenetre_.winfo("height")};
 }
 
 // The size follows every motion; the list is re-wrapped once the pointer rests.
-void PinletPrincipal::_glisse_poignee(const tk::Evenement& e) {
-    if (!_resize) return;
-    auto [x0, y0, l0, h0] = *_resize;
+void PlacementPinlet::_glisse_poignee(const tk::Evenement& e) {
+    if (!resize_) return;
+    auto [x0, y0, l0, h0] = *resize_;
     int largeur = std::max(MIN_W, l0 + e.x_racine - x0);
     int hauteur = std::max(MIN_H, h0 + e.y_racine - y0);
     tk_.eval({"wm", "geometry", fenetre_.chemin(), fmt::format("{}x{}", largeur, hauteur)});
-    tk_.annuler(_repeindre_apres);
-    _repeindre_apres = _apres(DELAI_REPEINDRE_MS, [this] {
-        _repeindre_apres.reset();
-        _peindre();
+    tk_.annuler(repeindre_apres_);
+    repeindre_apres_ = minuteries_.apres(DELAI_REPEINDRE_MS, [this] {
+        repeindre_apres_.reset();
+        repeindre_();
     });
 }
 

@@ -1,17 +1,19 @@
-// The input area and the status line.
+#include "ui/pinlet_saisie.h"
 
 #include "core/texte.h"
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
-#include "ui/pinlet_principal.h"
 #include "ui/texte_modification.h"
 
 namespace qova::ui {
-void PinletPrincipal::_construire_saisie() {
+
+ZoneSaisie::ZoneSaisie(const tk::Widget& parent, const tk::Widget& fenetre, const Polices& polices,
+                       ActionsSaisie actions)
+    : fenetre_(fenetre), polices_(polices), actions_(std::move(actions)) {
     face_saisie_ =
-        contenu_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+        parent.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
     face_saisie_.pack({{"-side", "top"}, {"-fill", "x"}});
     lbl_question_ = face_saisie_.enfant("label", {{"-text", i18n::t("voro.question")},
                                                   {"-fg", ENCRE_DOUCE},
@@ -51,7 +53,11 @@ void PinletPrincipal::_construire_saisie() {
     face_saisie_
         .enfant("frame", {{"-bg", LIGNE}, {"-height", 1}, {"-bd", 0}, {"-highlightthickness", 0}})
         .pack({{"-fill", "x"}, {"-padx", 10}});
+    _lier_touches();
+    _placeholder(true);
+}
 
+void ZoneSaisie::_lier_touches() {
     saisie_.lier("<FocusIn>", [this](const tk::Evenement&) { _placeholder(false); });
     saisie_.lier("<FocusOut>", [this](const tk::Evenement&) { _placeholder(true); });
     saisie_.lier("<ButtonPress-1>", [this](const tk::Evenement&) {
@@ -69,95 +75,91 @@ void PinletPrincipal::_construire_saisie() {
         saisie_.lier(
             touche, [this](const tk::Evenement&) { _tout_selectionner(); }, true);
     saisie_.lier("<Key>", [this](const tk::Evenement& e) { _touche(e); });
-    _placeholder(true);
 }
 
-void PinletPrincipal::_echap() {
-    if (_edition) {
+void ZoneSaisie::_echap() {
+    if (edition_) {
         annuler_modification();
         return;
     }
     saisie_.appel({"delete", "1.0", "end"});
-    _vide = false;
+    vide_ = false;
     _placeholder(true);
 }
 
-void PinletPrincipal::_tout_selectionner() {
+void ZoneSaisie::_tout_selectionner() {
     saisie_.appel({"tag", "add", "sel", "1.0", "end-1c"});
     saisie_.appel({"mark", "set", "insert", "1.0"});
 }
 
 // Runs before the box inserts the character, so that it lands in an empty box.
-void PinletPrincipal::_touche(const tk::Evenement& e) {
-    if (!_vide) return;
+void ZoneSaisie::_touche(const tk::Evenement& e) {
+    if (!vide_) return;
     for (const char* ignoree : {"Escape", "Return", "KP_Enter", "Tab"})
         if (e.touche == ignoree) return;
     if (!e.caractere.empty() || e.touche == "BackSpace" || e.touche == "Delete")
         _placeholder(false);
 }
 
-void PinletPrincipal::_placeholder(bool montrer) {
+void ZoneSaisie::_placeholder(bool montrer) {
     if (montrer) {
         if (!core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"})).empty()) return;
         saisie_.appel({"delete", "1.0", "end"});
         saisie_.appel({"insert", "1.0", i18n::t("voro.placeholder")});
         saisie_.configurer({{"-fg", COULEUR_PLACEHOLDER}});
-        _vide = true;
-    } else if (_vide) {
+        vide_ = true;
+    } else if (vide_) {
         saisie_.appel({"delete", "1.0", "end"});
         saisie_.configurer({{"-fg", ENCRE}});
-        _vide = false;
+        vide_ = false;
     }
 }
 
-void PinletPrincipal::_valider_saisie() {
+void ZoneSaisie::_valider_saisie() {
     std::string texte =
-        _vide ? std::string() : core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"}));
+        vide_ ? std::string() : core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"}));
     if (texte.empty()) {
-        confirmer(i18n::t("voro.vide"), 2500);
+        if (actions_.confirmer) actions_.confirmer(i18n::t("voro.vide"), 2500);
         donner_focus(saisie_, fenetre_);
         return;
     }
     saisie_.appel({"delete", "1.0", "end"});
-    _vide = false;
-    if (auto id = _edition) {
+    vide_ = false;
+    if (auto id = edition_) {
         annuler_modification();
-        if (rappels_.on_modifier) rappels_.on_modifier(*id, texte);
-    } else if (rappels_.on_saisie) {
-        rappels_.on_saisie(texte);
+        if (actions_.on_modifier) actions_.on_modifier(*id, texte);
+    } else if (actions_.on_saisie) {
+        actions_.on_saisie(texte);
     }
     _placeholder(true);
 }
 
-void PinletPrincipal::demarrer_modification(const core::Rappel& rappel) {
-    _edition = rappel.id;
-    _annuler_suppression();
+void ZoneSaisie::demarrer_modification(const core::Rappel& rappel) {
+    edition_ = rappel.id;
     _placeholder(false);
     saisie_.appel({"delete", "1.0", "end"});
     saisie_.appel({"insert", "1.0", texte_modification(rappel)});
     saisie_.configurer({{"-fg", ENCRE}});
-    _vide = false;
+    vide_ = false;
     btn_valider_.configurer({{"-text", i18n::t("modif.enregistrer")}});
     lbl_edition_.configurer({{"-text", i18n::t("modif.en_cours")}});
     lbl_edition_.pack({{"-side", "left"}});
     btn_annuler_edition_.pack({{"-side", "right"}, {"-padx", "0 8"}});
-    show();
-    donner_focus(saisie_, fenetre_);
 }
 
-void PinletPrincipal::annuler_modification() {
-    _edition.reset();
+void ZoneSaisie::annuler_modification() {
+    edition_.reset();
     btn_valider_.configurer({{"-text", i18n::t("voro.valider")}});
     lbl_edition_.pack_oublier();
     btn_annuler_edition_.pack_oublier();
     saisie_.appel({"delete", "1.0", "end"});
-    _vide = false;
+    vide_ = false;
     _placeholder(true);
 }
 
-void PinletPrincipal::inserer_texte(const std::string& texte) {
+void ZoneSaisie::inserer_texte(const std::string& texte) {
     _placeholder(false);
-    _vide = false;
+    vide_ = false;
     saisie_.configurer({{"-fg", ENCRE}});
     const std::string present = core::sans_blancs(saisie_.appel({"get", "1.0", "end-1c"}));
     saisie_.appel({"delete", "1.0", "end"});
@@ -166,23 +168,21 @@ void PinletPrincipal::inserer_texte(const std::string& texte) {
     donner_focus(saisie_, fenetre_);
 }
 
-void PinletPrincipal::focus_saisie() {
-    show();
+void ZoneSaisie::prendre_focus() {
     _placeholder(false);
     donner_focus(saisie_, fenetre_);
 }
 
-void PinletPrincipal::retraduire() {
+void ZoneSaisie::retraduire() {
     lbl_question_.configurer({{"-text", i18n::t("voro.question")}});
-    if (_vide) {
+    if (vide_) {
         saisie_.configurer({{"-state", "normal"}});
         saisie_.appel({"delete", "1.0", "end"});
         saisie_.appel({"insert", "1.0", i18n::t("voro.placeholder")});
     }
-    btn_valider_.configurer({{"-text", i18n::t(_edition ? "modif.enregistrer" : "voro.valider")}});
+    btn_valider_.configurer({{"-text", i18n::t(edition_ ? "modif.enregistrer" : "voro.valider")}});
     btn_annuler_edition_.configurer({{"-text", i18n::t("modif.annuler")}});
-    if (_edition) lbl_edition_.configurer({{"-text", i18n::t("modif.en_cours")}});
-    _peindre();
+    if (edition_) lbl_edition_.configurer({{"-text", i18n::t("modif.en_cours")}});
 }
 
 }  // namespace qova::ui

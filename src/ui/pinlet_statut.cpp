@@ -25,19 +25,19 @@ std::string sur_une_ligne(std::string texte) {
 
 void PinletPrincipal::confirmer(const std::string& message, int duree_ms) {
     _statut(message, VERT);
-    tk_.annuler(_confirmation);
-    _confirmation = _apres(duree_ms, [this] {
-        _confirmation.reset();
+    tk_.annuler(confirmation_);
+    confirmation_ = minuteries_.apres(duree_ms, [this] {
+        confirmation_.reset();
         _statut("", ENCRE_DOUCE);
     });
 }
 
 void PinletPrincipal::ecoute(bool active, const std::optional<std::string>& message) {
-    _ecoute = active;
+    alertes_->ecoute(active);
     bande_.configurer({{"-bg", active ? BLEU : PAPIER_HAUT}});
     bouton_micro_.configurer({{"-fg", active ? ROUGE : ENCRE_DOUCE}});
     if (active) {
-        tk_.annuler(_confirmation);
+        tk_.annuler(confirmation_);
         _statut(message.value_or(i18n::t("micro.ecoute")), COULEUR_ECOUTE);
     } else {
         _statut("", ENCRE_DOUCE);
