@@ -251,9 +251,9 @@ void FenetreParametres::_recharger_fenetre() {
     const auto plus = geometrie.find_first_of("+-");
     const auto ancienne = fenetre_;
     const auto variables = _variable("*");
-    _reglages.clear();
-    _prov_precedent = "none";
-    _ordre_repli.clear();
+    reglages_.clear();
+    prov_precedent_ = "none";
+    ordre_repli_.clear();
     _construire();
     if (plus != std::string::npos)
         tk_.eval({"wm", "geometry", fenetre_.chemin(), geometrie.substr(plus)});

@@ -191,9 +191,9 @@ class FenetreParametres {
     struct Reglage {
         std::string model, base_url;
     };
-    std::map<std::string, Reglage> _reglages;
-    std::string _prov_precedent = "none";
-    std::vector<std::string> _ordre_repli;
+    std::map<std::string, Reglage> reglages_;
+    std::string prov_precedent_ = "none";
+    std::vector<std::string> ordre_repli_;
 
     // Replaced at every rebuild: work started for an earlier build finds it cleared.
     std::shared_ptr<bool> vivant_;

@@ -71,19 +71,19 @@ void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
     for (const auto& f : FOURNISSEURS) {
         if (std::string(f.code) == "none") continue;
         const Arbre propre = core::chercher(ai, {f.code}, Arbre::object());
-        _reglages[f.code] = {texte(propre, "model"), texte(propre, "base_url")};
+        reglages_[f.code] = {texte(propre, "model"), texte(propre, "base_url")};
     }
     std::string principal = core::lire_texte(core::chercher(ai, {"provider"}), "none");
-    if (!_reglages.contains(principal)) principal = "none";
+    if (!reglages_.contains(principal)) principal = "none";
     if (principal != "none") {
         // The flat form describes the main provider where its own section says nothing.
-        auto& r = _reglages[principal];
+        auto& r = reglages_[principal];
         if (r.model.empty()) r.model = texte(ai, "model");
         if (r.base_url.empty()) r.base_url = texte(ai, "base_url");
     }
     for (const auto& code : core::chercher(ai, {"fallback"}, Arbre::array()))
-        if (code.is_string() && _reglages.contains(code.get<std::string>()))
-            _ordre_repli.push_back(code.get<std::string>());
+        if (code.is_string() && reglages_.contains(code.get<std::string>()))
+            ordre_repli_.push_back(code.get<std::string>());
 
     _ecrire(_variable("fournisseur"), principal);
     cadre
@@ -170,7 +170,7 @@ void FenetreParametres::_bloc_repli(const tk::Widget& cadre) {
         if (code == "none") continue;
         const auto variable = _variable("repli_" + code);
         const bool coche =
-            std::find(_ordre_repli.begin(), _ordre_repli.end(), code) != _ordre_repli.end();
+            std::find(ordre_repli_.begin(), ordre_repli_.end(), code) != ordre_repli_.end();
         _ecrire(variable, coche ? "1" : "0");
         auto boite =
             rangee.enfant("ttk::checkbutton", {{"-text", i18n::t(f.libelle)},
@@ -184,19 +184,19 @@ void FenetreParametres::_bloc_repli(const tk::Widget& cadre) {
 }
 
 void FenetreParametres::_memoriser() {
-    if (_prov_precedent == "none") return;
-    auto& r = _reglages[_prov_precedent];
+    if (prov_precedent_ == "none") return;
+    auto& r = reglages_[prov_precedent_];
     r.model = core::sans_blancs(_lire(_variable("modele")));
-    if (avec_adresse(_prov_precedent)) r.base_url = core::sans_blancs(_lire(_variable("url")));
+    if (avec_adresse(prov_precedent_)) r.base_url = core::sans_blancs(_lire(_variable("url")));
 }
 
 void FenetreParametres::_maj_formulaire(bool memoriser) {
     if (memoriser) _memoriser();
     const std::string code = _code_choisi();
     // A key typed for one provider is never kept for another.
-    if (code != _prov_precedent) _ecrire(_variable("cle"), "");
-    _prov_precedent = code;
-    const Reglage r = code == "none" ? Reglage{} : _reglages[code];
+    if (code != prov_precedent_) _ecrire(_variable("cle"), "");
+    prov_precedent_ = code;
+    const Reglage r = code == "none" ? Reglage{} : reglages_[code];
     _ecrire(_variable("modele"), r.model);
     _ecrire(_variable("url"), r.base_url);
     _maj_repli();
@@ -250,7 +250,7 @@ void FenetreParametres::_maj_repli() {
 std::vector<std::string> FenetreParametres::_secours() const {
     std::vector<std::string> codes;
     auto coche = [&](const std::string& code) { return _lire(_variable("repli_" + code)) == "1"; };
-    for (const auto& code : _ordre_repli)
+    for (const auto& code : ordre_repli_)
         if (coche(code)) codes.push_back(code);
     for (const auto& f : FOURNISSEURS) {
         const std::string code = f.code;
@@ -264,15 +264,15 @@ std::vector<std::string> FenetreParametres::_secours() const {
 Arbre FenetreParametres::_config_ia_courante() {
     _memoriser();
     const std::string code = _code_choisi();
-    const Reglage r = code == "none" ? Reglage{} : _reglages[code];
+    const Reglage r = code == "none" ? Reglage{} : reglages_[code];
     Arbre section = Arbre::object();
     section["provider"] = code;
     section["fallback"] = code == "none" ? Arbre::array() : Arbre(_secours());
     section["model"] = r.model;
     section["base_url"] = avec_adresse(code) ? r.base_url : "";
     for (const auto& f : FOURNISSEURS) {
-        const auto trouve = _reglages.find(f.code);
-        if (trouve == _reglages.end()) continue;
+        const auto trouve = reglages_.find(f.code);
+        if (trouve == reglages_.end()) continue;
         Arbre propre = Arbre::object();
         if (!trouve->second.model.empty()) propre["model"] = trouve->second.model;
         if (!trouve->second.base_url.empty()) propre["base_url"] = trouve->second.base_url;
@@ -360,9 +360,9 @@ void FenetreParametres::_installer_ia_locale() {
 // The runtime's own address and model are saved, whatever the fields showed.
 void FenetreParametres::_activer_ia_locale() {
     _memoriser();
-    _reglages["local"] = {ctx_.ia_locale->modele_id, ctx_.ia_locale->url};
+    reglages_["local"] = {ctx_.ia_locale->modele_id, ctx_.ia_locale->url};
     _ecrire(_variable("fournisseur"), "local");
-    _prov_precedent = "local";
+    prov_precedent_ = "local";
     _maj_formulaire(false);
     _sauver_ia();
 }
