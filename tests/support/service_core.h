@@ -109,7 +109,7 @@ class ServiceCore {
         std::lock_guard garde(retard_verrou_);
         retard_liste_ = retard;
     }
-    // How many list requests have arrived and are being held back (or were).
+    // How many list requests have arrived (each waits out the delay first).
     int retenues() {
         std::lock_guard garde(retard_verrou_);
         return retenues_;
