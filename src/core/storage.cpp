@@ -333,11 +333,8 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
                 lecture_seule_ = non_inscriptible(path_);
                 if (!lecture_seule_) retablir_journal(path_);
             }
-            // Held from the start, the idle connection spares the check below a WAL of its own
-            // made and removed; it joins the WAL a migration has just switched the file to.
-            const bool garde = !memoire && !lecture_seule_;
-            if (garde) garder_ouvert();
-            if (!migrate().empty() && garde) garder_ouvert();
+            migrate();
+            if (!memoire && !lecture_seule_) garder_ouvert();
         } catch (const SQLite::Exception& e) {
             lever(e, path_);
         }
@@ -358,10 +355,9 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
 Storage::~Storage() = default;
 
 void Storage::garder_ouvert() {
-    if (!veilleur_) veilleur_ = ouvrir();
-    // A read joins the WAL; the connection then stays idle, holding no lock. The schema table
-    // is there even in a file not made yet.
-    veilleur_->exec("SELECT count(*) FROM sqlite_master");
+    veilleur_ = ouvrir();
+    // A first read joins the WAL; the connection then stays idle, holding no lock.
+    veilleur_->exec("SELECT count(*) FROM schema_migrations");
 }
 
 std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
