@@ -150,6 +150,10 @@ void Application::_demarrer() {
     fenetre->startup();
     _surveiller_commandes();
     _planifier_onboarding();
+    // Tk maps the window when the loop first goes idle: let it, and send the request to the
+    // server, before the tray's D-Bus set-up, the sync and the local AI, which the first paint
+    // does not need.
+    root->traiter_evenements();
     if (tray) _creer_tray();
     _synchroniser_reseau();
 

@@ -38,29 +38,38 @@ std::string_view Correspondance::groupe(std::string_view texte, std::size_t grou
     return texte.substr(spans_[2 * groupe], spans_[2 * groupe + 1] - spans_[2 * groupe]);
 }
 
-Motif::Motif(std::string_view source, Ancrage ancrage) {
-    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS;
-    if (ancrage == Ancrage::ici) options |= PCRE2_ANCHORED;
-    int erreur = 0;
-    PCRE2_SIZE position = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), options,
-                          &erreur, &position, nullptr);
-    if (code_ == nullptr) {
-        throw std::logic_error("Motif invalide : " + std::string(source) + " : " +
-                               message_pcre2(erreur));
-    }
-    uint32_t groupes = 0;
-    pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &groupes);
-    if (groupes + 1 > Correspondance::GROUPES_MAX) {
-        pcre2_code_free(code_);
-        throw std::logic_error("Motif trop riche en groupes : " + std::string(source));
-    }
+Motif::Motif(std::string_view source, Ancrage ancrage)
+    : source_(source),
+      options_(PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS |
+               (ancrage == Ancrage::ici ? PCRE2_ANCHORED : 0u)) {}
+
+pcre2_code* Motif::code() const {
+    std::call_once(compile_, [this] {
+        int erreur = 0;
+        PCRE2_SIZE position = 0;
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source_.data()),
+                                         source_.size(), options_, &erreur, &position, nullptr);
+        if (code == nullptr)
+            throw std::logic_error("Motif invalide : " + source_ + " : " + message_pcre2(erreur));
+        uint32_t groupes = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groupes);
+        if (groupes + 1 > Correspondance::GROUPES_MAX) {
+            pcre2_code_free(code);
+            throw std::logic_error("Motif trop riche en groupes : " + source_);
+        }
+        code_ = code;
+    });
+    return code_;
 }
 
 bool Motif::jit_pret() const {
+    if (jit_.load(std::memory_order_acquire)) return true;
+    if (recherches_.fetch_add(1, std::memory_order_relaxed) < RECHERCHES_AVANT_JIT) return false;
     // Without JIT (unsupported CPU, refused executable memory) the interpreter still serves.
-    std::call_once(jit_fait_, [this] { jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0; });
-    return jit_;
+    std::call_once(jit_fait_, [this] {
+        jit_.store(pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0, std::memory_order_release);
+    });
+    return jit_.load(std::memory_order_acquire);
 }
 
 Motif::~Motif() {
@@ -69,6 +78,7 @@ Motif::~Motif() {
 
 std::optional<Correspondance> Motif::chercher(std::string_view texte, std::size_t depuis) const {
     if (depuis > texte.size()) return std::nullopt;
+    pcre2_code* const motif = code();
     pcre2_match_data* donnees = donnees_du_fil();
     if (donnees == nullptr) return std::nullopt;
     const auto sujet = reinterpret_cast<PCRE2_SPTR>(texte.data());
@@ -76,8 +86,8 @@ std::optional<Correspondance> Motif::chercher(std::string_view texte, std::size_
     // known to be well-formed.
     const int resultat =
         jit_pret()
-            ? pcre2_jit_match(code_, sujet, texte.size(), depuis, 0, donnees, nullptr)
-            : pcre2_match(code_, sujet, texte.size(), depuis, PCRE2_NO_UTF_CHECK, donnees, nullptr);
+            ? pcre2_jit_match(motif, sujet, texte.size(), depuis, 0, donnees, nullptr)
+            : pcre2_match(motif, sujet, texte.size(), depuis, PCRE2_NO_UTF_CHECK, donnees, nullptr);
     if (resultat <= 0) return std::nullopt;
     static_assert(PCRE2_UNSET == Correspondance::NON_DEFINI);
     return Correspondance(pcre2_get_ovector_pointer(donnees), static_cast<std::size_t>(resultat));

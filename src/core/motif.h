@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,12 +39,17 @@ class Correspondance {
     std::size_t nombre_;
 };
 
-// One regular expression compiled once (Unicode-aware, caseless, JIT when available, the JIT
-// on first search: a short-lived program uses few of its patterns) and then shared by every
-// thread; each thread matches with its own match data, kept for the thread's life.
+// One regular expression (Unicode-aware, caseless) shared by every thread; each thread matches
+// with its own match data, kept for the thread's life. It is compiled on its first search and
+// JIT-compiled (when available) only once it has served a few searches: a one-shot command uses
+// few patterns a few times each, and compiling all of them, or JIT-compiling any, would cost it
+// more than its searches do.
 class Motif {
   public:
     enum class Ancrage { libre, ici };
+
+    // Searches interpreted before the pattern is JIT-compiled.
+    static constexpr unsigned RECHERCHES_AVANT_JIT = 8;
 
     explicit Motif(std::string_view source, Ancrage ancrage = Ancrage::libre);
     ~Motif();
@@ -51,19 +58,26 @@ class Motif {
 
     // The leftmost match starting at or after `depuis` (exactly at `depuis` when anchored).
     // `texte` must be well-formed UTF-8 (see TexteUtf8): it is not checked again. A search
-    // that exceeds the engine's backtracking limits counts as no match.
+    // that exceeds the engine's backtracking limits counts as no match. Throws
+    // std::logic_error when the source is not a valid pattern.
     std::optional<Correspondance> chercher(std::string_view texte, std::size_t depuis = 0) const;
 
     // `texte` with every non-overlapping match replaced by `par`.
     std::string remplacer_tout(std::string_view texte, std::string_view par) const;
 
   private:
-    // Whether the JIT is ready, known once `jit_fait_` has run.
+    // The compiled pattern, compiled by the first caller.
+    pcre2_real_code_8* code() const;
+    // Whether this search may use the JIT, compiling it once enough searches were made.
     bool jit_pret() const;
 
-    pcre2_real_code_8* code_;
+    std::string source_;
+    std::uint32_t options_;
+    mutable std::once_flag compile_;
+    mutable pcre2_real_code_8* code_ = nullptr;
+    mutable std::atomic<unsigned> recherches_{0};
     mutable std::once_flag jit_fait_;
-    mutable bool jit_ = false;
+    mutable std::atomic<bool> jit_{false};
 };
 
 }  // namespace qova::core

@@ -163,11 +163,13 @@ inline constexpr std::string_view MOTS_TEMPORELS =
 inline constexpr std::string_view PREFIXES =
     R"(^\s*(?:rappelle[- ]moi\s+(?:de\s+|d')?|pense à\s+|remind me\s+(?:to\s+)?|recu[ée]rdame\s+(?:que\s+)?|(?:rappel|note|reminder|nota|recordatorio)\s*:\s*))";
 // Any time hint. Spanish months, «tarde» and «noche» stand beside the French and English
-// ones: a sentence such as «el 14 de julio a las 10» names a moment as plainly. The pattern
-// only tells whether there is one: its alternatives are regrouped by their first letter.
+// ones: a sentence such as «el 14 de julio a las 10» names a moment as plainly. Noon and
+// midnight in every language are hints too: the analyser reads them, and a sentence whose only
+// time word they are must not lose that time. The pattern only tells whether there is one: its
+// alternatives are regrouped by their first letter.
 inline constexpr std::string_view INDICE_TEMPOREL = R"({DEBUT}(?:{INDICES}))";
 inline constexpr std::string_view INDICES =
-    R"({CHIFFRE}{1,2}\s*[h:]|{CHIFFRE}{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|{CHIFFRE}{1,2}/\d{1,2})";
+    R"({CHIFFRE}{1,2}\s*[h:]|{CHIFFRE}{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|mediod[íi]a|minuit|midnight|medianoche|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|{CHIFFRE}{1,2}/\d{1,2})";
 inline constexpr std::string_view JOUR_SEMAINE =
     R"({DEBUT}(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
 inline constexpr std::string_view MARQUE_HEURE = R"(\d\s*h)";

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include <fcntl.h>
 
 #include "core/fichier_atomique.h"
-#include "platform/journal.h"
+#include "platform/avertissement.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -94,12 +95,12 @@ bool supprimer(const fs::path& chemin, int essais, std::chrono::milliseconds del
         fs::remove(chemin, erreur);  // an absent file is no error
         if (!erreur) return true;
         if (!refus_permission(erreur)) {
-            journal("pinlet.fichiers")->warn("{} : {}", description, erreur.message());
+            avertir("pinlet.fichiers", description + " : " + erreur.message());
             return false;
         }
         if (essai == essais - 1) {
-            journal("pinlet.fichiers")
-                ->warn("{} : abandon après {} essais ({})", description, essais, erreur.message());
+            avertir("pinlet.fichiers", description + " : abandon après " + std::to_string(essais) +
+                                           " essais (" + erreur.message() + ")");
             return false;
         }
         std::this_thread::sleep_for(delai);
@@ -118,9 +119,8 @@ fs::path renommer(const fs::path& src, const fs::path& dst, int essais,
         derniere = erreur;
         std::this_thread::sleep_for(delai);
     }
-    journal("pinlet.fichiers")
-        ->warn("renommage de {} : abandon après {} essais ({})", src.filename().string(), essais,
-               derniere.message());
+    avertir("pinlet.fichiers", "renommage de " + src.filename().string() + " : abandon après " +
+                                   std::to_string(essais) + " essais (" + derniere.message() + ")");
     throw fs::filesystem_error("renommage", src, dst, derniere);
 }
 

@@ -12,6 +12,8 @@
 #include <cxxabi.h>
 #endif
 
+#include "platform/avertissement.h"
+
 namespace qova::platform {
 namespace {
 
@@ -70,6 +72,9 @@ std::shared_ptr<spdlog::logger> journal(const std::string& nom) {
 
 void definir_sorties(std::vector<spdlog::sink_ptr> sorties) {
     distribution()->set_sinks(std::move(sorties));
+    definir_avertisseur([](std::string_view domaine, const std::string& message) {
+        journal(std::string(domaine))->warn("{}", message);
+    });
 }
 
 void vider_sorties() {

@@ -15,7 +15,8 @@ namespace qova::platform {
 // is prepared (those lines go nowhere).
 std::shared_ptr<spdlog::logger> journal(const std::string& nom);
 
-// Replaces the sinks of every logger, present and future (the log preparation calls it).
+// Replaces the sinks of every logger, present and future (the log preparation calls it), and
+// connects the file helpers' warnings (platform/avertissement.h) to the loggers.
 // Safe while other threads log: a line goes wholly to the old sinks or wholly to the new.
 void definir_sorties(std::vector<spdlog::sink_ptr> sorties);
 

@@ -15,8 +15,6 @@ TEST(IndiceTemporel, ReconnaitLesMotsDuTempsMemeEnDebutDeMot) {
         {"Acheter câble réseau", false},
         {"Acheter du pain", false},
         {"message à Paul", false},
-        {"minuit", false},
-        {"midnight", false},
         {"", false},
         {"inviter Paul", true},
         {"envoyer facture", true},
@@ -34,6 +32,14 @@ TEST(IndiceTemporel, ReconnaitLesMotsDuTempsMemeEnDebutDeMot) {
         {"el 14 de julio", true},
         {"a las 8 de la tarde", true},
         {"comprar mayonesa", false},
+        // Noon and midnight, which the analyser reads, in each language.
+        {"déjeuner à midi", true},
+        {"lunch at noon", true},
+        {"comida a mediodía", true},
+        {"comida a mediodia", true},
+        {"minuit", true},
+        {"midnight", true},
+        {"a medianoche", true},
         {"\xff\xfe", false},
         {"\xff"
          "demain",

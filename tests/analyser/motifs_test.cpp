@@ -19,7 +19,7 @@ const char* const HEURE_NUE_CITEE =
     R"(\b(\d{1,2})\s*(?:h\s*(\d{2})?|:(\d{2})(?:\s*(am|pm))?|\s*(am|pm))\b)";
 
 const char* const INDICE_CITE =
-    R"(\b(?:\d{1,2}\s*[h:]|\d{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|\d{1,2}/\d{1,2}))";
+    R"(\b(?:\d{1,2}\s*[h:]|\d{1,2}\s*(?:am|pm)|dans|in|en|dentro|demain|tomorrow|ma[ñn]ana|aujourd|today|hoy|ce soir|tonight|esta noche|matin|morning|midi|noon|mediod[íi]a|minuit|midnight|medianoche|après[- ]midi|afternoon|soir|evening|nuit|night|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo|semaine|week|semana|mois|month|mes\b|prochain|next|pr[óo]ximo|janvier|f[ée]vrier|mars|avril|mai|juin|juillet|ao[ûu]t|septembre|octobre|novembre|d[ée]cembre|january|february|march|april|june|july|august|september|october|november|december|enero|febrero|marzo|abril|mayo\b|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|tarde|noche|\d{1,2}/\d{1,2}))";
 
 // Random texts made of `morceaux`, the same ones for every run.
 template <std::size_t N>
@@ -68,12 +68,13 @@ TEST(MotifsHeure, TrouventCeQueTrouventLesFormesCitees) {
 TEST(MotifIndice, TrouveCeQueTrouveLaFormeCitee) {
     const Motif indice_cite(INDICE_CITE);
     const std::string morceaux[] = {
-        "9",     "15",   "\u0661\u0665", "\u0967", "h",      "H",      ":",
-        "/",     "am",   "PM",           " ",      "\t",     "\u00a0", "-",
-        "x",     "é",    "dans",         "in",     "en",     "demain", "MAÑANA",
-        "après", "midi", "soir",         "ce",     "mes",    "mayo",   "Mai",
-        "s",     "K",    "aujourd'hui",  "lundi",  "Sábado", "next",   "tarde",
-        "noche", "week", "mois",         "mars",   "sept",   "abril"};
+        "9",      "15",       "\u0661\u0665", "\u0967", "h",      "H",      ":",
+        "/",      "am",       "PM",           " ",      "\t",     "\u00a0", "-",
+        "x",      "é",        "dans",         "in",     "en",     "demain", "MAÑANA",
+        "après",  "midi",     "soir",         "ce",     "mes",    "mayo",   "Mai",
+        "s",      "K",        "aujourd'hui",  "lundi",  "Sábado", "next",   "tarde",
+        "noche",  "week",     "mois",         "mars",   "sept",   "abril",  "mediodía",
+        "MINUIT", "midnight", "medianoche",   "mi"};
     for (const auto& texte : textes_au_hasard(morceaux, 20000)) {
         ASSERT_EQ(contient_indice_temporel(texte), indice_cite.chercher(texte).has_value())
             << "«" << texte << "»";
@@ -129,6 +130,28 @@ TEST(MotifsRapides, TrouventCeQueTrouventLesFormesSimples) {
                     << simple << " «" << texte << "»";
             }
         }
+    }
+}
+
+// A pattern is compiled on its first search: a faulty one is still refused, at every search.
+TEST(Motif, UnMotifFautifEstRefuseASaRecherche) {
+    std::string trop_de_groupes;
+    for (std::size_t i = 0; i < Correspondance::GROUPES_MAX; ++i) trop_de_groupes += "(a)";
+    for (const std::string& source : {std::string("(non fermé"), trop_de_groupes}) {
+        const Motif motif(source);
+        EXPECT_THROW(motif.chercher("a"), std::logic_error) << source;
+        EXPECT_THROW(motif.chercher("a"), std::logic_error) << source;
+    }
+}
+
+// Past the searches made before the JIT, matches stay the same.
+TEST(Motif, LesMemesCorrespondancesAvantEtApresLeJit) {
+    const Motif motif(R"((\d+)\s*(h|min))");
+    for (unsigned i = 0; i < 3 * Motif::RECHERCHES_AVANT_JIT; ++i) {
+        const auto c = motif.chercher("dans 12 min, é 3h", 8);
+        ASSERT_TRUE(c) << i;
+        EXPECT_EQ(c->groupe("dans 12 min, é 3h", 1), "3") << i;
+        EXPECT_EQ(c->groupe("dans 12 min, é 3h", 2), "h") << i;
     }
 }
 

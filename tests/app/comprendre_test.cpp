@@ -146,6 +146,28 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
     }
 }
 
+// Noon and midnight are the only time words of these sentences: the analyser reads them, and
+// the reminder keeps that time, with or without a provider.
+TEST_F(ComprendreTest, NoonAndMidnightAloneKeepTheirTime) {
+    const auto midi = utc("2026-12-15T11:00:00Z");
+    const auto minuit = utc("2026-12-15T23:00:00Z");
+    const std::pair<const char*, Comprehension> cas[] = {
+        {"déjeuner avec Léa à midi", {"déjeuner avec Léa", midi}},
+        {"lunch with Bob at noon", {"lunch with Bob", midi}},
+        {"comida con Ana a mediodía", {"comida con Ana", midi}},
+        {"fermer le portail à minuit", {"fermer le portail", minuit}},
+        {"lock the door at midnight", {"lock the door", minuit}},
+        {"sacar la basura a medianoche", {"sacar la basura", minuit}},
+    };
+    for (const auto& [texte, attendu] : cas) {
+        ai::AucuneIA aucune;
+        EXPECT_EQ(_comprendre(texte, aucune, now), attendu) << texte;
+        IAFixe ia(reponse("2026-12-15T18:00:00+01:00"));
+        EXPECT_EQ(_comprendre(texte, ia, now), attendu) << texte;
+        EXPECT_EQ(ia.appels, 0) << texte;
+    }
+}
+
 // Without a provider, understanding skips the hint checks that cannot change its result: it
 // must still give what the whole rule gives (no hint in the sentence: a note; a due time and
 // no hint left in the body: the analyser's result; else the fallback, a past due time moved).
