@@ -62,31 +62,39 @@ pcre2_code* Motif::code() const {
     return code_;
 }
 
-bool Motif::jit_pret() const {
-    if (jit_.load(std::memory_order_acquire)) return true;
-    if (recherches_.fetch_add(1, std::memory_order_relaxed) < RECHERCHES_AVANT_JIT) return false;
-    // Without JIT (unsupported CPU, refused executable memory) the interpreter still serves.
+pcre2_code* Motif::code_jit() const {
+    if (pcre2_code* jit = jit_.load(std::memory_order_acquire)) return jit;
+    if (recherches_.fetch_add(1, std::memory_order_relaxed) < RECHERCHES_AVANT_JIT) return nullptr;
+    // JIT compiling writes into the code it compiles, while other threads may be matching with
+    // it: compile a private copy and publish it once ready. Without JIT (unsupported CPU,
+    // refused executable memory) the interpreter still serves.
     std::call_once(jit_fait_, [this] {
-        jit_.store(pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0, std::memory_order_release);
+        pcre2_code* copie = pcre2_code_copy(code());
+        if (copie != nullptr && pcre2_jit_compile(copie, PCRE2_JIT_COMPLETE) == 0)
+            jit_.store(copie, std::memory_order_release);
+        else
+            pcre2_code_free(copie);
     });
     return jit_.load(std::memory_order_acquire);
 }
 
 Motif::~Motif() {
+    pcre2_code_free(jit_.load());
     pcre2_code_free(code_);
 }
 
 std::optional<Correspondance> Motif::chercher(std::string_view texte, std::size_t depuis) const {
     if (depuis > texte.size()) return std::nullopt;
     pcre2_code* const motif = code();
+    pcre2_code* const jit = code_jit();
     pcre2_match_data* donnees = donnees_du_fil();
     if (donnees == nullptr) return std::nullopt;
     const auto sujet = reinterpret_cast<PCRE2_SPTR>(texte.data());
     // The JIT entry skips the checks pcre2_match repeats on every call; the text is already
     // known to be well-formed.
     const int resultat =
-        jit_pret()
-            ? pcre2_jit_match(motif, sujet, texte.size(), depuis, 0, donnees, nullptr)
+        jit != nullptr
+            ? pcre2_jit_match(jit, sujet, texte.size(), depuis, 0, donnees, nullptr)
             : pcre2_match(motif, sujet, texte.size(), depuis, PCRE2_NO_UTF_CHECK, donnees, nullptr);
     if (resultat <= 0) return std::nullopt;
     static_assert(PCRE2_UNSET == Correspondance::NON_DEFINI);

@@ -68,8 +68,9 @@ class Motif {
   private:
     // The compiled pattern, compiled by the first caller.
     pcre2_real_code_8* code() const;
-    // Whether this search may use the JIT, compiling it once enough searches were made.
-    bool jit_pret() const;
+    // The JIT-compiled copy this search may use, made once enough searches were made; null
+    // while the interpreter serves.
+    pcre2_real_code_8* code_jit() const;
 
     std::string source_;
     std::uint32_t options_;
@@ -77,7 +78,7 @@ class Motif {
     mutable pcre2_real_code_8* code_ = nullptr;
     mutable std::atomic<unsigned> recherches_{0};
     mutable std::once_flag jit_fait_;
-    mutable std::atomic<bool> jit_{false};
+    mutable std::atomic<pcre2_real_code_8*> jit_{nullptr};
 };
 
 }  // namespace qova::core
