@@ -128,10 +128,12 @@ BENCHMARK(BM_ExecJusquaFenetre)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-long rss_ko(pid_t pid) {
+// A "Name:   N kB" line of /proc/PID/status: VmRSS, and its parts RssAnon (heap, stacks) and
+// RssFile (the program's and the libraries' pages).
+long statut_ko(pid_t pid, const std::string& nom) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     for (std::string ligne; std::getline(f, ligne);)
-        if (ligne.rfind("VmRSS:", 0) == 0) return std::stol(ligne.substr(6));
+        if (ligne.rfind(nom + ":", 0) == 0) return std::stol(ligne.substr(nom.size() + 1));
     return 0;
 }
 
@@ -156,7 +158,10 @@ void mesurer_repos(benchmark::State& state, const std::vector<std::string>& argv
     for (auto _ : state) {
         const pid_t pid = lancer_jusqua_carte(argv);
         std::this_thread::sleep_for(10s);
-        state.counters["rss_Mo"] = rss_ko(pid) / 1024.0;
+        state.counters["rss_Mo"] = statut_ko(pid, "VmRSS") / 1024.0;
+        state.counters["anon_Mo"] = statut_ko(pid, "RssAnon") / 1024.0;
+        state.counters["fichiers_Mo"] = statut_ko(pid, "RssFile") / 1024.0;
+        state.counters["fils"] = static_cast<double>(statut_ko(pid, "Threads"));
         const long avant = tics_cpu(pid);
         std::this_thread::sleep_for(60s);
         const double secondes = static_cast<double>(tics_cpu(pid) - avant) / ::sysconf(_SC_CLK_TCK);

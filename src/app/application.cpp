@@ -9,6 +9,7 @@
 #include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
+#include "app/fil_synchro.h"
 #include "app/journal.h"
 #include "app/journal_demarrage.h"
 #include "app/log.h"
@@ -196,6 +197,7 @@ void Application::_arreter() {
     log()->info("arrêt en cours");
     dictee->enregistreur->fermer();
     if (tray) tray->arreter();
+    _arreter_synchro();
     if (!_phrases.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     if (_ia_locale) _ia_locale->arreter();
@@ -217,6 +219,7 @@ void Application::recharger() {
     _construire_ia();
     _construire_dictee();
     synchros = construire_synchros(config);
+    if (synchros.empty()) _arreter_synchro();
     _regler_alertes();
     log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), dictee->moteur->nom());
     _ia_locale_demarrer();

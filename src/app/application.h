@@ -60,6 +60,8 @@ class Widget;
 
 namespace qova::app {
 
+class FilSynchro;
+
 // Owns everything that lives for one run of the desktop application: store and engine,
 // display state, the note window and its channel, the single-instance lock, the timers.
 // Everything but background threads runs on the thread that calls `run`.
@@ -125,8 +127,10 @@ class Application {
     void _rafraichir();
     void _quitter();
     void _demander_arret(int signal);
-    // Starts a sync pass on a background thread unless one runs (synchronisation.cpp).
+    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp).
     void _synchroniser_reseau();
+    // Stops the sync thread, within a bounded wait.
+    void _arreter_synchro();
 
     // Notifications, sound and the reminders that fell due while the memo was away
     // (alertes.cpp).
@@ -207,10 +211,10 @@ class Application {
     int _tick_erreurs = 0;
     FileCommandes _file_cmd;
     Veille _veille;
-    // Companion-service backends, rebuilt at each reload; the flag is shared with the pass
-    // thread, which may outlive the controller.
+    // Companion-service backends, rebuilt at each reload, and the thread that runs their
+    // passes while sync is on.
     Synchros synchros;
-    std::shared_ptr<std::atomic<bool>> _sync_en_cours = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<FilSynchro> _fil_synchro;
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root;

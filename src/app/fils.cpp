@@ -45,15 +45,23 @@ std::string message_de_fin() {
 }  // namespace
 
 void lancer_fil(std::string nom, std::function<void()> travail) {
-    std::thread([nom = std::move(nom), travail = std::move(travail)] {
+    fil_nomme(std::move(nom), std::move(travail)).detach();
+}
+
+std::thread fil_nomme(std::string nom, std::function<void()> travail) {
+    return std::thread([nom = std::move(nom), travail = std::move(travail)] {
         nommer(nom);
-        try {
-            travail();
-        } catch (...) {
-            journaliser_non_geree(fmt::format("exception non gérée dans le thread {}", nom),
-                                  std::current_exception());
-        }
-    }).detach();
+        contenir_exceptions(travail);
+    });
+}
+
+void contenir_exceptions(const std::function<void()>& travail) {
+    try {
+        travail();
+    } catch (...) {
+        journaliser_non_geree(fmt::format("exception non gérée dans le thread {}", nom_du_fil()),
+                              std::current_exception());
+    }
 }
 
 std::string nom_du_fil() {

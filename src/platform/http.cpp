@@ -23,6 +23,7 @@ struct Curl {
     decltype(&curl_easy_perform) easy_perform;
     decltype(&curl_easy_getinfo) easy_getinfo;
     decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_reset) easy_reset;
     decltype(&curl_easy_escape) easy_escape;
     decltype(&curl_free) free;
     decltype(&curl_slist_append) slist_append;
@@ -38,6 +39,7 @@ const Curl& curl() {
             .easy_perform = QOVA_FONCTION_DIFFEREE(bib, curl_easy_perform),
             .easy_getinfo = QOVA_FONCTION_DIFFEREE(bib, curl_easy_getinfo),
             .easy_cleanup = QOVA_FONCTION_DIFFEREE(bib, curl_easy_cleanup),
+            .easy_reset = QOVA_FONCTION_DIFFEREE(bib, curl_easy_reset),
             .easy_escape = QOVA_FONCTION_DIFFEREE(bib, curl_easy_escape),
             .free = QOVA_FONCTION_DIFFEREE(bib, curl_free),
             .slist_append = QOVA_FONCTION_DIFFEREE(bib, curl_slist_append),
@@ -85,6 +87,8 @@ std::string genre_de(CURLcode code) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
             return "delai";
+        case CURLE_ABORTED_BY_CALLBACK:
+            return "interrompu";
         case CURLE_COULDNT_CONNECT:
             return "connexion";
         case CURLE_URL_MALFORMAT:
@@ -187,17 +191,36 @@ int veiller_flux(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return flux.proteger([&] { flux.recepteur->veiller(); }) ? 0 : 1;
 }
 
+// Called at least about once a second during any exchange: how another thread ends one.
+int verifier_interruption(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cible)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 ErreurHttp::ErreurHttp(std::string genre) : std::runtime_error(genre), genre_(std::move(genre)) {}
 
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
-    Poignee poignee(curl().easy_init(), curl().easy_cleanup);
-    if (!poignee) throw ErreurHttp("reseau");
+    return ClientHttp().envoyer(requete, options);
+}
+
+ClientHttp::~ClientHttp() {
+    if (poignee_ != nullptr) curl().easy_cleanup(poignee_);
+}
+
+ReponseHttp ClientHttp::envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
+    if (interrompu_) throw ErreurHttp("interrompu");
+    if (poignee_ == nullptr) {
+        poignee_ = curl().easy_init();
+        if (poignee_ == nullptr) throw ErreurHttp("reseau");
+    } else {
+        // The previous exchange's options go; its live connection stays for this one.
+        curl().easy_reset(poignee_);
+    }
     Reception reception{.taille_max = options.taille_max};
     const Entetes entetes = preparer_entetes(requete);
     const std::string exclusions = sans_proxy();
-    CURL* c = poignee.get();
+    CURL* c = poignee_;
 
     configurer_base(c, requete.url, exclusions, options.fichier_ca);
     curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -207,6 +230,9 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     curl().easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
     curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, recevoir);
     curl().easy_setopt(c, CURLOPT_WRITEDATA, &reception);
+    curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, verifier_interruption);
+    curl().easy_setopt(c, CURLOPT_XFERINFODATA, &interrompu_);
+    curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     if (requete.methode == "POST") {
         curl().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                            static_cast<curl_off_t>(requete.corps.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,28 @@ class ErreurHttp : public std::runtime_error {
 // an answer over `taille_max` ("taille") and any other transport failure ("reseau").
 // Blocking; safe from any thread.
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {});
+
+// Exchanges that keep their connection: a client that speaks to the same server again reuses
+// the connection of its previous exchange instead of opening one per request (a client that
+// polls every few seconds). Each exchange behaves as `envoyer`. One exchange at a time;
+// `interrompre` may be called from any thread.
+class ClientHttp {
+  public:
+    ClientHttp() = default;
+    ~ClientHttp();
+    ClientHttp(const ClientHttp&) = delete;
+    ClientHttp& operator=(const ClientHttp&) = delete;
+
+    ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {});
+    // Ends the exchange under way within about a second and refuses later ones: ErreurHttp
+    // "interrompu".
+    void interrompre() { interrompu_ = true; }
+
+  private:
+    // libcurl's handle, made at the first exchange: holding a client loads nothing.
+    void* poignee_ = nullptr;
+    std::atomic<bool> interrompu_ = false;
+};
 
 // `texte` percent-encoded as one path segment: every byte but the unreserved ones (letters,
 // digits, "-", ".", "_", "~") becomes %XX, so a "/", "?" or "#" cannot change the path.

@@ -28,6 +28,9 @@ class BackendSynchro {
     // Sends the queued decisions, oldest first; the number the source settled. Those not yet
     // delivered stay queued.
     virtual int push(core::Storage& storage) = 0;
+    // Ends the exchange under way soon and refuses later ones (they raise SourceIndisponible),
+    // so that a pass can be stopped; callable from any thread.
+    virtual void interrompre() {}
 };
 
 }  // namespace qova::sync

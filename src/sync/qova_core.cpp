@@ -75,7 +75,7 @@ SynchroQovaCore::SynchroQovaCore(std::string url, std::optional<std::string> hos
 }
 
 std::pair<int, json> SynchroQovaCore::_appel(const std::string& chemin, const std::string& methode,
-                                             const json* corps, double timeout) const {
+                                             const json* corps, double timeout) {
     platform::RequeteHttp requete{.methode = methode, .url = url_ + chemin};
     requete.entetes = {{"Content-Type", "application/json"},
                        {"Accept", "application/json"},
@@ -89,7 +89,7 @@ std::pair<int, json> SynchroQovaCore::_appel(const std::string& chemin, const st
                                         .tronquer = true};
     platform::ReponseHttp reponse;
     try {
-        reponse = platform::envoyer(requete, options);
+        reponse = client_.envoyer(requete, options);
     } catch (const platform::ErreurHttp& erreur) {
         throw SourceIndisponible("Core injoignable : " + erreur.genre());
     }

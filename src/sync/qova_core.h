@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/rappel.h"
+#include "platform/http.h"
 #include "sync/backend.h"
 
 namespace qova::core {
@@ -35,6 +36,7 @@ class SynchroQovaCore : public BackendSynchro {
     std::string nom() const override { return SOURCE; }
     int pull(core::Storage& storage) override;
     int push(core::Storage& storage) override;
+    void interrompre() override { client_.interrompre(); }
 
     const std::string& url() const { return url_; }
     const std::optional<std::string>& host() const { return host_; }
@@ -45,7 +47,7 @@ class SynchroQovaCore : public BackendSynchro {
     std::pair<int, nlohmann::ordered_json> _appel(const std::string& chemin,
                                                   const std::string& methode = "GET",
                                                   const nlohmann::ordered_json* corps = nullptr,
-                                                  double timeout = DELAI_S) const;
+                                                  double timeout = DELAI_S);
 
     // Whether a queued decision names reminder `rappel_id`.
     static bool _action_en_attente(core::Storage& storage, const std::string& rappel_id);
@@ -64,6 +66,8 @@ class SynchroQovaCore : public BackendSynchro {
     std::string url_;
     std::optional<std::string> host_;
     std::string actor_;
+    // Every exchange of this backend goes over the connection it kept from the previous one.
+    platform::ClientHttp client_;
 };
 
 }  // namespace qova::sync

@@ -5,7 +5,29 @@
 namespace qova::test {
 namespace {
 
-class Synchro : public Memo {};
+class Synchro : public Memo {
+  protected:
+    static std::string ligne(const fs::path& fichier) {
+        std::ifstream flux(fichier);
+        std::string texte;
+        std::getline(flux, texte);
+        return texte;
+    }
+    // The running program's threads named "synchro".
+    int fils_synchro() {
+        const std::string pid = ligne(fichier_pid());
+        int n = 0;
+        std::error_code absent;
+        for (const auto& tache : fs::directory_iterator("/proc/" + pid + "/task", absent))
+            n += ligne(tache.path() / "comm") == "synchro";
+        return n;
+    }
+    std::string config_synchro(const ServiceCore& service, bool active) {
+        return R"({"langue": "fr", "onboarding_fait": true, "sync": {"qova_core": {"enabled": )" +
+               std::string(active ? "true" : "false") + R"(, "url": ")" + service.url() +
+               R"(", "interval_seconds": 1}}})";
+    }
+};
 
 TEST_F(Synchro, MirroredAlertsComeAndGoWithTheServiceAndADoneClickReachesIt) {
     ServiceCore service;
@@ -54,6 +76,23 @@ TEST_F(Synchro, AMalformedAnswerIsLoggedAndLaterPassesStillRun) {
     service.poser({{"id", "ok"}, {"body", "Revenu"}});
     service.liste_normale();
     EXPECT_TRUE(attendre_widget("Revenu"));
+}
+
+// The passes run on one thread over one connection; sync turned off in the settings stops it.
+TEST_F(Synchro, PassesShareOneThreadAndConnectionUntilSyncIsTurnedOff) {
+    ServiceCore service;
+    arreter();
+    demarrer_avec(config_synchro(service, true));
+    ASSERT_TRUE(attendre_que([&] { return service.requetes().size() >= 3; }));
+    EXPECT_EQ(service.connexions(), 1u);
+    EXPECT_EQ(fils_synchro(), 1);
+
+    ecrire_fichier(fichier_config(), config_synchro(service, false));
+    ASSERT_TRUE(cliquer_sur("⚙"));
+    ASSERT_TRUE(cliquer_sur(texte_fr("param.enregistrer")));
+    EXPECT_TRUE(attendre_que([&] { return fils_synchro() == 0; }))
+        << "the sync thread outlived sync\n"
+        << lire_fichier(journal());
 }
 
 }  // namespace

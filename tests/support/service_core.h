@@ -4,9 +4,11 @@
 // GET /api/v1/alerts?status=active,snoozed lists the alerts it holds in memory; POST
 // /api/v1/alerts/<id>/acknowledge and …/snooze settle them. Every request is recorded.
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@ class ServiceCore {
         std::string methode, cible, chemin;  // cible: the path as sent, still percent-encoded
         nlohmann::json corps;
         httplib::Headers entetes;
+        int port_client = 0;  // one per connection
         std::string entete(const std::string& nom) const {
             const auto it = entetes.find(nom);
             return it == entetes.end() ? "" : it->second;
@@ -31,6 +34,7 @@ class ServiceCore {
 
     ServiceCore() {
         serveur_.Get("/api/v1/alerts", [this](const httplib::Request& q, httplib::Response& r) {
+            attendre_retard();
             std::lock_guard garde(verrou_);
             noter(q);
             if (liste_forcee_) {
@@ -53,11 +57,20 @@ class ServiceCore {
                               alertes_[q.matches[1]]["status"] = "snoozed";
                           r.set_content("{}", "application/json");
                       });
+        // A client polling every few seconds keeps its connection, as it would with a real
+        // service.
+        serveur_.set_keep_alive_max_count(1000);
+        serveur_.set_keep_alive_timeout(60);
         port_ = serveur_.bind_to_any_port("127.0.0.1");
         fil_ = std::thread([this] { serveur_.listen_after_bind(); });
         while (!serveur_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~ServiceCore() {
+        {
+            std::lock_guard garde(retard_verrou_);
+            fin_ = true;
+        }
+        retard_fini_.notify_all();
         serveur_.stop();
         fil_.join();
     }
@@ -91,6 +104,23 @@ class ServiceCore {
         std::lock_guard garde(verrou_);
         statut_decisions_ = statut;
     }
+    // The list is answered only after this delay (a slow or stuck service).
+    void retarder_liste(std::chrono::milliseconds retard) {
+        std::lock_guard garde(retard_verrou_);
+        retard_liste_ = retard;
+    }
+    // How many list requests have arrived (each waits out the delay first).
+    int retenues() {
+        std::lock_guard garde(retard_verrou_);
+        return retenues_;
+    }
+    // How many connections the requests came over.
+    std::size_t connexions() {
+        std::lock_guard garde(verrou_);
+        std::set<int> ports;
+        for (const auto& q : requetes_) ports.insert(q.port_client);
+        return ports.size();
+    }
     std::vector<Requete> requetes() {
         std::lock_guard garde(verrou_);
         return requetes_;
@@ -103,10 +133,16 @@ class ServiceCore {
     }
 
   private:
+    // Cut short when the service stops, so a stuck answer never holds up the test's end.
+    void attendre_retard() {
+        std::unique_lock verrou(retard_verrou_);
+        ++retenues_;
+        retard_fini_.wait_for(verrou, retard_liste_, [this] { return fin_; });
+    }
     void noter(const httplib::Request& q) {
         requetes_.push_back({q.method, q.target, q.path,
                              q.body.empty() ? nlohmann::json() : nlohmann::json::parse(q.body),
-                             q.headers});
+                             q.headers, q.remote_port});
     }
 
     httplib::Server serveur_;
@@ -116,6 +152,11 @@ class ServiceCore {
     std::map<std::string, nlohmann::json> alertes_;
     std::optional<std::pair<int, std::string>> liste_forcee_;
     int statut_decisions_ = 200;
+    std::mutex retard_verrou_;
+    std::condition_variable retard_fini_;
+    std::chrono::milliseconds retard_liste_{0};
+    int retenues_ = 0;
+    bool fin_ = false;
     std::vector<Requete> requetes_;
 };
 

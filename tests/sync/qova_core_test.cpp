@@ -1,4 +1,5 @@
 #include <chrono>
+#include <future>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "core/temps.h"
+#include "support/attente.h"
 #include "support/service_core.h"
 #include "support/temp_home.h"
 #include "sync/qova_core.h"
@@ -294,6 +296,43 @@ TEST_F(QovaCore, AnErrorAnswerComesWithItsBodyOrAnEmptyMap) {
         EXPECT_EQ(statut, 503);
         EXPECT_EQ(reponse.dump(), attendu.dump());
     }
+}
+
+// A backend polls every few seconds: its exchanges share one connection, and one cut short by
+// an oversized answer is replaced by a new one.
+TEST_F(QovaCore, ExchangesOfOneBackendKeepTheirConnection) {
+    service.poser({{"id", "c"}, {"body", "c"}, {"version", 1}});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(synchro.pull(store), 1);
+    moteur.terminer("qova_core:c");
+    EXPECT_EQ(synchro.push(store), 1);
+    EXPECT_EQ(synchro.pull(store), 0);
+    EXPECT_EQ(service.requetes().size(), 5u);
+    EXPECT_EQ(service.connexions(), 1u);
+
+    service.forcer_liste(200, R"({"alerts": [], "x": ")" + std::string(300000, 'x') + "\"}");
+    EXPECT_THROW(synchro.pull(store), SourceIndisponible);
+    service.liste_normale();
+    EXPECT_EQ(synchro.pull(store), 0);
+    EXPECT_EQ(service.connexions(), 2u);
+}
+
+// Stopping a pass: the exchange under way ends long before its 10-second time-out, and the
+// backend sends nothing more.
+TEST_F(QovaCore, AnInterruptedBackendEndsItsExchangeAndSendsNoMore) {
+    service.retarder_liste(std::chrono::seconds(60));
+    auto pull = std::async(std::launch::async, [&] { return synchro.pull(store); });
+    ASSERT_TRUE(test::attendre_que([&] { return service.retenues() == 1; }));
+    synchro.interrompre();
+    ASSERT_EQ(pull.wait_for(std::chrono::seconds(6)), std::future_status::ready)
+        << "the exchange went on after the interruption";
+    try {
+        pull.get();
+        ADD_FAILURE() << "no error";
+    } catch (const SourceIndisponible& e) {
+        EXPECT_STREQ(e.what(), "Core injoignable : interrompu");
+    }
+    EXPECT_THROW(synchro.pull(store), SourceIndisponible);
+    EXPECT_EQ(service.retenues(), 1);
 }
 
 }  // namespace

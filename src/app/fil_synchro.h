@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/synchronisation.h"
+
+namespace qova::core {
+class Storage;
+}
+
+namespace qova::app {
+
+// The one thread "synchro" that runs the sync passes for the whole time sync is on, one pass at
+// a time: each pass pushes then pulls every backend it was handed, over the connections those
+// backends keep between passes. Passes never overlap and are not queued.
+class FilSynchro {
+  public:
+    // `changement` is called on that thread after a pass that changed the store.
+    FilSynchro(std::shared_ptr<core::Storage> storage, std::function<void()> changement);
+    // Stops the thread as `arreter` does, within ATTENTE_ARRET.
+    ~FilSynchro();
+    FilSynchro(const FilSynchro&) = delete;
+    FilSynchro& operator=(const FilSynchro&) = delete;
+
+    // Starts a pass with `backends` unless one is running; whether it started. A pass keeps
+    // the backends it started with, whatever a reload puts in their place.
+    bool demander(Synchros backends);
+    bool en_cours() const;
+    // Interrupts the exchange under way, ends the thread and joins it, waiting at most `delai`;
+    // whether it ended in time. A thread late beyond that is left to end alone: it owns all it
+    // uses.
+    bool arreter(std::chrono::milliseconds delai);
+
+    static constexpr std::chrono::milliseconds ATTENTE_ARRET{3000};
+
+  private:
+    struct Etat;
+    static void boucle(const std::shared_ptr<Etat>& etat);
+    static void passer(Etat& etat, const Synchros& backends);
+
+    std::shared_ptr<Etat> etat_;
+    std::thread fil_;
+};
+
+}  // namespace qova::app
