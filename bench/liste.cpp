@@ -29,7 +29,7 @@ EcranPrive& ecran() {
     return e;
 }
 
-core::Rappel rappel(int n, const std::string& statut, std::optional<core::Instant> echeance) {
+core::Rappel rappel(int n, core::Statut statut, std::optional<core::Instant> echeance) {
     core::ChampsRappel c;
     c.id = "loc_" + std::to_string(n);
     c.body = "rappel numéro " + std::to_string(n) + " : appeler le garage pour la voiture";
@@ -37,7 +37,7 @@ core::Rappel rappel(int n, const std::string& statut, std::optional<core::Instan
     if (echeance)
         c.due_at = core::iso(*echeance);
     else
-        c.kind = "voro";
+        c.kind = core::Nature::voro;
     return core::Rappel(c);
 }
 
@@ -48,10 +48,13 @@ struct Listes {
 Listes mille() {
     Listes l;
     const auto maintenant = core::maintenant_utc();
-    for (int i = 0; i < 10; ++i) l.sonnent.push_back(rappel(i, "active", maintenant - 60s));
+    for (int i = 0; i < 10; ++i)
+        l.sonnent.push_back(rappel(i, core::Statut::active, maintenant - 60s));
     for (int i = 10; i < 500; ++i)
-        l.a_venir.push_back(rappel(i, "scheduled", maintenant + std::chrono::minutes(i)));
-    for (int i = 500; i < 1000; ++i) l.notes.push_back(rappel(i, "scheduled", std::nullopt));
+        l.a_venir.push_back(
+            rappel(i, core::Statut::scheduled, maintenant + std::chrono::minutes(i)));
+    for (int i = 500; i < 1000; ++i)
+        l.notes.push_back(rappel(i, core::Statut::scheduled, std::nullopt));
     return l;
 }
 

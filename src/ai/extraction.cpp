@@ -11,8 +11,6 @@
 namespace qova::ai {
 namespace {
 
-constexpr const char* SEVERITES[] = {"normal", "important", "urgent"};
-
 std::optional<std::string> due_at_lisible(const Json& objet) {
     const auto it = objet.find("due_at");
     if (it == objet.end() || !it->is_string()) return std::nullopt;
@@ -21,12 +19,11 @@ std::optional<std::string> due_at_lisible(const Json& objet) {
     return texte;
 }
 
-std::string severite(const Json& objet) {
+core::Niveau severite(const Json& objet) {
     const auto it = objet.find("severity");
     if (it != objet.end() && it->is_string())
-        for (const char* s : SEVERITES)
-            if (*it == s) return s;
-    return "normal";
+        if (const auto niveau = core::niveau_depuis(it->get<std::string>())) return *niveau;
+    return core::Niveau::normal;
 }
 
 // A UTC offset or "Z" after the date part.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/rappel.h"
 #include "core/temps.h"
 
 namespace qova::ai {
@@ -18,12 +19,12 @@ struct ResultatTest {
 };
 
 // What a provider read in a sentence. `due_at` is the timestamp text as the model wrote it
-// (absent when it gave none or nothing readable); `severity` is "normal", "important" or "urgent".
+// (absent when it gave none or nothing readable).
 struct ReponseIA {
     std::string body;
     std::string title;
     std::optional<std::string> due_at;
-    std::string severity = "normal";
+    core::Niveau severity = core::Niveau::normal;
 
     bool operator==(const ReponseIA&) const = default;
 };

@@ -98,9 +98,10 @@ int note(const Demande& d, Contexte& c) {
     const auto analyse = core::analyser(joindre(d.mots), maintenant);
     std::optional<core::Instant> due = analyse.due_at;
     if (d.dans) due = maintenant + _duree(*d.dans);
-    const auto r = c.moteur.creer(analyse.body, "", due, d.niveau);
-    c.out << r.id << "  " << r.kind << "  " << r.status << "  " << r.due_at.value_or("sans heure")
-          << "  " << controles_echappes(r.body) << '\n';
+    // The option's check admits only the known levels.
+    const auto r = c.moteur.creer(analyse.body, "", due, core::niveau_depuis(d.niveau).value());
+    c.out << r.id << "  " << core::texte(r.kind) << "  " << core::texte(r.status) << "  "
+          << r.due_at.value_or("sans heure") << "  " << controles_echappes(r.body) << '\n';
     return 0;
 }
 
@@ -124,8 +125,8 @@ int liste(Contexte& c) {
     fmt::memory_buffer sortie;
     c.storage.parcourir([&](const core::Rappel& r) {
         colonne(sortie, r.id, 32);
-        colonne(sortie, r.kind, 8);
-        colonne(sortie, r.status, 9);
+        colonne(sortie, core::texte(r.kind), 8);
+        colonne(sortie, core::texte(r.status), 9);
         colonne(sortie, r.source, 9);
         colonne(sortie, r.due_at.value_or("-"), 20);
         sortie.append(controles_echappes(core::premiers_caracteres(r.body, 60)));
@@ -142,7 +143,7 @@ int liste(Contexte& c) {
 int terminer(const Demande& d, Contexte& c) {
     try {
         const auto r = c.moteur.terminer(d.id);
-        c.out << controles_echappes(r.id) << " → " << r.status << '\n';
+        c.out << controles_echappes(r.id) << " → " << core::texte(r.status) << '\n';
         return 0;
     } catch (const core::RappelInconnu&) {
         c.out << "rappel inconnu : " << controles_echappes(d.id) << '\n';

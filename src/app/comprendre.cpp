@@ -62,8 +62,7 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
 
     log()->info("échéance comprise par {} : {}", ia.dernier_utilise().value_or(ia.nom()),
                 core::iso(*echeance));
-    return {reponse->body.empty() ? local.body : reponse->body, echeance,
-            reponse->severity.empty() ? "normal" : reponse->severity, true};
+    return {reponse->body.empty() ? local.body : reponse->body, echeance, reponse->severity, true};
 }
 
 std::string _message_creation(const core::Rappel& r) {

@@ -17,7 +17,7 @@ namespace qova::app {
 struct Comprehension {
     std::string body;
     std::optional<core::Instant> due_at;
-    std::string severity = "normal";
+    core::Niveau severity = core::Niveau::normal;
     bool par_ia = false;
 
     bool operator==(const Comprehension&) const = default;

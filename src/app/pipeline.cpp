@@ -57,7 +57,7 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
         _rendre_phrase(fil, texte, erreur);
         return;
     }
-    log()->info("créé {} ({}, {})", r->id, r->kind, c.par_ia ? "ia" : "sans ia");
+    log()->info("créé {} ({}, {})", r->id, core::texte(r->kind), c.par_ia ? "ia" : "sans ia");
     _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);
 }
 

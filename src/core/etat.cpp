@@ -14,20 +14,20 @@ bool EtatPinlet::rappels(const std::vector<Rappel>& visibles, bool nouveau) {
     index_ = trouve == ids_.end() ? 0 : static_cast<int>(trouve - ids_.begin());
 
     if (ids_.empty()) {
-        if (etat_ == ALERTE) etat_ = NORMAL;
+        if (etat_ == Affichage::alerte) etat_ = Affichage::normal;
         return false;
     }
-    if (etat_ == MASQUE && !nouveau) return false;
-    etat_ = ALERTE;
+    if (etat_ == Affichage::masque && !nouveau) return false;
+    etat_ = Affichage::alerte;
     return nouveau;
 }
 
 void EtatPinlet::masquer() {
-    etat_ = MASQUE;
+    etat_ = Affichage::masque;
 }
 
 void EtatPinlet::montrer() {
-    etat_ = ids_.empty() ? NORMAL : ALERTE;
+    etat_ = ids_.empty() ? Affichage::normal : Affichage::alerte;
 }
 
 int EtatPinlet::suivant() {

@@ -13,9 +13,7 @@ namespace qova::core {
 // left hidden. Lives on the user-interface thread only and is never persisted.
 class EtatPinlet {
   public:
-    static constexpr const char* NORMAL = "normal";
-    static constexpr const char* MASQUE = "masque";
-    static constexpr const char* ALERTE = "alerte";
+    enum class Affichage { normal, masque, alerte };
 
     // Takes the current ringing list and whether a reminder in it was not ringing before;
     // true when the window must be woken.
@@ -26,14 +24,14 @@ class EtatPinlet {
     int suivant();
     int precedent();
 
-    const std::string& etat() const { return etat_; }
+    Affichage etat() const { return etat_; }
     int index() const { return index_; }
-    bool visible() const { return etat_ != MASQUE; }
+    bool visible() const { return etat_ != Affichage::masque; }
     std::optional<std::string> courant_id() const;
     int total() const { return static_cast<int>(ids_.size()); }
 
   private:
-    std::string etat_ = NORMAL;
+    Affichage etat_ = Affichage::normal;
     int index_ = 0;
     std::vector<std::string> ids_;
 };

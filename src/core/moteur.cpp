@@ -11,10 +11,15 @@ namespace {
 
 using namespace std::chrono;
 
-int rang(const std::string& severity) {
-    if (severity == "urgent") return 0;
-    if (severity == "important") return 1;
-    if (severity == "normal") return 2;
+int rang(Niveau severity) {
+    switch (severity) {
+        case Niveau::urgent:
+            return 0;
+        case Niveau::important:
+            return 1;
+        case Niveau::normal:
+            return 2;
+    }
     return 3;
 }
 
@@ -22,9 +27,9 @@ int rang(const std::string& severity) {
 // past the last writable instant is held there, so that it never reads back as past.
 void echoir(Rappel& r, Instant moment, Instant maintenant) {
     moment = std::min(moment, PLUS_TARD);
-    r.kind = RAPPEL;
+    r.kind = Nature::reminder;
     r.due_at = iso(moment);
-    r.status = moment <= maintenant ? "active" : "scheduled";
+    r.status = moment <= maintenant ? Statut::active : Statut::scheduled;
 }
 
 }  // namespace
@@ -43,13 +48,13 @@ MoteurRappels::MoteurRappels(Storage& storage, Horloge now)
     : storage_(storage), now_(std::move(now)) {}
 
 Rappel MoteurRappels::creer(const std::string& body, const std::string& title, Echeance due_at,
-                            const std::string& severity) {
+                            Niveau severity) {
     std::lock_guard verrou(verrou_);
     Instant maintenant = now_();
     ChampsRappel champs{.body = body, .title = title, .severity = severity};
     champs.created_at = champs.updated_at = iso(maintenant);
     if (!due_at.moment) {
-        champs.kind = VORO;
+        champs.kind = Nature::voro;
         return storage_.upsert(Rappel(std::move(champs)));
     }
     Rappel r(std::move(champs));
@@ -69,8 +74,8 @@ Rappel MoteurRappels::modifier(const std::string& rappel_id, const std::optional
         }
         if (effacer_echeance) {
             r.due_at.reset();
-            r.kind = VORO;
-            r.status = "scheduled";
+            r.kind = Nature::voro;
+            r.status = Statut::scheduled;
         } else if (due_at.moment) {
             echoir(r, *due_at.moment, now_());
             r.hidden_until.reset();
@@ -88,7 +93,7 @@ std::vector<Rappel> MoteurRappels::tick() {
     if (!storage_.lister_echus(maintenant).empty()) {
         storage_.transaction([&] {
             for (Rappel& r : storage_.lister_echus(maintenant)) {
-                r.status = "active";
+                r.status = Statut::active;
                 r.hidden_until.reset();
                 storage_.upsert(std::move(r));
             }
@@ -113,7 +118,7 @@ void garder_le_plus_tot(std::optional<Instant>& plus_tot, std::optional<Instant>
 std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant,
                                               std::optional<Instant>* fin_masquage) {
     std::vector<Rappel> liste;
-    for (Rappel& r : storage_.lister({"active"})) {
+    for (Rappel& r : storage_.lister({texte(Statut::active)})) {
         if (r.visible(maintenant))
             liste.push_back(std::move(r));
         else if (fin_masquage)
@@ -135,7 +140,8 @@ std::vector<Rappel> MoteurRappels::a_venir() {
 
 std::vector<Rappel> MoteurRappels::lister_a_venir() {
     // Kinds are validated on reading, so "not a memo" is kind "reminder".
-    return storage_.lister({"scheduled", "snoozed"}, "", std::string(RAPPEL));
+    return storage_.lister({texte(Statut::scheduled), texte(Statut::snoozed)}, "",
+                           texte(Nature::reminder));
 }
 
 std::vector<Rappel> MoteurRappels::notes() {
@@ -144,7 +150,7 @@ std::vector<Rappel> MoteurRappels::notes() {
 }
 
 std::vector<Rappel> MoteurRappels::lister_notes() {
-    return storage_.lister({"scheduled"}, "", std::string(VORO));
+    return storage_.lister({texte(Statut::scheduled)}, "", texte(Nature::voro));
 }
 
 Instantane MoteurRappels::instantane() {
@@ -162,7 +168,7 @@ Instantane MoteurRappels::instantane() {
 
 Rappel MoteurRappels::terminer(const std::string& rappel_id) {
     return mettre_a_jour(rappel_id, [&](Rappel& r) {
-        r.status = "done";
+        r.status = Statut::done;
         r.hidden_until.reset();
         journaliser_action(r, "acknowledge");
     });
@@ -185,8 +191,8 @@ Rappel MoteurRappels::reporter(const std::string& rappel_id, int seconds) {
         REPORTS_AUTORISES.end())
         throw std::invalid_argument("Report autorisé : 5, 10, 30 ou 60 minutes");
     return mettre_a_jour(rappel_id, [&](Rappel& r) {
-        r.status = "snoozed";
-        r.kind = RAPPEL;
+        r.status = Statut::snoozed;
+        r.kind = Nature::reminder;
         r.due_at = iso(now_() + std::chrono::seconds{seconds});
         r.hidden_until.reset();
         journaliser_action(r, "snooze", seconds);
@@ -196,8 +202,8 @@ Rappel MoteurRappels::reporter(const std::string& rappel_id, int seconds) {
 Rappel MoteurRappels::reporter_a(const std::string& rappel_id, Instant moment) {
     return mettre_a_jour(rappel_id, [&](Rappel& r) {
         auto attente = std::max<std::int64_t>(0, duration_cast<seconds>(moment - now_()).count());
-        r.status = attente > 0 ? "snoozed" : "active";
-        r.kind = RAPPEL;
+        r.status = attente > 0 ? Statut::snoozed : Statut::active;
+        r.kind = Nature::reminder;
         r.due_at = iso(moment);
         r.hidden_until.reset();
         journaliser_action(r, "snooze", attente);
@@ -214,7 +220,7 @@ int MoteurRappels::afficher_tout() {
     std::lock_guard verrou(verrou_);
     int changes = 0;
     storage_.transaction([&] {
-        for (Rappel& r : storage_.lister({"active"})) {
+        for (Rappel& r : storage_.lister({texte(Statut::active)})) {
             if (!r.hidden_until) continue;
             r.hidden_until.reset();
             storage_.upsert(std::move(r));

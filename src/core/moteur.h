@@ -70,7 +70,7 @@ class MoteurRappels {
     // A memo without a due time (text that cannot be read counts as none), otherwise a
     // reminder, ringing at once when its due time has come.
     Rappel creer(const std::string& body, const std::string& title = "", Echeance due_at = {},
-                 const std::string& severity = "normal");
+                 Niveau severity = Niveau::normal);
     // Changes the text and the due time of a local reminder only; a due-time text that cannot be
     // read is refused (std::invalid_argument) and nothing changes.
     Rappel modifier(const std::string& rappel_id, const std::optional<std::string>& body = {},

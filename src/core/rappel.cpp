@@ -14,9 +14,12 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-template <size_t N>
-bool parmi(const std::array<std::string_view, N>& valeurs, const std::string& valeur) {
-    return std::find(valeurs.begin(), valeurs.end(), valeur) != valeurs.end();
+// The enumerator whose text form, in `formes`, is `texte`.
+template <typename E, size_t N>
+std::optional<E> depuis(const std::array<std::string_view, N>& formes, std::string_view texte) {
+    const auto it = std::find(formes.begin(), formes.end(), texte);
+    if (it == formes.end()) return std::nullopt;
+    return static_cast<E>(it - formes.begin());
 }
 
 [[noreturn]] void mauvais_type(const char* champ, const char* attendu) {
@@ -61,21 +64,28 @@ json ou_null(const std::optional<std::string>& valeur) {
 
 }  // namespace
 
+std::optional<Statut> statut_depuis(std::string_view texte) {
+    return depuis<Statut>(STATUTS, texte);
+}
+std::optional<Niveau> niveau_depuis(std::string_view texte) {
+    return depuis<Niveau>(NIVEAUX, texte);
+}
+std::optional<Nature> nature_depuis(std::string_view texte) {
+    return depuis<Nature>(NATURES, texte);
+}
+
 Rappel::Rappel(ChampsRappel c)
     : body(sans_blancs(c.body)),
       title(std::move(c.title)),
-      severity(std::move(c.severity)),
-      status(std::move(c.status)),
+      severity(c.severity),
+      status(c.status),
       due_at(std::move(c.due_at)),
       source(std::move(c.source)),
       remote_id(std::move(c.remote_id)),
       remote_version(c.remote_version),
       hidden_until(std::move(c.hidden_until)),
-      kind(std::move(c.kind)) {
+      kind(c.kind) {
     if (body.empty()) throw std::invalid_argument("Un rappel doit avoir un texte");
-    if (!parmi(NIVEAUX, severity)) throw std::invalid_argument("Niveau inconnu");
-    if (!parmi(STATUTS, status)) throw std::invalid_argument("Statut inconnu");
-    if (!parmi(NATURES, kind)) throw std::invalid_argument("Nature inconnue");
     id = c.id ? std::move(*c.id) : nouvel_id_local();
     if (!c.created_at || !c.updated_at) {
         std::string maintenant = iso(maintenant_utc());
@@ -87,18 +97,33 @@ Rappel::Rappel(ChampsRappel c)
     }
 }
 
+Rappel Rappel::depuis_textes(ChampsRappel c, std::string_view severity, std::string_view status,
+                             std::string_view kind) {
+    const auto niveau = niveau_depuis(severity);
+    const auto statut = statut_depuis(status);
+    const auto nature = nature_depuis(kind);
+    c.severity = niveau.value_or(c.severity);
+    c.status = statut.value_or(c.status);
+    c.kind = nature.value_or(c.kind);
+    Rappel r(std::move(c));  // an empty body is reported first
+    if (!niveau) throw std::invalid_argument("Niveau inconnu");
+    if (!statut) throw std::invalid_argument("Statut inconnu");
+    if (!nature) throw std::invalid_argument("Nature inconnue");
+    return r;
+}
+
 json Rappel::to_dict() const {
     json d = json::object();
     d["body"] = body;
     d["title"] = title;
-    d["severity"] = severity;
-    d["status"] = status;
+    d["severity"] = std::string(texte(severity));
+    d["status"] = std::string(texte(status));
     d["due_at"] = ou_null(due_at);
     d["source"] = source;
     d["remote_id"] = ou_null(remote_id);
     d["remote_version"] = remote_version ? json(*remote_version) : json();
     d["hidden_until"] = ou_null(hidden_until);
-    d["kind"] = kind;
+    d["kind"] = std::string(texte(kind));
     d["id"] = id;
     d["created_at"] = created_at;
     d["updated_at"] = updated_at;
@@ -112,14 +137,15 @@ Rappel Rappel::from_dict(const json& dict) {
     if (auto it = dict.find("body"); it != dict.end() && !it->is_null())
         texte(dict, "body", c.body);
     texte(dict, "title", c.title);
-    texte(dict, "severity", c.severity);
-    texte(dict, "status", c.status);
+    std::string severity(texte(c.severity)), status(texte(c.status)), kind(texte(c.kind));
+    texte(dict, "severity", severity);
+    texte(dict, "status", status);
     texte(dict, "due_at", c.due_at);
     texte(dict, "source", c.source);
     texte(dict, "remote_id", c.remote_id);
     entier(dict, "remote_version", c.remote_version);
     texte(dict, "hidden_until", c.hidden_until);
-    texte(dict, "kind", c.kind);
+    texte(dict, "kind", kind);
     std::string valeur;
     auto facultatif = [&](const char* champ, std::optional<std::string>& cible) {
         if (dict.contains(champ)) {
@@ -130,7 +156,7 @@ Rappel Rappel::from_dict(const json& dict) {
     facultatif("id", c.id);
     facultatif("created_at", c.created_at);
     facultatif("updated_at", c.updated_at);
-    return Rappel(std::move(c));
+    return depuis_textes(std::move(c), severity, status, kind);
 }
 
 std::optional<Instant> Rappel::echeance() const {
@@ -139,11 +165,11 @@ std::optional<Instant> Rappel::echeance() const {
 }
 
 bool Rappel::a_venir() const {
-    return kind == RAPPEL && (status == "scheduled" || status == "snoozed");
+    return kind == Nature::reminder && (status == Statut::scheduled || status == Statut::snoozed);
 }
 
 bool Rappel::visible(Instant maintenant) const {
-    if (status != "active") return false;
+    if (status != Statut::active) return false;
     if (!hidden_until) return true;
     auto fin = depuis_iso(*hidden_until);
     return !fin || *fin <= maintenant;

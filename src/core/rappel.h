@@ -13,12 +13,32 @@
 
 namespace qova::core {
 
+// Where a record is in its life, how loud it rings, and whether it is a memo ("voro") or a
+// reminder. Each has one text form, the one stored, exported and shown; the tables below give it
+// in the order of the enumerators.
+enum class Statut { scheduled, active, snoozed, done, cancelled };
+enum class Niveau { normal, important, urgent };
+enum class Nature { voro, reminder };
+
 inline constexpr std::array<std::string_view, 5> STATUTS{"scheduled", "active", "snoozed", "done",
                                                          "cancelled"};
 inline constexpr std::array<std::string_view, 3> NIVEAUX{"normal", "important", "urgent"};
-inline constexpr std::string_view VORO = "voro";
-inline constexpr std::string_view RAPPEL = "reminder";
-inline constexpr std::array<std::string_view, 2> NATURES{VORO, RAPPEL};
+inline constexpr std::array<std::string_view, 2> NATURES{"voro", "reminder"};
+
+constexpr std::string_view texte(Statut s) {
+    return STATUTS[static_cast<std::size_t>(s)];
+}
+constexpr std::string_view texte(Niveau n) {
+    return NIVEAUX[static_cast<std::size_t>(n)];
+}
+constexpr std::string_view texte(Nature n) {
+    return NATURES[static_cast<std::size_t>(n)];
+}
+// The value of a text form; absent for any other text.
+std::optional<Statut> statut_depuis(std::string_view texte);
+std::optional<Niveau> niveau_depuis(std::string_view texte);
+std::optional<Nature> nature_depuis(std::string_view texte);
+
 inline constexpr std::string_view SOURCE_LOCALE = "local";
 // The only snooze lengths, in seconds (5, 10, 30 and 60 minutes): the snooze menu offers
 // them all, a notification's snooze button the second.
@@ -30,14 +50,14 @@ inline constexpr int REPORT_NOTIFICATION = REPORTS_AUTORISES[1];
 struct ChampsRappel {
     std::string body;
     std::string title;
-    std::string severity{"normal"};
-    std::string status{"scheduled"};
+    Niveau severity = Niveau::normal;
+    Statut status = Statut::scheduled;
     std::optional<std::string> due_at;
     std::string source{SOURCE_LOCALE};
     std::optional<std::string> remote_id;
     std::optional<std::int64_t> remote_version;
     std::optional<std::string> hidden_until;
-    std::string kind{RAPPEL};
+    Nature kind = Nature::reminder;
     std::optional<std::string> id;
     std::optional<std::string> created_at;
     std::optional<std::string> updated_at;
@@ -48,21 +68,26 @@ struct ChampsRappel {
 struct Rappel {
     std::string body;
     std::string title;
-    std::string severity;
-    std::string status;
+    Niveau severity;
+    Statut status;
     std::optional<std::string> due_at;
     std::string source;
     std::optional<std::string> remote_id;
     std::optional<std::int64_t> remote_version;
     std::optional<std::string> hidden_until;
-    std::string kind;
+    Nature kind;
     std::string id;
     std::string created_at;
     std::string updated_at;
 
-    // Validates at once (body, then severity, status, kind); the first failure throws
-    // std::invalid_argument with its message. Fields changed later are not checked again.
+    // Validates the body at once (std::invalid_argument when empty once trimmed). Fields
+    // changed later are not checked again.
     explicit Rappel(ChampsRappel champs);
+    // Built from fields whose severity, status and kind are still text, as read from a file or
+    // the database: checked in the order body, severity, status, kind; the first failure throws
+    // std::invalid_argument with its message.
+    static Rappel depuis_textes(ChampsRappel champs, std::string_view severity,
+                                std::string_view status, std::string_view kind);
 
     // The map form: the thirteen fields in order, null for absent values.
     nlohmann::ordered_json to_dict() const;
@@ -71,7 +96,7 @@ struct Rappel {
     static Rappel from_dict(const nlohmann::ordered_json& dict);
 
     bool est_local() const { return source == SOURCE_LOCALE; }
-    bool est_voro() const { return kind == VORO; }
+    bool est_voro() const { return kind == Nature::voro; }
     // `due_at` read by `depuis_iso`; absent when missing or unreadable.
     std::optional<Instant> echeance() const;
     // A reminder waiting to ring.

@@ -58,14 +58,14 @@ void ecrire(SQLite::Statement& st, const Rappel& r) {
     st.reset();
     st.bind(":body", r.body);
     st.bind(":title", r.title);
-    st.bind(":severity", r.severity);
-    st.bind(":status", r.status);
+    st.bind(":severity", std::string(texte(r.severity)));
+    st.bind(":status", std::string(texte(r.status)));
     lier(st, ":due_at", r.due_at);
     st.bind(":source", r.source);
     lier(st, ":remote_id", r.remote_id);
     lier(st, ":remote_version", r.remote_version);
     lier(st, ":hidden_until", r.hidden_until);
-    st.bind(":kind", r.kind);
+    st.bind(":kind", std::string(texte(r.kind)));
     st.bind(":id", r.id);
     st.bind(":created_at", r.created_at);
     st.bind(":updated_at", r.updated_at);
@@ -133,19 +133,19 @@ class Selection {
 
     // The record of the current row, validated like any record built from its map form.
     Rappel rappel() const {
-        return Rappel({.body = texte(0),
-                       .title = texte(1),
-                       .severity = texte(2),
-                       .status = texte(3),
-                       .due_at = facultatif(4),
-                       .source = texte(5),
-                       .remote_id = facultatif(6),
-                       .remote_version = entier(7),
-                       .hidden_until = facultatif(8),
-                       .kind = texte(9),
-                       .id = texte(10),
-                       .created_at = texte(11),
-                       .updated_at = texte(12)});
+        // Read column by column, so the first unreadable one is the one reported.
+        ChampsRappel c{.body = texte(0), .title = texte(1)};
+        const std::string severity = texte(2), status = texte(3);
+        c.due_at = facultatif(4);
+        c.source = texte(5);
+        c.remote_id = facultatif(6);
+        c.remote_version = entier(7);
+        c.hidden_until = facultatif(8);
+        const std::string kind = texte(9);
+        c.id = texte(10);
+        c.created_at = texte(11);
+        c.updated_at = texte(12);
+        return Rappel::depuis_textes(std::move(c), severity, status, kind);
     }
 
     int type(int i) const { return sqlite3_column_type(st_, index_[i]); }
@@ -543,16 +543,16 @@ std::optional<Rappel> Storage::par_remote(const std::string& source, const std::
     return trouve;
 }
 
-std::vector<Rappel> Storage::lister(const std::vector<std::string>& statuts,
-                                    const std::string& source, const std::string& kind) {
+std::vector<Rappel> Storage::lister(const std::vector<std::string_view>& statuts,
+                                    const std::string& source, std::string_view kind) {
     std::vector<Rappel> lignes;
     parcourir([&](Rappel r) { lignes.push_back(std::move(r)); }, statuts, source, kind);
     return lignes;
 }
 
 void Storage::parcourir(const std::function<void(Rappel)>& ligne,
-                        const std::vector<std::string>& statuts, const std::string& source,
-                        const std::string& kind) {
+                        const std::vector<std::string_view>& statuts, const std::string& source,
+                        std::string_view kind) {
     std::string sql = SELECTION;
     std::vector<std::string> conditions;
     if (!statuts.empty()) {
@@ -586,7 +586,7 @@ std::vector<Rappel> Storage::lister_echus(Instant maintenant) {
                                        "AND kind = ? AND qova_echu(due_at, ?)" +
                                        ORDRE)
                          .lier(SOURCE_LOCALE)
-                         .lier(RAPPEL)
+                         .lier(texte(Nature::reminder))
                          .lier(std::int64_t{maintenant.time_since_epoch().count()})
                          .lignes();
         },

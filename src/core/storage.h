@@ -100,13 +100,13 @@ class Storage {
     std::optional<Rappel> par_remote(const std::string& source, const std::string& remote_id);
     // Each filter applies only when not empty; ordered by due time (or creation time), creation
     // time, id, all compared as text.
-    std::vector<Rappel> lister(const std::vector<std::string>& statuts = {},
-                               const std::string& source = "", const std::string& kind = "");
+    std::vector<Rappel> lister(const std::vector<std::string_view>& statuts = {},
+                               const std::string& source = "", std::string_view kind = "");
     // The same rows handed one by one to `ligne`, inside the read: a listing of many thousands
     // holds none of them.
     void parcourir(const std::function<void(Rappel)>& ligne,
-                   const std::vector<std::string>& statuts = {}, const std::string& source = "",
-                   const std::string& kind = "");
+                   const std::vector<std::string_view>& statuts = {},
+                   const std::string& source = "", std::string_view kind = "");
     // The local reminders ("scheduled" or "snoozed", not memos) whose due time is absent,
     // unreadable or reached at `maintenant`, in the order of `lister`.
     std::vector<Rappel> lister_echus(Instant maintenant);

@@ -12,12 +12,12 @@ namespace qova::sync {
 namespace {
 
 // The service's statuses that differ from or match ours; anything else rings.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> STATUTS{{
-    {"active", "active"},
-    {"snoozed", "snoozed"},
-    {"scheduled", "scheduled"},
-    {"acknowledged", "done"},
-    {"cancelled", "cancelled"},
+constexpr std::array<std::pair<std::string_view, core::Statut>, 5> STATUTS{{
+    {"active", core::Statut::active},
+    {"snoozed", core::Statut::snoozed},
+    {"scheduled", core::Statut::scheduled},
+    {"acknowledged", core::Statut::done},
+    {"cancelled", core::Statut::cancelled},
 }};
 
 }  // namespace
@@ -29,18 +29,15 @@ std::string texte_de(const Alerte& alerte, const char* cle) {
     return it->dump();
 }
 
-std::string statut_local(const Alerte& alerte) {
+core::Statut statut_local(const Alerte& alerte) {
     const std::string statut = texte_de(alerte, "status");
     for (const auto& [distant, local] : STATUTS)
-        if (statut == distant) return std::string(local);
-    return "active";
+        if (statut == distant) return local;
+    return core::Statut::active;
 }
 
-std::string severite(const Alerte& alerte) {
-    const std::string niveau = texte_de(alerte, "severity");
-    const bool connu =
-        std::find(core::NIVEAUX.begin(), core::NIVEAUX.end(), niveau) != core::NIVEAUX.end();
-    return connu ? niveau : "normal";
+core::Niveau severite(const Alerte& alerte) {
+    return core::niveau_depuis(texte_de(alerte, "severity")).value_or(core::Niveau::normal);
 }
 
 std::string corps_affiche(const Alerte& alerte) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/rappel.h"
+
 namespace qova::sync {
 
 using Alerte = nlohmann::ordered_json;
@@ -16,10 +18,10 @@ using Alerte = nlohmann::ordered_json;
 std::string texte_de(const Alerte& alerte, const char* cle);
 
 // The local status of the service's "status": unknown values and a missing one are "active".
-std::string statut_local(const Alerte& alerte);
+core::Statut statut_local(const Alerte& alerte);
 
 // The service's "severity" when it is one the store knows, else "normal".
-std::string severite(const Alerte& alerte);
+core::Niveau severite(const Alerte& alerte);
 
 // The body shown: "body", else "title", trimmed; "Rappel" when both are empty.
 std::string corps_affiche(const Alerte& alerte);

@@ -157,7 +157,7 @@ std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage
     r.body = corps;
     r.title = texte_de(alerte, "title");
     r.severity = severite(alerte);
-    r.kind = std::string(core::RAPPEL);
+    r.kind = core::Nature::reminder;
     const auto version_distante = version(alerte);
     if (!decision_en_attente) {
         if (stocke && stocke->remote_version != version_distante) r.hidden_until.reset();
@@ -172,10 +172,13 @@ std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage
 std::vector<core::Rappel> SynchroQovaCore::disparues(core::Storage& storage,
                                                      const std::vector<std::string>& vus) {
     std::vector<core::Rappel> finies;
-    for (core::Rappel& r : storage.lister({"active", "snoozed", "scheduled"}, SOURCE)) {
+    for (core::Rappel& r :
+         storage.lister({core::texte(core::Statut::active), core::texte(core::Statut::snoozed),
+                         core::texte(core::Statut::scheduled)},
+                        SOURCE)) {
         if (r.remote_id && std::find(vus.begin(), vus.end(), *r.remote_id) != vus.end()) continue;
         if (_action_en_attente(storage, r.id)) continue;
-        r.status = "done";
+        r.status = core::Statut::done;
         finies.push_back(std::move(r));
     }
     return finies;

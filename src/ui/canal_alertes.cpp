@@ -29,7 +29,7 @@ platform::Notification base(bool critique) {
 }
 
 platform::Notification notification_de(const core::Rappel& r) {
-    platform::Notification n = base(r.severity == "urgent");
+    platform::Notification n = base(r.severity == core::Niveau::urgent);
     n.resume = r.body;
     n.corps = i18n::t("alerte.prevu", {{"quand", quand_lisible(r.echeance())}});
     n.actions.emplace_back(CLE_TERMINER, i18n::t("alerte.termine"));
@@ -38,8 +38,9 @@ platform::Notification notification_de(const core::Rappel& r) {
 }
 
 platform::Notification resume_de(const std::vector<const core::Rappel*>& en_retard) {
-    const bool urgent = std::any_of(en_retard.begin(), en_retard.end(),
-                                    [](const core::Rappel* r) { return r->severity == "urgent"; });
+    const bool urgent = std::any_of(en_retard.begin(), en_retard.end(), [](const core::Rappel* r) {
+        return r->severity == core::Niveau::urgent;
+    });
     platform::Notification n = base(urgent);
     n.resume = i18n::t("notification.retards", {{"nombre", en_retard.size()}});
     for (std::size_t i = 0; i < en_retard.size() && i < RESUME_LIGNES; ++i)
@@ -80,8 +81,9 @@ void CanalAlertes::annoncer_retards(std::set<std::string> ids) {
 void CanalAlertes::notifier(const core::Instantane& vue,
                             const core::ChangementSonnerie& changement) {
     for (const std::string& id : changement.partis) _oublier(id);
-    urgent_sonne_ = std::any_of(vue.sonnent.begin(), vue.sonnent.end(),
-                                [](const core::Rappel& r) { return r.severity == "urgent"; });
+    urgent_sonne_ = std::any_of(vue.sonnent.begin(), vue.sonnent.end(), [](const core::Rappel& r) {
+        return r.severity == core::Niveau::urgent;
+    });
 
     std::vector<const core::Rappel*> nouveaux, en_retard;
     for (std::size_t i : changement.arrives) {
@@ -103,7 +105,7 @@ void CanalAlertes::notifier(const core::Instantane& vue,
             if (!envoi_de_.count(r->id)) _envoyer(notification_de(*r), {r->id});
     }
     if (reglages_.son) sonnerie_.sonner();
-    const auto urgent = [](const core::Rappel* r) { return r->severity == "urgent"; };
+    const auto urgent = [](const core::Rappel* r) { return r->severity == core::Niveau::urgent; };
     if (std::any_of(nouveaux.begin(), nouveaux.end(), urgent) ||
         std::any_of(en_retard.begin(), en_retard.end(), urgent)) {
         repetitions_ = 0;

@@ -127,11 +127,12 @@ void ListeRappels::marquer_retards(std::map<std::string, std::chrono::seconds> r
 
 void ListeRappels::_peindre() {
     actions_.urgence(std::any_of(sonnent_.begin(), sonnent_.end(),
-                                 [](const auto& r) { return r.severity == "urgent"; }));
+                                 [](const auto& r) { return r.severity == core::Niveau::urgent; }));
     // Whatever a drawn element depends on beyond its reminder: the language and the width.
     const std::string commun = i18n::langue_courante() + '\x1f' + std::to_string(_largeur());
     auto contenu = [&commun](const core::Rappel& r, const std::string& quand) {
-        return commun + '\x1f' + quand + '\x1f' + r.body + '\x1f' + r.status + '\x1f' + r.severity;
+        return commun + '\x1f' + quand + '\x1f' + r.body + '\x1f' +
+               std::string(core::texte(r.status)) + '\x1f' + std::string(core::texte(r.severity));
     };
     std::vector<Plan> plan;
     auto titre = [&](const std::string& cle, const char* couleur) {
@@ -312,7 +313,7 @@ std::string ListeRappels::_retard(const std::string& id) const {
 }
 
 tk::Widget ListeRappels::_carte(const core::Rappel& rappel) {
-    const char* bord = rappel.severity == "urgent" ? ROUGE : LIGNE;
+    const char* bord = rappel.severity == core::Niveau::urgent ? ROUGE : LIGNE;
     auto carte = liste_.enfant("frame", {{"-bg", CARTE},
                                          {"-bd", 0},
                                          {"-highlightthickness", 1},

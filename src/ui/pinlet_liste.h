@@ -55,7 +55,7 @@ class ListeRappels {
     // Per list, (id, body, due_at, status, severity) of each reminder in order.
     using Signature =
         std::array<std::vector<std::tuple<std::string, std::string, std::optional<std::string>,
-                                          std::string, std::string>>,
+                                          core::Statut, core::Niveau>>,
                    3>;
 
     // One drawn element of the list: a section title, a line, a card or the empty-list text.

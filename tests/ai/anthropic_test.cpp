@@ -72,9 +72,9 @@ TEST_F(AnthropicTest, ReadsOnlyTheTextElements) {
     const Cas cas[] = {
         {R"({"content":[{"type":"thinking","thinking":"{\"body\": \"faux\"}"},)"
          R"({"type":"text","text":"{\"body\": \"Appeler\", "},{"text":"\"severity\": \"important\"}"}]})",
-         ReponseIA{"Appeler", "", std::nullopt, "important"}},
+         ReponseIA{"Appeler", "", std::nullopt, core::Niveau::important}},
         {R"({"content":[{"type":"text"},{"type":"text","text":"{\"body\":\"a\"}"}]})",
-         ReponseIA{"a", "", std::nullopt, "normal"}},
+         ReponseIA{"a", "", std::nullopt, core::Niveau::normal}},
         {R"({"content":null})", std::nullopt},
         {R"({"id":"msg"})", std::nullopt},
         {R"({"content":["texte"]})", std::nullopt},

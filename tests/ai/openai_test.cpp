@@ -92,7 +92,7 @@ TEST_F(OpenAITest, ReadsTheReplyOfTheFirstChoice) {
     const Cas cas[] = {
         {chat("Voici :\n```json\n{\"body\": \" Appeler Paul \", \"title\": \"Paul\", \"due_at\": "
               "\"2026-12-15T19:00:00+01:00\", \"severity\": \"urgent\"}\n```\nBonne soirée !"),
-         ReponseIA{"Appeler Paul", "Paul", "2026-12-15T19:00:00+01:00", "urgent"}},
+         ReponseIA{"Appeler Paul", "Paul", "2026-12-15T19:00:00+01:00", core::Niveau::urgent}},
         {chat("Je ne sais pas."), std::nullopt},
         {R"({"choices":[]})", std::nullopt},
         {R"({"choices":[{"message":{"content":null}}]})", std::nullopt},

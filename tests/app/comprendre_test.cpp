@@ -57,8 +57,8 @@ class IACascade : public IAFixe {
 };
 
 ai::ReponseIA reponse(std::optional<std::string> due, std::string body = "Envoyer la facture",
-                      std::string severity = "important") {
-    return {std::move(body), "Facture", std::move(due), std::move(severity)};
+                      core::Niveau severity = core::Niveau::important) {
+    return {std::move(body), "Facture", std::move(due), severity};
 }
 
 class ComprendreTest : public ::testing::Test {
@@ -123,17 +123,17 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
         // The provider completes: its body, due time and severity.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
-         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true},
          1},
         // A due time without offset is the user's local time, as the prompt asks.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00")),
-         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), "important", true},
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true},
          1},
-        // Its past due time moves to the next day; an empty body and severity fall back.
+        // Its past due time moves to the next day; an empty body falls back.
         {"envoyer facture",
-         std::make_shared<IAFixe>(reponse("2026-12-15T08:00:00+01:00", "", "")),
-         {"envoyer facture", utc("2026-12-16T07:00:00Z"), "normal", true},
+         std::make_shared<IAFixe>(reponse("2026-12-15T08:00:00+01:00", "", core::Niveau::normal)),
+         {"envoyer facture", utc("2026-12-16T07:00:00Z"), core::Niveau::normal, true},
          1},
     };
     for (const auto& c : cas) {
@@ -222,7 +222,7 @@ core::Rappel rappel(std::string corps, std::optional<core::Instant> echeance = s
     if (echeance)
         c.due_at = core::iso(*echeance);
     else
-        c.kind = "voro";
+        c.kind = core::Nature::voro;
     return core::Rappel(c);
 }
 

@@ -39,7 +39,7 @@ core::Rappel sonnant(const std::string& id, std::optional<core::Instant> echeanc
     core::ChampsRappel champs;
     champs.body = id;
     champs.id = id;
-    champs.status = "active";
+    champs.status = core::Statut::active;
     champs.due_at = core::iso(echeance);
     return core::Rappel(champs);
 }

@@ -59,7 +59,7 @@ TEST_F(BasePartagee, TerminerPendantLeTickNestJamaisDefait) {
         while (!tous_finis()) moteur.tick();
         for (auto& e : enfants) EXPECT_EQ(e->attendre(0ms), 0) << "terminer failed";
         moteur.tick();
-        for (const auto& id : termines) EXPECT_EQ(store.get(id)->status, "done") << id;
+        for (const auto& id : termines) EXPECT_EQ(store.get(id)->status, core::Statut::done) << id;
     }
 }
 

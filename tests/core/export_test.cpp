@@ -21,9 +21,9 @@ json export_de(std::vector<json> rappels) {
 
 TEST(Export, CarteDansLOrdreAvecTousLesStatuts) {
     Storage store(":memory:");
-    store.upsert(Rappel({.body = "fini", .status = "done", .id = "b"}));
+    store.upsert(Rappel({.body = "fini", .status = Statut::done, .id = "b"}));
     store.upsert(
-        Rappel({.body = "annulé", .status = "cancelled", .source = "qova_core", .id = "a"}));
+        Rappel({.body = "annulé", .status = Statut::cancelled, .source = "qova_core", .id = "a"}));
     json e = store.exporter();
     std::vector<std::string> cles;
     for (auto& [cle, v] : e.items()) cles.push_back(cle);
@@ -54,7 +54,8 @@ TEST(Export, FichierIndenteDeuxEspacesSansEchapperLesAccents) {
 TEST(Import, RelitUnExportEtCompte) {
     Storage source(":memory:");
     source.upsert(Rappel({.body = "un", .due_at = "2026-09-08T10:00:00Z", .id = "1"}));
-    source.upsert(Rappel({.body = "deux", .status = "done", .kind = "voro", .id = "2"}));
+    source.upsert(
+        Rappel({.body = "deux", .status = Statut::done, .kind = Nature::voro, .id = "2"}));
     Storage cible(":memory:");
     EXPECT_EQ(cible.importer(source.exporter()), 2);
     for (const char* id : {"1", "2"}) {

@@ -26,7 +26,7 @@ class Moteur : public ::testing::Test {
 
     // A reminder mirrored from the companion service, written as the sync backend would.
     Rappel miroir(const char* id, std::optional<std::int64_t> version = 7,
-                  const char* status = "active", std::optional<std::string> due = std::nullopt) {
+                  Statut status = Statut::active, std::optional<std::string> due = std::nullopt) {
         return store.upsert(Rappel({.body = "alerte",
                                     .status = status,
                                     .due_at = due,
@@ -36,8 +36,8 @@ class Moteur : public ::testing::Test {
                                     .id = std::string("qova_core:") + id}));
     }
 
-    Rappel local(const char* id, const char* status, std::optional<std::string> due,
-                 const char* severity = "normal", const char* cree = "2026-09-01T00:00:00Z",
+    Rappel local(const char* id, Statut status, std::optional<std::string> due,
+                 Niveau severity = Niveau::normal, const char* cree = "2026-09-01T00:00:00Z",
                  std::optional<std::string> hidden = std::nullopt) {
         return store.upsert(Rappel({.body = id,
                                     .severity = severity,
@@ -79,65 +79,71 @@ std::vector<Demande> demandes(Storage& store) {
 TEST_F(Moteur, CreerSelonLEcheance) {
     const struct {
         Echeance due;
-        const char* kind;
-        const char* status;
+        Nature kind;
+        Statut status;
         std::optional<std::string> due_at;
     } cas[] = {
-        {std::nullopt, "voro", "scheduled", std::nullopt},
-        {"demain", "voro", "scheduled", std::nullopt},
-        {"", "voro", "scheduled", std::nullopt},
-        {T0, "reminder", "active", "2026-09-08T10:00:00Z"},
-        {T0 + milliseconds{999}, "reminder", "scheduled", "2026-09-08T10:00:00Z"},
-        {T0 + seconds{1}, "reminder", "scheduled", "2026-09-08T10:00:01Z"},
-        {T0 - hours{1}, "reminder", "active", "2026-09-08T09:00:00Z"},
-        {"2026-09-08T12:30:00+02:00", "reminder", "scheduled", "2026-09-08T10:30:00Z"},
-        {"2026-09-08 09:59:59", "reminder", "active", "2026-09-08T09:59:59Z"},
+        {std::nullopt, Nature::voro, Statut::scheduled, std::nullopt},
+        {"demain", Nature::voro, Statut::scheduled, std::nullopt},
+        {"", Nature::voro, Statut::scheduled, std::nullopt},
+        {T0, Nature::reminder, Statut::active, "2026-09-08T10:00:00Z"},
+        {T0 + milliseconds{999}, Nature::reminder, Statut::scheduled, "2026-09-08T10:00:00Z"},
+        {T0 + seconds{1}, Nature::reminder, Statut::scheduled, "2026-09-08T10:00:01Z"},
+        {T0 - hours{1}, Nature::reminder, Statut::active, "2026-09-08T09:00:00Z"},
+        {"2026-09-08T12:30:00+02:00", Nature::reminder, Statut::scheduled, "2026-09-08T10:30:00Z"},
+        {"2026-09-08 09:59:59", Nature::reminder, Statut::active, "2026-09-08T09:59:59Z"},
     };
     for (const auto& c : cas) {
-        Rappel r = moteur.creer("  Appeler Jean ", "", c.due, "important");
+        Rappel r = moteur.creer("  Appeler Jean ", "", c.due, Niveau::important);
         EXPECT_EQ(r.kind, c.kind) << c.due_at.value_or("-");
         EXPECT_EQ(r.status, c.status) << c.due_at.value_or("-");
         EXPECT_EQ(r.due_at, c.due_at);
         EXPECT_EQ(r.body, "Appeler Jean");
-        EXPECT_EQ(r.severity, "important");
+        EXPECT_EQ(r.severity, Niveau::important);
         EXPECT_EQ(r.created_at, "2026-09-08T10:00:00Z");
         EXPECT_EQ(store.get(r.id), r);
     }
     EXPECT_EQ(message_de([&] { moteur.creer("   "); }), "Un rappel doit avoir un texte");
-    EXPECT_EQ(message_de([&] { moteur.creer("x", "", T0, "grave"); }), "Niveau inconnu");
     EXPECT_EQ(store.lister().size(), std::size(cas));
 }
 
 TEST_F(Moteur, TickActiveLeRappelEchuALaSeconde) {
     Rappel r = moteur.creer("x", "", T0 + seconds{1});
-    EXPECT_EQ(r.status, "scheduled");
+    EXPECT_EQ(r.status, Statut::scheduled);
     EXPECT_EQ(moteur.tick(), std::vector<Rappel>{});
     maintenant += seconds{1};
     auto sonnent = moteur.tick();
     ASSERT_EQ(ids(sonnent), std::vector<std::string>{r.id});
-    EXPECT_EQ(store.get(r.id)->status, "active");
+    EXPECT_EQ(store.get(r.id)->status, Statut::active);
 }
 
 TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
     const struct {
         const char* id;
-        const char* status;
+        Statut status;
         std::optional<std::string> due;
-        const char* kind;
+        Nature kind;
         const char* source;
-        const char* apres;
+        Statut apres;
     } cas[] = {
-        {"echu", "scheduled", "2026-09-08T09:00:00Z", "reminder", "local", "active"},
-        {"pile", "snoozed", "2026-09-08T10:00:00Z", "reminder", "local", "active"},
-        {"sans-heure", "scheduled", std::nullopt, "reminder", "local", "active"},
-        {"illisible", "scheduled", "bientôt", "reminder", "local", "active"},
-        {"mois-13", "scheduled", "2026-13-01T00:00:00Z", "reminder", "local", "active"},
-        {"decale", "scheduled", "2026-09-08T11:30:00+02:00", "reminder", "local", "active"},
-        {"futur", "scheduled", "2026-09-08T10:00:01Z", "reminder", "local", "scheduled"},
-        {"futur-espace", "snoozed", "2026-09-08 10:00:01", "reminder", "local", "snoozed"},
-        {"memo", "scheduled", std::nullopt, "voro", "local", "scheduled"},
-        {"miroir", "scheduled", "2026-09-08T09:00:00Z", "reminder", "qova_core", "scheduled"},
-        {"fini", "done", "2026-09-08T09:00:00Z", "reminder", "local", "done"},
+        {"echu", Statut::scheduled, "2026-09-08T09:00:00Z", Nature::reminder, "local",
+         Statut::active},
+        {"pile", Statut::snoozed, "2026-09-08T10:00:00Z", Nature::reminder, "local",
+         Statut::active},
+        {"sans-heure", Statut::scheduled, std::nullopt, Nature::reminder, "local", Statut::active},
+        {"illisible", Statut::scheduled, "bientôt", Nature::reminder, "local", Statut::active},
+        {"mois-13", Statut::scheduled, "2026-13-01T00:00:00Z", Nature::reminder, "local",
+         Statut::active},
+        {"decale", Statut::scheduled, "2026-09-08T11:30:00+02:00", Nature::reminder, "local",
+         Statut::active},
+        {"futur", Statut::scheduled, "2026-09-08T10:00:01Z", Nature::reminder, "local",
+         Statut::scheduled},
+        {"futur-espace", Statut::snoozed, "2026-09-08 10:00:01", Nature::reminder, "local",
+         Statut::snoozed},
+        {"memo", Statut::scheduled, std::nullopt, Nature::voro, "local", Statut::scheduled},
+        {"miroir", Statut::scheduled, "2026-09-08T09:00:00Z", Nature::reminder, "qova_core",
+         Statut::scheduled},
+        {"fini", Statut::done, "2026-09-08T09:00:00Z", Nature::reminder, "local", Statut::done},
     };
     for (const auto& c : cas) {
         store.upsert(Rappel({.body = c.id,
@@ -156,7 +162,7 @@ TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
         Rappel r = *store.get(c.id);
         EXPECT_EQ(r.status, c.apres) << c.id;
         EXPECT_EQ(r.kind, c.kind) << c.id;
-        if (std::string(c.apres) == "active" && std::string(c.status) != "active")
+        if (c.apres == Statut::active && c.status != Statut::active)
             EXPECT_EQ(r.hidden_until, std::nullopt) << c.id;
         else
             EXPECT_EQ(r.hidden_until, "2026-09-09T00:00:00Z") << c.id;
@@ -165,33 +171,39 @@ TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
 }
 
 TEST_F(Moteur, VisiblesOrdonnesParGraviteEcheanceCreationPuisId) {
-    local("normal-tard", "active", "2026-09-08T09:30:00Z");
-    local("important-vieux", "active", "2026-09-01T00:00:00Z", "important");
-    local("urgent-recent", "active", "2026-09-08T09:59:00Z", "urgent");
-    local("normal-tot", "active", "2026-09-08T09:00:00Z");
-    local("normal-sans-heure", "active", std::nullopt, "normal", "2026-09-08T09:15:00Z");
-    local("b-egal", "active", "2026-09-08T09:45:00Z");
-    local("a-egal", "active", "2026-09-08T09:45:00Z");
-    local("cache", "active", std::nullopt, "urgent", "2026-09-01T00:00:00Z",
+    local("normal-tard", Statut::active, "2026-09-08T09:30:00Z");
+    local("important-vieux", Statut::active, "2026-09-01T00:00:00Z", Niveau::important);
+    local("urgent-recent", Statut::active, "2026-09-08T09:59:00Z", Niveau::urgent);
+    local("normal-tot", Statut::active, "2026-09-08T09:00:00Z");
+    local("normal-sans-heure", Statut::active, std::nullopt, Niveau::normal,
+          "2026-09-08T09:15:00Z");
+    local("b-egal", Statut::active, "2026-09-08T09:45:00Z");
+    local("a-egal", Statut::active, "2026-09-08T09:45:00Z");
+    local("cache", Statut::active, std::nullopt, Niveau::urgent, "2026-09-01T00:00:00Z",
           "2026-09-08T10:00:01Z");
-    local("attend", "scheduled", "2026-09-08T11:00:00Z", "urgent");
+    local("attend", Statut::scheduled, "2026-09-08T11:00:00Z", Niveau::urgent);
     EXPECT_EQ(ids(moteur.visibles()),
               (std::vector<std::string>{"urgent-recent", "important-vieux", "normal-tot",
                                         "normal-sans-heure", "normal-tard", "a-egal", "b-egal"}));
 }
 
 TEST_F(Moteur, AVenirEtNotes) {
-    local("d11", "scheduled", "2026-09-08T11:00:00Z");
-    local("d10h30", "snoozed", "2026-09-08T10:30:00Z");
-    local("sonne", "active", "2026-09-08T09:00:00Z");
-    Rappel m = miroir("m", 1, "scheduled", "2026-09-08T12:00:00Z");
-    store.upsert(Rappel(
-        {.body = "note-2", .kind = "voro", .id = "note-2", .created_at = "2026-09-08T08:00:00Z"}));
-    store.upsert(Rappel(
-        {.body = "note-1", .kind = "voro", .id = "note-1", .created_at = "2026-09-07T08:00:00Z"}));
-    store.upsert(Rappel({.body = "note-finie", .status = "done", .kind = "voro", .id = "nf"}));
+    local("d11", Statut::scheduled, "2026-09-08T11:00:00Z");
+    local("d10h30", Statut::snoozed, "2026-09-08T10:30:00Z");
+    local("sonne", Statut::active, "2026-09-08T09:00:00Z");
+    Rappel m = miroir("m", 1, Statut::scheduled, "2026-09-08T12:00:00Z");
+    store.upsert(Rappel({.body = "note-2",
+                         .kind = Nature::voro,
+                         .id = "note-2",
+                         .created_at = "2026-09-08T08:00:00Z"}));
+    store.upsert(Rappel({.body = "note-1",
+                         .kind = Nature::voro,
+                         .id = "note-1",
+                         .created_at = "2026-09-07T08:00:00Z"}));
     store.upsert(
-        Rappel({.body = "note-reportee", .status = "snoozed", .kind = "voro", .id = "nr"}));
+        Rappel({.body = "note-finie", .status = Statut::done, .kind = Nature::voro, .id = "nf"}));
+    store.upsert(Rappel(
+        {.body = "note-reportee", .status = Statut::snoozed, .kind = Nature::voro, .id = "nr"}));
     EXPECT_EQ(ids(moteur.a_venir()), (std::vector<std::string>{"d10h30", "d11", m.id}));
     EXPECT_EQ(ids(moteur.notes()), (std::vector<std::string>{"note-1", "note-2"}));
 }
@@ -200,17 +212,17 @@ TEST_F(Moteur, AVenirEtNotes) {
 // which time alone changes them: the earliest due time or end of a hiding.
 TEST_F(Moteur, InstantaneDonneLesTroisListesEtLeProchainMoment) {
     EXPECT_EQ(moteur.instantane().prochain, std::nullopt);
-    local("d11", "scheduled", "2026-09-08T11:00:00Z");
-    local("d10h30", "snoozed", "2026-09-08T10:30:00Z");
-    local("sonne", "active", "2026-09-08T09:00:00Z");
-    store.upsert(Rappel({.body = "n", .kind = "voro", .id = "n"}));
+    local("d11", Statut::scheduled, "2026-09-08T11:00:00Z");
+    local("d10h30", Statut::snoozed, "2026-09-08T10:30:00Z");
+    local("sonne", Statut::active, "2026-09-08T09:00:00Z");
+    store.upsert(Rappel({.body = "n", .kind = Nature::voro, .id = "n"}));
     Instantane vue = moteur.instantane();
     EXPECT_EQ(ids(vue.sonnent), ids(moteur.visibles()));
     EXPECT_EQ(ids(vue.a_venir), ids(moteur.a_venir()));
     EXPECT_EQ(ids(vue.notes), std::vector<std::string>{"n"});
     EXPECT_EQ(vue.prochain, T0 + minutes{30});
 
-    local("cache", "active", "2026-09-08T09:00:00Z", "normal", "2026-09-01T00:00:00Z",
+    local("cache", Statut::active, "2026-09-08T09:00:00Z", Niveau::normal, "2026-09-01T00:00:00Z",
           "2026-09-08T10:15:00Z");
     vue = moteur.instantane();
     EXPECT_EQ(ids(vue.sonnent), std::vector<std::string>{"sonne"});
@@ -218,31 +230,31 @@ TEST_F(Moteur, InstantaneDonneLesTroisListesEtLeProchainMoment) {
 }
 
 TEST_F(Moteur, ModifierLeTexteEtLEcheance) {
-    Rappel r = moteur.creer("avant", "Titre", T0 - minutes{5}, "urgent");
+    Rappel r = moteur.creer("avant", "Titre", T0 - minutes{5}, Niveau::urgent);
     moteur.fermer(r.id, 30);
 
     Rappel m = moteur.modifier(r.id, "   ");
     EXPECT_EQ(m.body, "avant");
     m = moteur.modifier(r.id, " après ");
     EXPECT_EQ(m.body, "après");
-    EXPECT_EQ(m.status, "active");
+    EXPECT_EQ(m.status, Statut::active);
     EXPECT_TRUE(m.hidden_until.has_value());
 
     m = moteur.modifier(r.id, std::nullopt, T0 + hours{1});
-    EXPECT_EQ(std::tie(m.kind, m.status), std::tie("reminder", "scheduled"));
+    EXPECT_EQ(std::tie(m.kind, m.status), std::tuple(Nature::reminder, Statut::scheduled));
     EXPECT_EQ(m.due_at, "2026-09-08T11:00:00Z");
     EXPECT_EQ(m.hidden_until, std::nullopt);
 
     m = moteur.modifier(r.id, std::nullopt, "2026-09-08T10:00:00Z");
-    EXPECT_EQ(m.status, "active");
+    EXPECT_EQ(m.status, Statut::active);
     EXPECT_EQ(ids(moteur.visibles()), std::vector<std::string>{r.id});
 
     m = moteur.modifier(r.id, std::nullopt, {}, true);
-    EXPECT_EQ(std::tie(m.kind, m.status), std::tie("voro", "scheduled"));
+    EXPECT_EQ(std::tie(m.kind, m.status), std::tuple(Nature::voro, Statut::scheduled));
     EXPECT_EQ(m.due_at, std::nullopt);
     EXPECT_TRUE(moteur.visibles().empty());
     EXPECT_EQ(m.title, "Titre");
-    EXPECT_EQ(m.severity, "urgent");
+    EXPECT_EQ(m.severity, Niveau::urgent);
     EXPECT_EQ(store.get(r.id), m);
 }
 
@@ -288,7 +300,7 @@ TEST_F(Moteur, ReporterDUneDureeAutorisee) {
     EXPECT_EQ(store.get(note.id), note);
 
     Rappel r = moteur.reporter(note.id, 600);
-    EXPECT_EQ(std::tie(r.kind, r.status), std::tie("reminder", "snoozed"));
+    EXPECT_EQ(std::tie(r.kind, r.status), std::tuple(Nature::reminder, Statut::snoozed));
     EXPECT_EQ(r.due_at, "2026-09-08T10:10:00Z");
     EXPECT_TRUE(store.pending_actions().empty());
 
@@ -303,17 +315,18 @@ TEST_F(Moteur, ReporterDUneDureeAutorisee) {
 TEST_F(Moteur, ReporterAUnMoment) {
     const struct {
         Instant moment;
-        const char* status;
+        Statut status;
         std::int64_t secondes;
     } cas[] = {
-        {T0 + minutes{30}, "snoozed", 1800},   {T0 + milliseconds{1999}, "snoozed", 1},
-        {T0 + milliseconds{999}, "active", 0}, {T0, "active", 0},
-        {T0 - hours{1}, "active", 0},
+        {T0 + minutes{30}, Statut::snoozed, 1800},   {T0 + milliseconds{1999}, Statut::snoozed, 1},
+        {T0 + milliseconds{999}, Statut::active, 0}, {T0, Statut::active, 0},
+        {T0 - hours{1}, Statut::active, 0},
     };
     for (const auto& c : cas) {
-        Rappel m = miroir("m", 2, "active");
+        Rappel m = miroir("m", 2, Statut::active);
         Rappel r = moteur.reporter_a(m.id, c.moment);
-        EXPECT_EQ(std::tie(r.kind, r.status), std::tie("reminder", c.status)) << iso(c.moment);
+        EXPECT_EQ(std::tie(r.kind, r.status), std::tuple(Nature::reminder, c.status))
+            << iso(c.moment);
         EXPECT_EQ(r.due_at, iso(c.moment));
         EXPECT_EQ(demandes(store), (std::vector<Demande>{{"snooze", m.id, 2, c.secondes}}))
             << iso(c.moment);
@@ -325,7 +338,7 @@ TEST_F(Moteur, TerminerQueueUnAccuseSeulementPourUnMiroir) {
     Rappel l = moteur.creer("local", "", T0);
     moteur.fermer(l.id, 10);
     Rappel fini = moteur.terminer(l.id);
-    EXPECT_EQ(std::tie(fini.status, fini.kind), std::tie("done", "reminder"));
+    EXPECT_EQ(std::tie(fini.status, fini.kind), std::tuple(Statut::done, Nature::reminder));
     EXPECT_EQ(fini.hidden_until, std::nullopt);
     EXPECT_TRUE(store.pending_actions().empty());
 
@@ -336,7 +349,7 @@ TEST_F(Moteur, TerminerQueueUnAccuseSeulementPourUnMiroir) {
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0].action_id.size(), 36u);
     EXPECT_EQ(actions[0].action_id[14], '4');
-    EXPECT_EQ(store.get(m.id)->status, "done");
+    EXPECT_EQ(store.get(m.id)->status, Statut::done);
 }
 
 TEST_F(Moteur, SupprimerQueueAvantDEffacer) {
@@ -354,7 +367,7 @@ TEST_F(Moteur, FermerPuisAfficherTout) {
     Rappel autre = moteur.creer("y", "", T0);
     Rappel ferme = moteur.fermer(r.id, 0);
     EXPECT_EQ(ferme.hidden_until, "2026-09-08T10:01:00Z");
-    EXPECT_EQ(ferme.status, "active");
+    EXPECT_EQ(ferme.status, Statut::active);
     EXPECT_EQ(moteur.fermer(autre.id, 45).hidden_until, "2026-09-08T10:45:00Z");
     EXPECT_TRUE(moteur.visibles().empty());
     maintenant += seconds{59};
@@ -385,7 +398,7 @@ TEST(MoteurFichier, UneEcritureRefuseeNeLaisseNiChangementNiAction) {
             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
     }
     EXPECT_NE(message_de([&] { moteur.terminer("m"); }).find("disque plein"), std::string::npos);
-    EXPECT_EQ(store.get("m")->status, "scheduled");
+    EXPECT_EQ(store.get("m")->status, Statut::scheduled);
     EXPECT_TRUE(demandes(store).empty());
 }
 

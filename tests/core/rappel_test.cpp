@@ -23,9 +23,9 @@ TEST(Rappel, NouveauPrendLesValeursParDefaut) {
     auto avant = iso(maintenant_utc());
     Rappel r({.body = "Acheter du pain"});
     auto apres = iso(maintenant_utc());
-    EXPECT_EQ(r.kind, "reminder");
-    EXPECT_EQ(r.status, "scheduled");
-    EXPECT_EQ(r.severity, "normal");
+    EXPECT_EQ(r.kind, Nature::reminder);
+    EXPECT_EQ(r.status, Statut::scheduled);
+    EXPECT_EQ(r.severity, Niveau::normal);
     EXPECT_EQ(r.source, "local");
     EXPECT_EQ(r.title, "");
     EXPECT_EQ(r.id.size(), 24u);
@@ -48,32 +48,38 @@ TEST(Rappel, RetireLesBlancsAutourDuTexte) {
 
 TEST(Rappel, ValideDansLOrdreAnnonce) {
     const struct {
-        ChampsRappel champs;
+        std::string body;
+        std::string_view severity = "normal", status = "scheduled", kind = "reminder";
         const char* message;
     } cas[] = {
-        {{.body = "   "}, "Un rappel doit avoir un texte"},
-        {{.body = "\xC2\xA0\n"}, "Un rappel doit avoir un texte"},
-        {{.body = "", .severity = "grave"}, "Un rappel doit avoir un texte"},
-        {{.body = "x", .severity = "grave", .status = "perdu"}, "Niveau inconnu"},
-        {{.body = "x", .severity = "Urgent"}, "Niveau inconnu"},
-        {{.body = "x", .status = "perdu", .kind = "note"}, "Statut inconnu"},
-        {{.body = "x", .kind = "note"}, "Nature inconnue"},
+        {.body = "   ", .message = "Un rappel doit avoir un texte"},
+        {.body = "\xC2\xA0\n", .message = "Un rappel doit avoir un texte"},
+        {.body = "", .severity = "grave", .message = "Un rappel doit avoir un texte"},
+        {.body = "x", .severity = "grave", .status = "perdu", .message = "Niveau inconnu"},
+        {.body = "x", .severity = "Urgent", .message = "Niveau inconnu"},
+        {.body = "x", .status = "perdu", .kind = "note", .message = "Statut inconnu"},
+        {.body = "x", .kind = "note", .message = "Nature inconnue"},
     };
     for (const auto& c : cas) {
-        EXPECT_EQ(message_de([&] { Rappel r(c.champs); }), c.message) << c.champs.body;
+        EXPECT_EQ(message_de([&] {
+                      Rappel::depuis_textes({.body = c.body}, c.severity, c.status, c.kind);
+                  }),
+                  c.message)
+            << c.body;
     }
+    EXPECT_EQ(message_de([&] { Rappel r({.body = "   "}); }), "Un rappel doit avoir un texte");
 }
 
 TEST(Rappel, DictGardeLOrdreDesChampsEtRevientALIdentique) {
     Rappel r({.body = "Réunion",
               .title = "Alerte",
-              .severity = "urgent",
-              .status = "active",
+              .severity = Niveau::urgent,
+              .status = Statut::active,
               .due_at = "2026-09-08T14:00:00Z",
               .source = "qova_core",
               .remote_id = "a-1",
               .remote_version = 7,
-              .kind = "reminder"});
+              .kind = Nature::reminder});
     json d = r.to_dict();
     std::vector<std::string> cles;
     for (auto& [cle, valeur] : d.items()) cles.push_back(cle);
@@ -90,7 +96,7 @@ TEST(Rappel, DictGardeLOrdreDesChampsEtRevientALIdentique) {
 TEST(Rappel, FromDictCompleteLesClesManquantes) {
     Rappel r = Rappel::from_dict(json{{"body", "Lire"}, {"due_at", nullptr}});
     EXPECT_TRUE(r.id.starts_with("loc_"));
-    EXPECT_EQ(r.status, "scheduled");
+    EXPECT_EQ(r.status, Statut::scheduled);
     EXPECT_EQ(r.due_at, std::nullopt);
     EXPECT_FALSE(r.created_at.empty());
 }
@@ -138,39 +144,40 @@ TEST(Rappel, EcheanceLitDueAt) {
 
 TEST(Rappel, VisibleSelonStatutEtMasquage) {
     const struct {
-        const char* status;
+        Statut status;
         std::optional<std::string> hidden_until;
         bool visible;
     } cas[] = {
-        {"active", std::nullopt, true},
-        {"active", "2026-09-08T10:00:01Z", false},
-        {"active", "2026-09-08T10:00:00Z", true},
-        {"active", "2026-09-08T09:59:59Z", true},
-        {"active", "plus tard", true},
-        {"scheduled", std::nullopt, false},
-        {"snoozed", std::nullopt, false},
-        {"done", std::nullopt, false},
-        {"cancelled", std::nullopt, false},
+        {Statut::active, std::nullopt, true},
+        {Statut::active, "2026-09-08T10:00:01Z", false},
+        {Statut::active, "2026-09-08T10:00:00Z", true},
+        {Statut::active, "2026-09-08T09:59:59Z", true},
+        {Statut::active, "plus tard", true},
+        {Statut::scheduled, std::nullopt, false},
+        {Statut::snoozed, std::nullopt, false},
+        {Statut::done, std::nullopt, false},
+        {Statut::cancelled, std::nullopt, false},
     };
     for (const auto& c : cas) {
         Rappel r({.body = "x", .status = c.status, .hidden_until = c.hidden_until});
-        EXPECT_EQ(r.visible(T0), c.visible) << c.status << " " << c.hidden_until.value_or("-");
+        EXPECT_EQ(r.visible(T0), c.visible)
+            << texte(c.status) << " " << c.hidden_until.value_or("-");
     }
 }
 
 TEST(Rappel, AVenirSeulementPourUnRappelEnAttente) {
     const struct {
-        const char* kind;
-        const char* status;
+        Nature kind;
+        Statut status;
         bool a_venir;
     } cas[] = {
-        {"reminder", "scheduled", true}, {"reminder", "snoozed", true},
-        {"reminder", "active", false},   {"reminder", "done", false},
-        {"voro", "scheduled", false},    {"voro", "snoozed", false},
+        {Nature::reminder, Statut::scheduled, true}, {Nature::reminder, Statut::snoozed, true},
+        {Nature::reminder, Statut::active, false},   {Nature::reminder, Statut::done, false},
+        {Nature::voro, Statut::scheduled, false},    {Nature::voro, Statut::snoozed, false},
     };
     for (const auto& c : cas) {
         Rappel r({.body = "x", .status = c.status, .kind = c.kind});
-        EXPECT_EQ(r.a_venir(), c.a_venir) << c.kind << " " << c.status;
+        EXPECT_EQ(r.a_venir(), c.a_venir) << texte(c.kind) << " " << texte(c.status);
     }
 }
 
@@ -179,7 +186,7 @@ TEST(Rappel, EstLocalEtEstVoro) {
     EXPECT_TRUE(r.est_local());
     EXPECT_FALSE(r.est_voro());
     r.source = "qova_core";
-    r.kind = "voro";
+    r.kind = Nature::voro;
     EXPECT_FALSE(r.est_local());
     EXPECT_TRUE(r.est_voro());
 }
@@ -191,6 +198,24 @@ TEST(Echu, EcheanceAbsenteIllisibleOuAtteinte) {
     EXPECT_TRUE(echu("2026-09-08T11:59:00+02:00", T0));
     EXPECT_FALSE(echu("2026-09-08T10:00:01Z", T0));
     EXPECT_FALSE(echu("2026-09-08 10:00:01", T0));
+}
+
+TEST(Rappel, FormesTexteDesEnumerations) {
+    for (std::size_t i = 0; i < STATUTS.size(); ++i)
+        EXPECT_EQ(texte(statut_depuis(STATUTS[i]).value()), STATUTS[i]);
+    for (std::size_t i = 0; i < NIVEAUX.size(); ++i)
+        EXPECT_EQ(texte(niveau_depuis(NIVEAUX[i]).value()), NIVEAUX[i]);
+    for (std::size_t i = 0; i < NATURES.size(); ++i)
+        EXPECT_EQ(texte(nature_depuis(NATURES[i]).value()), NATURES[i]);
+    EXPECT_EQ(texte(Statut::cancelled), "cancelled");
+    EXPECT_EQ(texte(Niveau::urgent), "urgent");
+    EXPECT_EQ(texte(Nature::voro), "voro");
+    // Only the exact text form is known: no case folding, no trimming.
+    for (std::string_view autre : {"", "Active", " done", "acknowledged", "note", "grave"}) {
+        EXPECT_EQ(statut_depuis(autre), std::nullopt) << autre;
+        EXPECT_EQ(niveau_depuis(autre), std::nullopt) << autre;
+        EXPECT_EQ(nature_depuis(autre), std::nullopt) << autre;
+    }
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ TEST_F(StorageFichier, Migration2FaitDesNotesDesRappelsSansEcheance) {
     Storage store(chemin);
     EXPECT_EQ(store.migrate(), std::vector<int>{});
     auto a = store.get("a"), b = store.get("b"), c = store.get("c");
-    EXPECT_EQ(std::tie(a->kind, a->status), std::tie("voro", "scheduled"));
-    EXPECT_EQ(std::tie(b->kind, b->status), std::tie("reminder", "active"));
-    EXPECT_EQ(std::tie(c->kind, c->status), std::tie("voro", "done"));
+    EXPECT_EQ(std::tie(a->kind, a->status), std::tuple(Nature::voro, Statut::scheduled));
+    EXPECT_EQ(std::tie(b->kind, b->status), std::tuple(Nature::reminder, Statut::active));
+    EXPECT_EQ(std::tie(c->kind, c->status), std::tuple(Nature::voro, Statut::done));
 }
 
 TEST(StorageMemoire, MigreEtGardeSesDonnees) {
@@ -120,14 +120,14 @@ TEST(Storage, UpsertGardeIdentiteSourceEtCreation) {
 
     Rappel autre({.body = "après",
                   .title = "T",
-                  .severity = "urgent",
-                  .status = "done",
+                  .severity = Niveau::urgent,
+                  .status = Statut::done,
                   .due_at = "2026-02-02T00:00:00Z",
                   .source = "local",
                   .remote_id = "r2",
                   .remote_version = 2,
                   .hidden_until = "2026-02-03T00:00:00Z",
-                  .kind = "voro",
+                  .kind = Nature::voro,
                   .id = "k",
                   .created_at = "2026-03-03T00:00:00Z",
                   .updated_at = "1999-01-01T00:00:00Z"});
@@ -136,12 +136,12 @@ TEST(Storage, UpsertGardeIdentiteSourceEtCreation) {
     Rappel lu = *store.get("k");
     EXPECT_EQ(lu.body, "après");
     EXPECT_EQ(lu.title, "T");
-    EXPECT_EQ(lu.severity, "urgent");
-    EXPECT_EQ(lu.status, "done");
+    EXPECT_EQ(lu.severity, Niveau::urgent);
+    EXPECT_EQ(lu.status, Statut::done);
     EXPECT_EQ(lu.due_at, "2026-02-02T00:00:00Z");
     EXPECT_EQ(lu.remote_version, 2);
     EXPECT_EQ(lu.hidden_until, "2026-02-03T00:00:00Z");
-    EXPECT_EQ(lu.kind, "voro");
+    EXPECT_EQ(lu.kind, Nature::voro);
     EXPECT_EQ(lu.updated_at, retour.updated_at);
     EXPECT_EQ(lu.source, "qova_core");
     EXPECT_EQ(lu.remote_id, "r1");
@@ -167,7 +167,7 @@ TEST(Storage, UneAlerteParSourceEtIdentifiantDistant) {
 TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
     Storage store(":memory:");
     auto ajouter = [&](const char* id, std::optional<std::string> due, const char* cree,
-                       const char* status = "scheduled", const char* kind = "reminder",
+                       Statut status = Statut::scheduled, Nature kind = Nature::reminder,
                        const char* source = "local") {
         store.upsert(Rappel({.body = id,
                              .status = status,
@@ -178,11 +178,11 @@ TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
                              .created_at = cree}));
     };
     ajouter("d10", "2026-09-08T10:00:00Z", "2026-09-01T00:00:00Z");
-    ajouter("note", std::nullopt, "2026-09-08T09:00:00Z", "scheduled", "voro");
-    ajouter("d08", "2026-09-08T08:00:00Z", "2026-09-02T00:00:00Z", "active");
-    ajouter("d08b", "2026-09-08T08:00:00Z", "2026-09-01T00:00:00Z", "done");
-    ajouter("d08a", "2026-09-08T08:00:00Z", "2026-09-01T00:00:00Z", "snoozed", "reminder",
-            "qova_core");
+    ajouter("note", std::nullopt, "2026-09-08T09:00:00Z", Statut::scheduled, Nature::voro);
+    ajouter("d08", "2026-09-08T08:00:00Z", "2026-09-02T00:00:00Z", Statut::active);
+    ajouter("d08b", "2026-09-08T08:00:00Z", "2026-09-01T00:00:00Z", Statut::done);
+    ajouter("d08a", "2026-09-08T08:00:00Z", "2026-09-01T00:00:00Z", Statut::snoozed,
+            Nature::reminder, "qova_core");
 
     EXPECT_EQ(ids(store.lister()),
               (std::vector<std::string>{"d08a", "d08b", "d08", "note", "d10"}));

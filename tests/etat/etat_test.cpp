@@ -8,8 +8,8 @@ namespace qova::core {
 namespace {
 
 Rappel sonne(const std::string& id, std::optional<std::int64_t> version = std::nullopt) {
-    return Rappel(
-        ChampsRappel{.body = "à faire", .status = "active", .remote_version = version, .id = id});
+    return Rappel(ChampsRappel{
+        .body = "à faire", .status = Statut::active, .remote_version = version, .id = id});
 }
 
 // The display state as the controller drives it: each list compared with the one before.
@@ -28,7 +28,7 @@ std::vector<Rappel> liste(std::initializer_list<const char*> ids) {
 
 TEST(EtatPinlet, StartsNormalAndVisibleWithNothingCurrent) {
     Etat etat;
-    EXPECT_EQ(etat.etat(), "normal");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::normal);
     EXPECT_TRUE(etat.visible());
     EXPECT_EQ(etat.courant_id(), std::nullopt);
     EXPECT_EQ(etat.total(), 0);
@@ -37,9 +37,9 @@ TEST(EtatPinlet, StartsNormalAndVisibleWithNothingCurrent) {
 TEST(EtatPinlet, OnlyNewKeysWakeTheWindow) {
     Etat etat;
     EXPECT_TRUE(etat.rappels(liste({"a", "b"})));
-    EXPECT_EQ(etat.etat(), "alerte");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::alerte);
     EXPECT_FALSE(etat.rappels(liste({"a", "b"})));
-    EXPECT_EQ(etat.etat(), "alerte");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::alerte);
     // A subset brings nothing new; a third reminder does.
     EXPECT_FALSE(etat.rappels(liste({"b"})));
     EXPECT_TRUE(etat.rappels(liste({"b", "c"})));
@@ -51,11 +51,11 @@ TEST(EtatPinlet, HiddenStaysHiddenUntilANewKeyRings) {
     etat.masquer();
     EXPECT_FALSE(etat.visible());
     EXPECT_FALSE(etat.rappels(liste({"a", "b"})));
-    EXPECT_EQ(etat.etat(), "masque");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::masque);
     EXPECT_FALSE(etat.rappels({}));
-    EXPECT_EQ(etat.etat(), "masque");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::masque);
     EXPECT_TRUE(etat.rappels(liste({"a", "b", "c"})));
-    EXPECT_EQ(etat.etat(), "alerte");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::alerte);
     EXPECT_TRUE(etat.visible());
 }
 
@@ -82,9 +82,9 @@ TEST(EtatPinlet, EmptyListEndsAnAlertButNotAHide) {
     Etat etat;
     etat.rappels(liste({"a"}));
     EXPECT_FALSE(etat.rappels({}));
-    EXPECT_EQ(etat.etat(), "normal");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::normal);
     EXPECT_FALSE(etat.rappels({}));
-    EXPECT_EQ(etat.etat(), "normal");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::normal);
 }
 
 TEST(EtatPinlet, CurrentReminderFollowsItsIdOrFallsBackToTheFirst) {
@@ -126,14 +126,14 @@ TEST(EtatPinlet, ShowingAgainDependsOnWhatLastRang) {
     Etat etat;
     etat.masquer();
     etat.montrer();
-    EXPECT_EQ(etat.etat(), "normal");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::normal);
     etat.rappels(liste({"a"}));
     etat.masquer();
     etat.montrer();
-    EXPECT_EQ(etat.etat(), "alerte");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::alerte);
     // Shown again, the same list keeps it up without a new wake.
     EXPECT_FALSE(etat.rappels(liste({"a"})));
-    EXPECT_EQ(etat.etat(), "alerte");
+    EXPECT_EQ(etat.etat(), EtatPinlet::Affichage::alerte);
 }
 
 }  // namespace

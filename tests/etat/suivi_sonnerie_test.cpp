@@ -6,8 +6,8 @@ namespace qova::core {
 namespace {
 
 Rappel sonne(const std::string& id, std::optional<std::int64_t> version = std::nullopt) {
-    return Rappel(
-        ChampsRappel{.body = "à faire", .status = "active", .remote_version = version, .id = id});
+    return Rappel(ChampsRappel{
+        .body = "à faire", .status = Statut::active, .remote_version = version, .id = id});
 }
 
 // Each refresh's list, the ids that arrive (in list order) and those that leave.

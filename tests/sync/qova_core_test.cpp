@@ -67,21 +67,24 @@ TEST_F(QovaCore, PullMapsEachAlertOntoAMirroredReminder) {
     EXPECT_EQ(synchro.pull(store), 4);
 
     struct Attendu {
-        std::string remote_id, body, title, severity, status;
+        std::string remote_id, body, title;
+        core::Niveau severity;
+        core::Statut status;
         std::optional<std::string> due_at;
         std::optional<std::int64_t> version;
     };
     for (const Attendu& a : std::vector<Attendu>{
-             {"a1", "Serveur en panne", "Infra", "urgent", "active", "2026-09-08T10:00:00Z", 3},
-             {"a2", "Titre seul", "Titre seul", "normal", "done", {}, {}},
-             {"a3", "Rappel", "", "normal", "active", {}, {}},
-             {"a4", "b", "", "normal", "snoozed", {}, {}},
+             {"a1", "Serveur en panne", "Infra", core::Niveau::urgent, core::Statut::active,
+              "2026-09-08T10:00:00Z", 3},
+             {"a2", "Titre seul", "Titre seul", core::Niveau::normal, core::Statut::done, {}, {}},
+             {"a3", "Rappel", "", core::Niveau::normal, core::Statut::active, {}, {}},
+             {"a4", "b", "", core::Niveau::normal, core::Statut::snoozed, {}, {}},
          }) {
         SCOPED_TRACE(a.remote_id);
         const Rappel r = stocke(a.remote_id);
         EXPECT_EQ(r.id, "qova_core:" + a.remote_id);
         EXPECT_EQ(r.source, "qova_core");
-        EXPECT_EQ(r.kind, "reminder");
+        EXPECT_EQ(r.kind, core::Nature::reminder);
         EXPECT_EQ(r.body, a.body);
         EXPECT_EQ(r.title, a.title);
         EXPECT_EQ(r.severity, a.severity);
@@ -150,13 +153,13 @@ TEST_F(QovaCore, AnAlertMissingFromTheServiceIsDoneUnlessADecisionWaits) {
     moteur.reporter("qova_core:d", 600);
     const Rappel decidee = stocke("d");
     synchro.pull(store);
-    EXPECT_EQ(stocke("d").status, "snoozed");
+    EXPECT_EQ(stocke("d").status, core::Statut::snoozed);
     EXPECT_EQ(stocke("d").due_at, decidee.due_at);
     service.retirer("g");
     service.retirer("d");
     synchro.pull(store);
-    EXPECT_EQ(stocke("g").status, "done");
-    EXPECT_EQ(stocke("d").status, "snoozed") << "a queued decision keeps it";
+    EXPECT_EQ(stocke("g").status, core::Statut::done);
+    EXPECT_EQ(stocke("d").status, core::Statut::snoozed) << "a queued decision keeps it";
 }
 
 TEST_F(QovaCore, AnUnreadableDueTimeKeepsThePreviousOne) {

@@ -14,12 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-core::Rappel sonnant(const std::string& id, const std::string& severite) {
+core::Rappel sonnant(const std::string& id, core::Niveau severite) {
     core::ChampsRappel champs;
     champs.body = id;
     champs.id = id;
     champs.severity = severite;
-    champs.status = "active";
+    champs.status = core::Statut::active;
     return core::Rappel(champs);
 }
 
@@ -68,11 +68,12 @@ class CanalAlertesTest : public ::testing::Test {
 TEST_F(CanalAlertesTest, AnUrgentReminderRepeatsTheAlarmTenTimesAtMostWhileItRings) {
     CanalAlertes canal(tk_, {}, {.notification = false, .son = true});
     int joues = 0;
-    rafraichir(canal, {sonnant("normal", "normal")});
+    rafraichir(canal, {sonnant("normal", core::Niveau::normal)});
     ASSERT_TRUE(a_sonne(joues)) << "no sample reached the device";
     EXPECT_FALSE(repetition()) << "a normal reminder sounds once";
 
-    rafraichir(canal, {sonnant("normal", "normal"), sonnant("urgent", "urgent")});
+    rafraichir(canal,
+               {sonnant("normal", core::Niveau::normal), sonnant("urgent", core::Niveau::urgent)});
     ASSERT_TRUE(a_sonne(joues));
     for (int n = 1; n <= CanalAlertes::REPETITIONS_URGENTES_MAX; ++n) {
         const auto suivante = repetition();
@@ -83,9 +84,10 @@ TEST_F(CanalAlertesTest, AnUrgentReminderRepeatsTheAlarmTenTimesAtMostWhileItRin
     EXPECT_FALSE(repetition()) << "more than ten repetitions";
 
     // A new urgent reminder starts the count again; it stops as soon as none rings.
-    rafraichir(canal, {sonnant("urgent", "urgent"), sonnant("urgent2", "urgent")});
+    rafraichir(canal,
+               {sonnant("urgent", core::Niveau::urgent), sonnant("urgent2", core::Niveau::urgent)});
     ASSERT_TRUE(a_sonne(joues));
-    rafraichir(canal, {sonnant("normal", "normal")});
+    rafraichir(canal, {sonnant("normal", core::Niveau::normal)});
     const auto derniere = repetition();
     ASSERT_TRUE(derniere);
     tk_.echoir(*derniere);

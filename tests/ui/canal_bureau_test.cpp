@@ -87,7 +87,7 @@ TEST_F(CanalBureauTest, HandsTheThreeListsToTheWindowThenWakesShowsOrHides) {
     // Snoozed and ringing again: new to the state machine, so it wakes the hidden window.
     rafraichir(canal, moteur_.instantane());
     EXPECT_EQ(fenetre_.dernier_geste(), "raise_for_alert");
-    EXPECT_EQ(etat_.etat(), "alerte");
+    EXPECT_EQ(etat_.etat(), core::EtatPinlet::Affichage::alerte);
 }
 
 TEST_F(CanalBureauTest, AThirdRingingReminderWakesAHiddenWindow) {

@@ -22,18 +22,19 @@ namespace qova::test {
 
 using namespace std::chrono_literals;
 
-inline core::Rappel rappel(std::string id, std::string corps, std::string statut = "scheduled",
+inline core::Rappel rappel(std::string id, std::string corps,
+                           core::Statut statut = core::Statut::scheduled,
                            std::optional<core::Instant> echeance = std::nullopt,
-                           std::string niveau = "normal") {
+                           core::Niveau niveau = core::Niveau::normal) {
     core::ChampsRappel c;
     c.id = std::move(id);
     c.body = std::move(corps);
-    c.status = std::move(statut);
-    c.severity = std::move(niveau);
+    c.status = statut;
+    c.severity = niveau;
     if (echeance)
         c.due_at = core::iso(*echeance);
     else
-        c.kind = "voro";
+        c.kind = core::Nature::voro;
     return core::Rappel(c);
 }
 

@@ -101,10 +101,10 @@ TEST_F(Heures, QuandLisibleTodayTomorrowAndDates) {
 TEST_F(Heures, QuandLocalFallsBackToTheCreationTime) {
     core::ChampsRappel c;
     c.body = "Note";
-    c.kind = "voro";
+    c.kind = core::Nature::voro;
     c.created_at = "2020-03-04T10:00:00Z";
     EXPECT_EQ(ui::quand_local(core::Rappel(c)), "le 4 mars à 11:00");
-    c.kind = "reminder";
+    c.kind = core::Nature::reminder;
     c.due_at = "2020-03-05T10:00:00Z";
     EXPECT_EQ(ui::quand_local(core::Rappel(c)), "le 5 mars à 11:00");
 }

@@ -29,7 +29,7 @@ TEST(FormeAffichee, ComposesWhatCanBeComposedAndLeavesTheRest) {
 TEST_F(FenetreTest, BodiesAndConfirmationsAreDrawnComposed) {
     const std::string decompose = "re\xCC\x81union a\xCC\x80 9h";
     const std::string compose = "r\xC3\xA9union \xC3\xA0 9h";
-    fenetre->afficher({rappel("s", decompose, "active", core::maintenant_utc())}, {},
+    fenetre->afficher({rappel("s", decompose, core::Statut::active, core::maintenant_utc())}, {},
                       {rappel("n", decompose)});
     tk.attendre(50ms);
     label(compose);

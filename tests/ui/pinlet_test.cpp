@@ -26,10 +26,10 @@ core::Instant dans(std::chrono::seconds s) {
 TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
     // Each instant read once: read twice, the clock may cross a minute in between.
     const auto echeance = dans(2h), urgent = dans(-60s), normal = dans(-30s);
-    fenetre->afficher({rappel("u", "Urgent", "active", urgent, "urgent"),
-                       rappel("n", "Normal", "active", normal)},
-                      {rappel("b", "Réunion", "scheduled", echeance)},
-                      {rappel("c", "Pain", "scheduled")});
+    fenetre->afficher({rappel("u", "Urgent", core::Statut::active, urgent, core::Niveau::urgent),
+                       rappel("n", "Normal", core::Statut::active, normal)},
+                      {rappel("b", "Réunion", core::Statut::scheduled, echeance)},
+                      {rappel("c", "Pain", core::Statut::scheduled)});
     auto prevu = "Prévu " + ui::quand_lisible(urgent);
     std::vector<std::string> attendu = {"Label|Maintenant",
                                         "Frame",
@@ -100,7 +100,7 @@ TEST_F(FenetreTest, BodiesAreShownLiterally) {
     std::vector<core::Rappel> notes;
     for (std::size_t i = 0; i < corps.size(); ++i)
         notes.push_back(rappel(std::to_string(i), corps[i]));
-    fenetre->afficher({rappel("s", corps[0], "active", dans(-1s))}, {}, notes);
+    fenetre->afficher({rappel("s", corps[0], core::Statut::active, dans(-1s))}, {}, notes);
     tk.traiter_evenements();
     for (const auto& c : corps) label("• " + c);
     label(corps[0]);
@@ -110,7 +110,7 @@ TEST_F(FenetreTest, BodiesAreShownLiterally) {
 TEST_F(FenetreTest, TheListIsRebuiltOnlyWhenItsContentChanged) {
     auto base = [] {
         return std::vector<core::Rappel>{
-            rappel("a", "Un", "scheduled", core::depuis_iso("2030-01-01T10:00:00Z"))};
+            rappel("a", "Un", core::Statut::scheduled, core::depuis_iso("2030-01-01T10:00:00Z"))};
     };
     fenetre->afficher({}, base(), {});
     auto chemins = [&] {
@@ -129,8 +129,8 @@ TEST_F(FenetreTest, TheListIsRebuiltOnlyWhenItsContentChanged) {
     const Cas cas[] = {
         {"body", [](core::Rappel& r) { r.body = "Deux"; }},
         {"due time", [](core::Rappel& r) { r.due_at = "2030-01-01T11:00:00Z"; }},
-        {"status", [](core::Rappel& r) { r.status = "snoozed"; }},
-        {"severity", [](core::Rappel& r) { r.severity = "urgent"; }},
+        {"status", [](core::Rappel& r) { r.status = core::Statut::snoozed; }},
+        {"severity", [](core::Rappel& r) { r.severity = core::Niveau::urgent; }},
     };
     for (const auto& c : cas) {
         fenetre->afficher({}, base(), {});
@@ -194,7 +194,7 @@ TEST_F(FenetreTest, AChangeKeepsTheOtherLinesAndTheOrder) {
 }
 
 TEST_F(FenetreTest, CardAndBarButtonsCallTheController) {
-    fenetre->afficher({rappel("a", "Sonne", "active", dans(-5s))}, {}, {});
+    fenetre->afficher({rappel("a", "Sonne", core::Statut::active, dans(-5s))}, {}, {});
     cliquer(label("Terminé"));
     cliquer(label("—"));
     cliquer(label("⚙"));
@@ -204,7 +204,7 @@ TEST_F(FenetreTest, CardAndBarButtonsCallTheController) {
 
 TEST_F(FenetreTest, EditButtonFillsTheBoxAndSubmissionCallsModify) {
     auto echeance = core::depuis_iso("2030-01-01T08:05:00Z");  // 09:05 in Paris
-    fenetre->afficher({}, {rappel("a", "Appeler Jean", "scheduled", echeance)}, {});
+    fenetre->afficher({}, {rappel("a", "Appeler Jean", core::Statut::scheduled, echeance)}, {});
     cliquer(label("✎"));
     EXPECT_EQ(fenetre->en_modification(), "a");
     EXPECT_EQ(fenetre->saisie().appel({"get", "1.0", "end-1c"}), "Appeler Jean à 09h05");
@@ -249,7 +249,7 @@ TEST_F(FenetreTest, AnArmedDeleteDisarmsAfterFourSeconds) {
 }
 
 TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
-    fenetre->afficher({rappel("a", "Sonne", "active", dans(-5s))}, {}, {});
+    fenetre->afficher({rappel("a", "Sonne", core::Statut::active, dans(-5s))}, {}, {});
     tk.eval({"event", "generate", fenetre->fenetre().chemin(), "<Motion>", "-warp", 1, "-x", 60,
              "-y", 80});
     tk.traiter_evenements();
@@ -342,7 +342,7 @@ TEST_F(FenetreTest, RaiseForAlertShowsAndFlashesRedRestRed) {
 
 TEST_F(FenetreTest, AnUrgentReminderBeatsUntilItStopsRinging) {
     tk.figer_minuteurs();
-    auto urgent = rappel("u", "Urgent", "active", dans(-5s), "urgent");
+    auto urgent = rappel("u", "Urgent", core::Statut::active, dans(-5s), core::Niveau::urgent);
     fenetre->afficher({urgent}, {}, {});
     EXPECT_TRUE(fenetre->urgent());
     std::vector<std::string> vus{bande()};
@@ -355,7 +355,8 @@ TEST_F(FenetreTest, AnUrgentReminderBeatsUntilItStopsRinging) {
     fenetre->raise_for_alert();  // no flash over a beat
     EXPECT_EQ(bande(), ui::PAPIER_HAUT);
 
-    fenetre->afficher({rappel("n", "Normal", "active", dans(-5s), "important")}, {}, {});
+    fenetre->afficher(
+        {rappel("n", "Normal", core::Statut::active, dans(-5s), core::Niveau::important)}, {}, {});
     EXPECT_FALSE(fenetre->urgent());
     EXPECT_EQ(minuteurs(tk, 500), 0) << "the beat stopped";
     EXPECT_EQ(bande(), ui::PAPIER_HAUT);
@@ -364,12 +365,14 @@ TEST_F(FenetreTest, AnUrgentReminderBeatsUntilItStopsRinging) {
 TEST_F(FenetreTest, UrgencyWaitsForListeningToEnd) {
     tk.figer_minuteurs();
     fenetre->ecoute(true);
-    fenetre->afficher({rappel("u", "Urgent", "active", dans(-5s), "urgent")}, {}, {});
+    fenetre->afficher(
+        {rappel("u", "Urgent", core::Statut::active, dans(-5s), core::Niveau::urgent)}, {}, {});
     EXPECT_EQ(minuteurs(tk, 500), 0) << "no beat while listening";
     EXPECT_EQ(bande(), ui::BLEU);
     EXPECT_FALSE(fenetre->urgent());
     fenetre->ecoute(false);
-    fenetre->afficher({rappel("u", "Urgent !", "active", dans(-5s), "urgent")}, {}, {});
+    fenetre->afficher(
+        {rappel("u", "Urgent !", core::Statut::active, dans(-5s), core::Niveau::urgent)}, {}, {});
     EXPECT_TRUE(fenetre->urgent());
     EXPECT_EQ(bande(), ui::ROUGE);
 }
@@ -441,7 +444,7 @@ TEST_F(FenetreTest, ALongListIsBuiltAPageAtATimeAsTheViewReachesItsEnd) {
     std::vector<core::Rappel> a_venir, notes;
     for (int i = 0; i < 20; ++i)
         a_venir.push_back(rappel("v" + std::to_string(i), "Plus tard " + std::to_string(i),
-                                 "scheduled", dans(std::chrono::hours(i + 1))));
+                                 core::Statut::scheduled, dans(std::chrono::hours(i + 1))));
     for (int i = 0; i < 80; ++i)
         notes.push_back(rappel("n" + std::to_string(i), "Note " + std::to_string(i)));
     auto lignes = [&] {
@@ -504,7 +507,7 @@ TEST_F(FenetreTest, TheWindowCarriesTheApplicationIcon) {
 }
 
 TEST_F(FenetreTest, ALanguageChangeRepaints) {
-    fenetre->afficher({}, {rappel("a", "Pain", "scheduled", dans(2h))}, {});
+    fenetre->afficher({}, {rappel("a", "Pain", core::Statut::scheduled, dans(2h))}, {});
     EXPECT_EQ(arbre(fenetre->liste()).front(), "Label|À venir");
     i18n::definir_langue("en");
     auto anglais = arbre(fenetre->liste()).front();

@@ -28,7 +28,8 @@ class SaisieTest : public FenetreTest {
     }
     void ecrire(const std::string& t) { fenetre->saisie().appel({"insert", "insert", t}); }
     core::Rappel a_9h05() {
-        return rappel("a", "Appeler Jean", "scheduled", core::depuis_iso("2030-01-01T08:05:00Z"));
+        return rappel("a", "Appeler Jean", core::Statut::scheduled,
+                      core::depuis_iso("2030-01-01T08:05:00Z"));
     }
 };
 

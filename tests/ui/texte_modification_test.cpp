@@ -15,11 +15,11 @@ core::Rappel rappel_du(const std::string& corps, std::optional<std::string> eche
     core::ChampsRappel c;
     c.id = "loc_1";
     c.body = corps;
-    c.status = "scheduled";
+    c.status = core::Statut::scheduled;
     if (echeance)
         c.due_at = std::move(echeance);
     else
-        c.kind = "voro";
+        c.kind = core::Nature::voro;
     return core::Rappel(c);
 }
 
