@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ai/extraction.h"
+#include "core/rappel.h"
 #include "core/texte.h"
 #include "core/utf8.h"
 #include "outils.h"
@@ -17,8 +18,7 @@ inline void verifier_reponse(const std::optional<ai::ReponseIA>& reponse, std::s
            "body non vide, sans blanc aux bords", entree);
     exiger(core::utf8_valide(reponse->body) && core::utf8_valide(reponse->title),
            "body et title en UTF-8", entree);
-    exiger(reponse->severity == "normal" || reponse->severity == "important" ||
-               reponse->severity == "urgent",
+    exiger(core::niveau_depuis(core::texte(reponse->severity)) == reponse->severity,
            "sévérité connue", entree);
     if (reponse->due_at)
         exiger(ai::lire_due_at(*reponse->due_at).has_value(), "due_at lisible", entree);
