@@ -123,6 +123,13 @@ bool cible_sure(const fs::path& dossier_du_lien, const fs::path& cible) {
     return reste_dedans(dossier_du_lien / cible);
 }
 
+// The folder a member lands in: "x/" and "x/." are "x" itself, in the top folder.
+fs::path dossier_du_membre(const std::string& nom) {
+    fs::path normal = fs::path(nom).lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    return normal.parent_path();
+}
+
 // Names as the archive spells them; zip names need the UTF-8 form.
 std::string nom_de(archive_entry* membre) {
     const char* nom = lib().entry_pathname_utf8(membre);
@@ -145,7 +152,7 @@ void preparer(archive_entry* membre, const fs::path& dossier, const NomAccepte& 
     if (type == AE_IFLNK) {
         const char* cible = lib().entry_symlink(membre);
         // A link is read from its own folder.
-        if (cible == nullptr || !cible_sure(fs::path(nom).parent_path(), cible))
+        if (cible == nullptr || !cible_sure(dossier_du_membre(nom), cible))
             throw ArchiveRefusee("lien hors du dossier : " + nom);
     }
     if (const char* lien = lib().entry_hardlink(membre)) {
