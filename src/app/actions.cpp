@@ -29,16 +29,16 @@ bool Application::_agir_sur(const std::string& id, const std::function<void()>& 
         return true;
     } catch (const core::RappelInconnu& refus) {
         log()->warn("action refusée : {}", refus.what());
-        fenetre->confirmer(core::premiers_caracteres(refus.what(), REFUS_MAX), 5000);
+        fenetre_->confirmer(core::premiers_caracteres(refus.what(), REFUS_MAX), 5000);
         _rafraichir();  // the card of the vanished reminder goes away
         return false;
     }
 }
 
 void Application::_compris(const std::string& id) {
-    if (!_agir_sur(id, [&] { moteur->terminer(id); })) return;
+    if (!_agir_sur(id, [&] { moteur_->terminer(id); })) return;
     log()->info("terminé {}", id);
-    fenetre->confirmer(i18n::t("alerte.fait"));
+    fenetre_->confirmer(i18n::t("alerte.fait"));
     _rafraichir();
     _synchroniser_reseau();
 }
@@ -46,75 +46,75 @@ void Application::_compris(const std::string& id) {
 void Application::_supprimer(const std::string& id) {
     if (id.empty()) return;
     try {
-        moteur->supprimer(id);
+        moteur_->supprimer(id);
     } catch (const core::RappelInconnu&) {
         log()->warn("suppression : rappel {} introuvable", id);
         return;
     }
     log()->info("supprimé {}", id);
-    fenetre->confirmer(i18n::t("liste.supprime"));
+    fenetre_->confirmer(i18n::t("liste.supprime"));
     _rafraichir();
     _synchroniser_reseau();
 }
 
 void Application::_reporter(const std::string& id, int secondes) {
     std::optional<core::Rappel> r;
-    if (!_agir_sur(id, [&] { r = moteur->reporter(id, secondes); })) return;
+    if (!_agir_sur(id, [&] { r = moteur_->reporter(id, secondes); })) return;
     log()->info("reporté {} de {} s", id, secondes);
     _confirmer_report(*r);
 }
 
 void Application::_reporter_a(const std::string& id, core::Instant moment) {
     std::optional<core::Rappel> r;
-    if (!_agir_sur(id, [&] { r = moteur->reporter_a(id, moment); })) return;
+    if (!_agir_sur(id, [&] { r = moteur_->reporter_a(id, moment); })) return;
     log()->info("reporté {} jusqu'à {}", id, r->due_at.value_or(""));
     _confirmer_report(*r);
 }
 
 void Application::_confirmer_report(const core::Rappel& r) {
-    fenetre->confirmer(i18n::t("report.fait", {{"quand", ui::quand_lisible(r.echeance())}}), 5000);
+    fenetre_->confirmer(i18n::t("report.fait", {{"quand", ui::quand_lisible(r.echeance())}}), 5000);
     _rafraichir();
     // A decision on a mirrored reminder reaches the service without waiting for the interval.
     _synchroniser_reseau();
 }
 
 void Application::_masquer() {
-    etat.masquer();
+    etat_.masquer();
     // A failed write of the saved position must not keep the window up.
     try {
-        fenetre->save_position();
+        fenetre_->save_position();
     } catch (const std::exception& erreur) {
         log()->warn("position non enregistrée : {}", erreur.what());
     }
-    fenetre->hide();
+    fenetre_->hide();
     // Clamped so that the delay in milliseconds still fits the timer's int.
-    const int minutes =
-        std::clamp(lire_entier(config.get({"ui", "reapparition_minutes"}), REAPPARITION_DEFAUT_MIN),
-                   1, REAPPARITION_MAX_MIN);
-    root->annuler(_reapparition);
-    _reapparition = root->apres(minutes * 60000, [this] { _reapparaitre(); });
+    const int minutes = std::clamp(
+        lire_entier(config_.get({"ui", "reapparition_minutes"}), REAPPARITION_DEFAUT_MIN), 1,
+        REAPPARITION_MAX_MIN);
+    root_->annuler(reapparition_);
+    reapparition_ = root_->apres(minutes * 60000, [this] { _reapparaitre(); });
     log()->info("masqué (l'application continue, retour automatique dans {} min)", minutes);
 }
 
 void Application::_reapparaitre() {
-    _reapparition.reset();
-    if (etat.visible()) return;
+    reapparition_.reset();
+    if (etat_.visible()) return;
     log()->info("retour automatique du mémo");
     _montrer();
 }
 
 void Application::_montrer() {
-    etat.montrer();
-    moteur->afficher_tout();
+    etat_.montrer();
+    moteur_->afficher_tout();
     _rafraichir();
-    fenetre->show();
+    fenetre_->show();
 }
 
 void Application::_nav(int direction) {
     if (direction > 0)
-        etat.suivant();
+        etat_.suivant();
     else
-        etat.precedent();
+        etat_.precedent();
     _rafraichir();
 }
 

@@ -25,13 +25,14 @@ void Application::_creer_alertes() {
     actions.terminer = [this](const std::string& id) { _compris(id); };
     actions.reporter = [this](const std::string& id) { _reporter(id, core::REPORT_NOTIFICATION); };
     actions.montrer = [this] { _montrer(); };
-    auto alertes = std::make_unique<ui::CanalAlertes>(*root, std::move(actions), reglages(config));
-    _alertes = alertes.get();
-    canaux.push_back(std::move(alertes));
+    auto alertes =
+        std::make_unique<ui::CanalAlertes>(*root_, std::move(actions), reglages(config_));
+    alertes_ = alertes.get();
+    canaux_.push_back(std::move(alertes));
 }
 
 void Application::_regler_alertes() {
-    if (_alertes) _alertes->regler(reglages(config));
+    if (alertes_) alertes_->regler(reglages(config_));
 }
 
 // Late reminders ring together, once; those later than the user accepts are finished unrung.
@@ -39,13 +40,13 @@ void Application::_rattraper(const std::vector<core::Rappel>& visibles, core::In
                              core::Instant maintenant) {
     auto retards = en_retard(visibles, depuis, maintenant);
     if (retards.empty()) return;
-    const int max_heures = lire_entier(config.get({"alertes", "retard_max_heures"}), 0);
+    const int max_heures = lire_entier(config_.get({"alertes", "retard_max_heures"}), 0);
     if (max_heures > 0) {
         const std::chrono::hours limite(max_heures);
         std::erase_if(retards, [&](const auto& retard) {
             if (retard.second <= limite) return false;
             try {
-                moteur->terminer(retard.first);
+                moteur_->terminer(retard.first);
             } catch (const core::RappelInconnu&) {
                 return true;  // deleted meanwhile from a terminal
             }
@@ -59,9 +60,9 @@ void Application::_rattraper(const std::vector<core::Rappel>& visibles, core::In
     std::set<std::string> ids;
     for (const auto& [id, retard] : retards) {
         ids.insert(id);
-        _retards[id] = retard;
+        retards_[id] = retard;
     }
-    if (_alertes) _alertes->annoncer_retards(std::move(ids));
+    if (alertes_) alertes_->annoncer_retards(std::move(ids));
 }
 
 }  // namespace qova::app

@@ -45,33 +45,33 @@ Config::Arbre champ(const Config::Arbre& section, const char* cle) {
 
 Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
                          std::optional<ai::SourcesIALocale> sources_ia_locale)
-    : plate(plate_donnee ? std::move(plate_donnee) : platform::plateforme()),
-      _sources_ia_locale(std::move(sources_ia_locale)) {
-    plate->preparer();
-    preparer_journal(plate->log_dir());
-    journal_demarrage(*plate);
-    if (_sources_ia_locale)
-        log()->warn("IA locale : sources d'essai ({})", _sources_ia_locale->moteur_url);
+    : plate_(plate_donnee ? std::move(plate_donnee) : platform::plateforme()),
+      sources_ia_locale_(std::move(sources_ia_locale)) {
+    plate_->preparer();
+    preparer_journal(plate_->log_dir());
+    journal_demarrage(*plate_);
+    if (sources_ia_locale_)
+        log()->warn("IA locale : sources d'essai ({})", sources_ia_locale_->moteur_url);
 
-    const auto chemin_config = plate->config_dir() / "config.json";
-    config = Config::charger(chemin_config);
+    const auto chemin_config = plate_->config_dir() / "config.json";
+    config_ = Config::charger(chemin_config);
     log()->info("configuration lue : {}", chemin_config.string());
     _appliquer_langue();
 
-    const auto base = plate->data_dir() / "pinlet.sqlite3";
-    storage = std::make_shared<core::Storage>(base);
+    const auto base = plate_->data_dir() / "pinlet.sqlite3";
+    storage_ = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
-    moteur = std::make_shared<core::MoteurRappels>(*storage);
-    synchros = construire_synchros(config);
+    moteur_ = std::make_shared<core::MoteurRappels>(*storage_);
+    synchros_ = construire_synchros(config_);
     _construire_ia();
 
-    verrou = std::make_unique<VerrouInstance>(plate->state_dir());
+    verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
     _construire_dictee();
 }
 
 Application::~Application() {
     // A thread still starting the server keeps the handle: the server must go with us anyway.
-    if (_ia_locale) _ia_locale->arreter();
+    if (ia_locale_) ia_locale_->arreter();
 }
 
 void Application::_construire_ia() {
@@ -79,19 +79,20 @@ void Application::_construire_ia() {
     ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
         return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
     });
-    ia = ai::creer_fournisseur(config.get({"ai"}, Config::Arbre::object()),
-                               [this](const std::string& nom) { return plate->lire_secret(nom); });
+    ia_ =
+        ai::creer_fournisseur(config_.get({"ai"}, Config::Arbre::object()),
+                              [this](const std::string& nom) { return plate_->lire_secret(nom); });
 }
 
 void Application::_appliquer_langue() {
-    std::string code = lire_texte(config.get({"langue"}, ""), "");
-    if (code.empty()) code = plate->langue_installateur().value_or("");
+    std::string code = lire_texte(config_.get({"langue"}, ""), "");
+    if (code.empty()) code = plate_->langue_installateur().value_or("");
     if (code.empty()) code = i18n::detecter_langue_systeme();
     i18n::definir_langue(code);
 }
 
 Config::Arbre Application::_taille_fenetre() {
-    Config::Arbre ui = config.get({"ui"}, Config::Arbre::object());
+    Config::Arbre ui = config_.get({"ui"}, Config::Arbre::object());
     if (!ui.is_object()) ui = Config::Arbre::object();
     if (lire_entier(champ(ui, "largeur"), 0) == ANCIENNE_LARGEUR &&
         lire_entier(champ(ui, "hauteur"), 0) == ANCIENNE_HAUTEUR) {
@@ -99,9 +100,9 @@ Config::Arbre Application::_taille_fenetre() {
         const int hauteur = Config::DEFAUTS["ui"]["hauteur"].get<int>();
         ui["largeur"] = largeur;
         ui["hauteur"] = hauteur;
-        config.donnees["ui"]["largeur"] = largeur;
-        config.donnees["ui"]["hauteur"] = hauteur;
-        config.sauver();
+        config_.donnees["ui"]["largeur"] = largeur;
+        config_.donnees["ui"]["hauteur"] = hauteur;
+        config_.sauver();
         log()->info("taille de fenêtre portée à {}x{} pour la nouvelle mise en page", largeur,
                     hauteur);
     }
@@ -110,17 +111,17 @@ Config::Arbre Application::_taille_fenetre() {
 
 int Application::run() {
     // Several starts at once may all find no instance: the lock on the pid file picks one.
-    if (verrou->instance_active() || !verrou->prendre()) {
-        envoyer_commande(plate->state_dir(), "afficher");
+    if (verrou_->instance_active() || !verrou_->prendre()) {
+        envoyer_commande(plate_->state_dir(), "afficher");
         log()->info("instance déjà active : demande d'affichage envoyée");
         return 0;
     }
     // Installed as soon as the pid file exists, so that no signal leaves it behind.
-    installer_arret_propre(verrou->fichier());
+    installer_arret_propre(verrou_->fichier());
     try {
         _demarrer();
         // A signal may have been handled while the window was being built.
-        if (!_arret_demande) root->boucle();
+        if (!arret_demande_) root_->boucle();
     } catch (...) {
         // No display, or a window that cannot be built: the lock still goes.
         _liberer();
@@ -131,40 +132,40 @@ int Application::run() {
 }
 
 void Application::_demarrer() {
-    const std::string langue = lire_texte(config.get({"langue"}, ""), "");
-    const bool tray = config.get({"tray", "enabled"}, true) == true;
+    const std::string langue = lire_texte(config_.get({"langue"}, ""), "");
+    const bool tray = config_.get({"tray", "enabled"}, true) == true;
     std::vector<std::string> noms;
-    for (const auto& s : synchros) noms.push_back(s->nom());
+    for (const auto& s : synchros_) noms.push_back(s->nom());
     log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
-                langue.empty() ? "auto" : langue, ia->nom(), dictee->moteur->nom(),
+                langue.empty() ? "auto" : langue, ia_->nom(), dictee_->moteur->nom(),
                 fmt::join(noms, ", "), tray ? "oui" : "non");
 
-    root = std::make_unique<ui::tk::Interpreteur>();
-    log()->info("interface Tk {} initialisée", root->patchlevel());
-    _arret = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
-    relier_arret(_arret.get());
+    root_ = std::make_unique<ui::tk::Interpreteur>();
+    log()->info("interface Tk {} initialisée", root_->patchlevel());
+    arret_ = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
+    relier_arret(arret_.get());
     // Words from other threads (the tray's) wake the loop themselves; nothing polls for them.
-    _file_cmd.reveiller_par(
-        [poste = root->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
+    file_cmd_.reveiller_par(
+        [poste = root_->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
-    fenetre->startup();
+    fenetre_->startup();
     _surveiller_commandes();
     _planifier_onboarding();
     // Tk maps the window when the loop first goes idle: let it, and send the request to the
     // server, before the tray's D-Bus set-up, the sync and the local AI, which the first paint
     // does not need.
-    root->traiter_evenements();
+    root_->traiter_evenements();
     if (tray) _creer_tray();
     _synchroniser_reseau();
 
-    root->apres(200, [this] { _tick(); });
+    root_->apres(200, [this] { _tick(); });
     _ia_locale_demarrer();
     log()->info("prêt");
 }
 
 void Application::_creer_fenetre() {
     const Config::Arbre ui = _taille_fenetre();
-    positions = std::make_unique<ui::Positions>(plate->state_dir() / "positions.json");
+    positions_ = std::make_unique<ui::Positions>(plate_->state_dir() / "positions.json");
     ui::Rappels rappels;
     rappels.on_saisie = [this](const std::string& t) { _saisie(t); };
     rappels.on_compris = [this](const std::string& id) { _compris(id); };
@@ -176,35 +177,35 @@ void Application::_creer_fenetre() {
     rappels.on_nav = [this](int direction) { _nav(direction); };
     rappels.on_parametres = [this] { _parametres(); };
     rappels.on_micro = [this] { _micro(); };
-    fenetre = std::make_unique<ui::PinletPrincipal>(
-        *root, *positions, std::move(rappels),
+    fenetre_ = std::make_unique<ui::PinletPrincipal>(
+        *root_, *positions_, std::move(rappels),
         ui::Reglages{lire_entier(champ(ui, "taille_police"), 14),
                      lire_entier(champ(ui, "largeur"), 320), lire_entier(champ(ui, "hauteur"), 420),
                      lire_texte(champ(ui, "mode_fenetre"), "auto")});
-    log()->info("fenêtre : mode={}", fenetre->mode_fenetre());
-    canaux.push_back(std::make_unique<ui::CanalBureau>(*fenetre, etat));
+    log()->info("fenêtre : mode={}", fenetre_->mode_fenetre());
+    canaux_.push_back(std::make_unique<ui::CanalBureau>(*fenetre_, etat_));
     _creer_alertes();
 }
 
 void Application::_creer_tray() {
-    tray = platform::creer_tray(
-        ui::chemin_icone(64), [file = &_file_cmd](const std::string& mot) { file->deposer(mot); },
+    tray_ = platform::creer_tray(
+        ui::chemin_icone(64), [file = &file_cmd_](const std::string& mot) { file->deposer(mot); },
         [](const std::string& cle) { return i18n::t(cle); });
-    tray->demarrer();
-    i18n::sur_changement([relu = std::weak_ptr<platform::Tray>(tray)](const std::string&) {
+    tray_->demarrer();
+    i18n::sur_changement([relu = std::weak_ptr<platform::Tray>(tray_)](const std::string&) {
         if (auto t = relu.lock()) t->relire_menu();
     });
-    log()->info("zone de notification : {}", tray->nom());
+    log()->info("zone de notification : {}", tray_->nom());
 }
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
-    dictee->enregistreur->fermer();
-    if (tray) tray->arreter();
+    dictee_->enregistreur->fermer();
+    if (tray_) tray_->arreter();
     _arreter_synchro();
-    if (!_phrases.attendre(ATTENTE_PHRASES))
+    if (!phrases_.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
-    if (_ia_locale) _ia_locale->arreter();
+    if (ia_locale_) ia_locale_->arreter();
     _liberer();
     log()->info("fermeture propre");
     log()->flush();
@@ -212,20 +213,20 @@ void Application::_arreter() {
 
 void Application::_liberer() {
     relier_arret(nullptr);
-    verrou->liberer();
+    verrou_->liberer();
     oublier_arret_propre();
 }
 
 void Application::recharger() {
-    config = Config::charger(plate->config_dir() / "config.json");
+    config_ = Config::charger(plate_->config_dir() / "config.json");
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     _construire_dictee();
-    synchros = construire_synchros(config);
-    if (synchros.empty()) _arreter_synchro();
+    synchros_ = construire_synchros(config_);
+    if (synchros_.empty()) _arreter_synchro();
     _regler_alertes();
-    log()->info("configuration rechargée (ia={}, dictée={})", ia->nom(), dictee->moteur->nom());
+    log()->info("configuration rechargée (ia={}, dictée={})", ia_->nom(), dictee_->moteur->nom());
     _ia_locale_demarrer();
 }
 

@@ -193,59 +193,59 @@ class Application {
     static void _rendre_phrase(const Fil& fil, const std::string& texte,
                                const std::exception& erreur);
 
-    std::unique_ptr<platform::Plateforme> plate;
-    Config config;
-    std::shared_ptr<core::Storage> storage;
-    std::shared_ptr<core::MoteurRappels> moteur;
-    SuiviFils _phrases;
+    std::unique_ptr<platform::Plateforme> plate_;
+    Config config_;
+    std::shared_ptr<core::Storage> storage_;
+    std::shared_ptr<core::MoteurRappels> moteur_;
+    SuiviFils phrases_;
     // Shared with the sentence threads, which keep the one they started with.
-    std::shared_ptr<ai::FournisseurIA> ia = std::make_shared<ai::AucuneIA>();
-    core::EtatPinlet etat;
+    std::shared_ptr<ai::FournisseurIA> ia_ = std::make_shared<ai::AucuneIA>();
+    core::EtatPinlet etat_;
     // The one comparison of the ringing list between refreshes, handed to every channel.
-    core::SuiviSonnerie _suivi_sonnerie;
-    std::unique_ptr<VerrouInstance> verrou;
+    core::SuiviSonnerie suivi_sonnerie_;
+    std::unique_ptr<VerrouInstance> verrou_;
     // Its engine, recorder and maximum length are replaced in place at reload.
-    std::unique_ptr<speech::SessionDictee> dictee;
-    int _dictee_n = 0;
-    int _tick_n = 0;
-    int _tick_erreurs = 0;
-    FileCommandes _file_cmd;
-    Veille _veille;
+    std::unique_ptr<speech::SessionDictee> dictee_;
+    int dictee_n_ = 0;
+    int tick_n_ = 0;
+    int tick_erreurs_ = 0;
+    FileCommandes file_cmd_;
+    Veille veille_;
     // Companion-service backends, rebuilt at each reload, and the thread that runs their
     // passes while sync is on.
-    Synchros synchros;
-    std::unique_ptr<FilSynchro> _fil_synchro;
+    Synchros synchros_;
+    std::unique_ptr<FilSynchro> fil_synchro_;
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
-    std::unique_ptr<ui::tk::Interpreteur> root;
-    std::unique_ptr<ui::tk::Asynchrone> _arret;
-    bool _arret_demande = false;
-    std::unique_ptr<platform::SurveillanceFichier> _surveillance_cmd;
-    std::unique_ptr<ui::tk::SurLecture> _veille_cmd;
-    std::unique_ptr<ui::Positions> positions;
-    std::unique_ptr<ui::PinletPrincipal> fenetre;
-    std::vector<std::unique_ptr<ui::CanalNotification>> canaux;
+    std::unique_ptr<ui::tk::Interpreteur> root_;
+    std::unique_ptr<ui::tk::Asynchrone> arret_;
+    bool arret_demande_ = false;
+    std::unique_ptr<platform::SurveillanceFichier> surveillance_cmd_;
+    std::unique_ptr<ui::tk::SurLecture> veille_cmd_;
+    std::unique_ptr<ui::Positions> positions_;
+    std::unique_ptr<ui::PinletPrincipal> fenetre_;
+    std::vector<std::unique_ptr<ui::CanalNotification>> canaux_;
     // Shared with the language listener, which must not outlive it.
-    std::shared_ptr<platform::Tray> tray;
-    // Notifications and sound; one of `canaux`.
-    ui::CanalAlertes* _alertes = nullptr;
-    Rattrapage _rattrapage;
+    std::shared_ptr<platform::Tray> tray_;
+    // Notifications and sound; one of `canaux_`.
+    ui::CanalAlertes* alertes_ = nullptr;
+    Rattrapage rattrapage_;
     // The ringing reminders that were late when they started ringing, and by how much.
-    std::map<std::string, std::chrono::seconds> _retards;
-    std::optional<ui::tk::Minuteur> _reapparition;
+    std::map<std::string, std::chrono::seconds> retards_;
+    std::optional<ui::tk::Minuteur> reapparition_;
 
     // The local AI: the sources it is made with, and the handle once needed, shared with the
     // threads that start or install it.
-    std::optional<ai::SourcesIALocale> _sources_ia_locale;
-    std::shared_ptr<ai::IALocale> _ia_locale;
+    std::optional<ai::SourcesIALocale> sources_ia_locale_;
+    std::shared_ptr<ai::IALocale> ia_locale_;
     // The settings window and the first-run assistant (parametres.cpp); they go before the
     // interpreter.
     ui::ConfigFichier _config_fichier() const;
     void _planifier_onboarding();
     ui::ServicesIALocale _services_ia_locale();
     void _onboarding();
-    std::unique_ptr<ui::FenetreParametres> _fenetre_parametres;
-    std::unique_ptr<ui::Onboarding> _assistant;
+    std::unique_ptr<ui::FenetreParametres> fenetre_parametres_;
+    std::unique_ptr<ui::Onboarding> assistant_;
 };
 
 }  // namespace qova::app

@@ -51,7 +51,7 @@ ui::IssueModele installer_modele(const std::filesystem::path& data_dir,
 }  // namespace
 
 void Application::_construire_dictee() {
-    const Config::Arbre section = config.get({"dictee"}, Config::Arbre::object());
+    const Config::Arbre section = config_.get({"dictee"}, Config::Arbre::object());
     std::optional<int> peripherique;
     if (section.is_object() && section.contains("peripherique") &&
         section["peripherique"].is_number_integer())
@@ -60,65 +60,65 @@ void Application::_construire_dictee() {
         lire_entier(section.is_object() && section.contains("duree_max") ? section["duree_max"]
                                                                          : Config::Arbre(),
                     15);
-    auto moteur = speech::creer_dictee(section, plate->data_dir());
+    auto moteur = speech::creer_dictee(section, plate_->data_dir());
     auto enregistreur = std::make_shared<speech::Enregistreur>(peripherique);
-    if (!dictee) {
-        dictee = std::make_unique<speech::SessionDictee>(enregistreur, moteur, duree_max);
+    if (!dictee_) {
+        dictee_ = std::make_unique<speech::SessionDictee>(enregistreur, moteur, duree_max);
         return;
     }
     // A dictation being finished keeps the engine and the recording it took.
-    dictee->moteur = std::move(moteur);
-    dictee->enregistreur = std::move(enregistreur);
-    dictee->duree_max = duree_max;
+    dictee_->moteur = std::move(moteur);
+    dictee_->enregistreur = std::move(enregistreur);
+    dictee_->duree_max = duree_max;
 }
 
 void Application::_micro() {
-    if (dictee->en_cours) {
-        fenetre->ecoute(true, i18n::t("micro.transcription"));
-        auto fin = std::make_shared<speech::SessionDictee::Fin>(dictee->cloturer());
-        lancer_fil("dictee", [fin, poste = root->poste(), app = this] {
+    if (dictee_->en_cours) {
+        fenetre_->ecoute(true, i18n::t("micro.transcription"));
+        auto fin = std::make_shared<speech::SessionDictee::Fin>(dictee_->cloturer());
+        lancer_fil("dictee", [fin, poste = root_->poste(), app = this] {
             _finir_dictee(std::move(*fin), poste, app);
         });
         return;
     }
     // The recorder would compete with a download for the same model; wait for it.
     if (speech::modele_en_telechargement()) {
-        fenetre->confirmer(i18n::t("modele.err.en_cours"), DUREE_NON_INSTALLEE_MS);
+        fenetre_->confirmer(i18n::t("modele.err.en_cours"), DUREE_NON_INSTALLEE_MS);
         return;
     }
-    if (dictee->moteur->nom() == "vosk" && !dictee->moteur->disponible() &&
-        !speech::modele_present(plate->data_dir())) {
-        _telecharger_voix(ui::tk::Widget(*root, "."), [this](bool installe) {
+    if (dictee_->moteur->nom() == "vosk" && !dictee_->moteur->disponible() &&
+        !speech::modele_present(plate_->data_dir())) {
+        _telecharger_voix(ui::tk::Widget(*root_, "."), [this](bool installe) {
             if (installe)
                 _micro();
             else
-                fenetre->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
+                fenetre_->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
         });
         return;
     }
     try {
-        dictee->demarrer();
+        dictee_->demarrer();
     } catch (const speech::DicteeIndisponible& e) {
         const std::string message = traduire(e);
-        fenetre->confirmer("🎤 " + message, DUREE_ERREUR_MS);
+        fenetre_->confirmer("🎤 " + message, DUREE_ERREUR_MS);
         log()->info("dictée : {}", message);
         return;
     }
-    fenetre->ecoute(true);
+    fenetre_->ecoute(true);
     // Numbered, so that the automatic end of an earlier dictation never cuts this one.
-    const int numero = ++_dictee_n;
-    root->apres(static_cast<int>(speech::duree_valide(dictee->duree_max)) * 1000 + MARGE_FIN_MS,
-                [this, numero] {
-                    if (dictee->en_cours && _dictee_n == numero) _micro();
-                });
+    const int numero = ++dictee_n_;
+    root_->apres(static_cast<int>(speech::duree_valide(dictee_->duree_max)) * 1000 + MARGE_FIN_MS,
+                 [this, numero] {
+                     if (dictee_->en_cours && dictee_n_ == numero) _micro();
+                 });
 }
 
 void Application::_finir_dictee(speech::SessionDictee::Fin fin,
                                 const std::shared_ptr<ui::tk::Poste>& poste, Application* app) {
     const auto afficher = [&](std::string message, int duree_ms) {
         poste->poster([app, message = std::move(message), duree_ms] {
-            app->fenetre->ecoute(false);
-            app->fenetre->confirmer(message, duree_ms);
+            app->fenetre_->ecoute(false);
+            app->fenetre_->confirmer(message, duree_ms);
         });
     };
     std::string texte;
@@ -134,18 +134,18 @@ void Application::_finir_dictee(speech::SessionDictee::Fin fin,
     }
     log()->info("dictée : {} caractère(s)", texte.size());
     poste->poster([app, texte] {
-        app->fenetre->ecoute(false);
+        app->fenetre_->ecoute(false);
         if (!texte.empty())
-            app->fenetre->inserer_texte(texte);
+            app->fenetre_->inserer_texte(texte);
         else
-            app->fenetre->confirmer(i18n::t("micro.rien"), DUREE_RIEN_MS);
+            app->fenetre_->confirmer(i18n::t("micro.rien"), DUREE_RIEN_MS);
     });
 }
 
 void Application::_telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres) {
     ui::proposer_module_vocal(
         parent,
-        [data_dir = plate->data_dir()](const auto& progres, const auto& annuler) {
+        [data_dir = plate_->data_dir()](const auto& progres, const auto& annuler) {
             return installer_modele(data_dir, progres, annuler);
         },
         [](std::string nom, std::function<void()> travail) {

@@ -28,19 +28,19 @@ bool utilise_serveur_local(const Config::Arbre& section, const std::string& url)
 }  // namespace
 
 ai::IALocale& Application::ia_locale() {
-    if (!_ia_locale)
-        _ia_locale = std::make_shared<ai::IALocale>(plate->data_dir(), _sources_ia_locale);
-    return *_ia_locale;
+    if (!ia_locale_)
+        ia_locale_ = std::make_shared<ai::IALocale>(plate_->data_dir(), sources_ia_locale_);
+    return *ia_locale_;
 }
 
 void Application::_ia_locale_demarrer() {
     try {
-        const Config::Arbre section = config.get({"ai"}, Config::Arbre::object());
-        auto locale = _ia_locale
-                          ? _ia_locale
-                          : std::make_shared<ai::IALocale>(plate->data_dir(), _sources_ia_locale);
+        const Config::Arbre section = config_.get({"ai"}, Config::Arbre::object());
+        auto locale = ia_locale_
+                          ? ia_locale_
+                          : std::make_shared<ai::IALocale>(plate_->data_dir(), sources_ia_locale_);
         if (!utilise_serveur_local(section, locale->url()) || !locale->installee()) return;
-        _ia_locale = locale;
+        ia_locale_ = locale;
         if (locale->en_marche()) return;
         lancer_fil("ia-locale", [locale] {
             try {
@@ -59,7 +59,7 @@ void Application::proposer_ia_locale(const ui::tk::Widget& parent,
                                      std::function<void(bool)> apres) {
     using L = ai::IALocale;
     ia_locale();
-    const std::shared_ptr<L> locale = _ia_locale;
+    const std::shared_ptr<L> locale = ia_locale_;
     ui::proposer_ia_locale(
         parent,
         {L::MODELE_NOM, L::TAILLE_TOTALE, L::RAM_RECOMMANDEE, L::DISQUE, L::MODELE_LICENCE,
@@ -70,7 +70,7 @@ void Application::proposer_ia_locale(const ui::tk::Widget& parent,
 }
 
 void Application::_installer_ia_locale(std::function<void(bool)> apres) {
-    proposer_ia_locale(fenetre->fenetre(), [this, apres = std::move(apres)](bool installe) {
+    proposer_ia_locale(fenetre_->fenetre(), [this, apres = std::move(apres)](bool installe) {
         if (installe)
             activer_ia_locale();
         else

@@ -20,12 +20,12 @@ constexpr int DELAI_ASSISTANT_MS = 600;
 }  // namespace
 
 ui::ConfigFichier Application::_config_fichier() const {
-    return config_fichier(plate->config_dir() / "config.json");
+    return config_fichier(plate_->config_dir() / "config.json");
 }
 
 void Application::_parametres(bool apropos) {
     ui::ContexteParametres ctx;
-    ctx.plate = plate.get();
+    ctx.plate = plate_.get();
     ctx.config = _config_fichier();
     ctx.commande_lancement = platform::commande_lancement();
     ctx.apres_sauvegarde = [this] { recharger(); };
@@ -34,11 +34,11 @@ void Application::_parametres(bool apropos) {
     ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
     ctx.ia = services_ia();
     ctx.ia_locale = _services_ia_locale();
-    ctx.dictee = services_dictee(plate->data_dir());
+    ctx.dictee = services_dictee(plate_->data_dir());
     ctx.dictee->telecharger = [this](const ui::tk::Widget& parent, std::function<void(bool)> fin) {
         _telecharger_voix(parent, std::move(fin));
     };
-    auto& fenetre_parametres = ui::ouvrir_parametres(_fenetre_parametres, *root, std::move(ctx));
+    auto& fenetre_parametres = ui::ouvrir_parametres(fenetre_parametres_, *root_, std::move(ctx));
     fenetre_parametres.selectionner(apropos ? ui::FenetreParametres::Onglet::apropos
                                             : ui::FenetreParametres::Onglet::general);
 }
@@ -61,26 +61,26 @@ ui::ServicesIALocale Application::_services_ia_locale() {
 }
 
 void Application::_planifier_onboarding() {
-    if (config.get({"onboarding_fait"}, false) == true) return;
-    root->apres(DELAI_ASSISTANT_MS, [this] { _onboarding(); });
+    if (config_.get({"onboarding_fait"}, false) == true) return;
+    root_->apres(DELAI_ASSISTANT_MS, [this] { _onboarding(); });
 }
 
 void Application::_onboarding() {
     ui::ContexteOnboarding ctx;
-    ctx.plate = plate.get();
+    ctx.plate = plate_.get();
     ctx.config = _config_fichier();
     ctx.commande_lancement = platform::commande_lancement();
     ctx.telecharger_voix = [this](std::function<void(bool)> apres) {
-        if (speech::modele_present(plate->data_dir()))
+        if (speech::modele_present(plate_->data_dir()))
             apres(true);
         else
-            _telecharger_voix(ui::tk::Widget(*root, "."), std::move(apres));
+            _telecharger_voix(ui::tk::Widget(*root_, "."), std::move(apres));
     };
     ctx.installer_ia_locale = [this](std::function<void(bool)> apres) {
         _installer_ia_locale(std::move(apres));
     };
     ctx.fin = [this](const ui::ResultatOnboarding&) { recharger(); };
-    _assistant = std::make_unique<ui::Onboarding>(*root, std::move(ctx));
+    assistant_ = std::make_unique<ui::Onboarding>(*root_, std::move(ctx));
 }
 
 }  // namespace qova::app

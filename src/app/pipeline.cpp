@@ -25,11 +25,11 @@ constexpr std::size_t REFUS_MAX = 60;
 }  // namespace
 
 Application::Fil Application::_fil() {
-    return Fil{ia, root->poste(), storage, moteur, this};
+    return Fil{ia_, root_->poste(), storage_, moteur_, this};
 }
 
 void Application::_saisie(const std::string& texte) {
-    _phrases.lancer("saisie", [texte, fil = _fil()] { _creer_depuis_texte(texte, fil); });
+    phrases_.lancer("saisie", [texte, fil = _fil()] { _creer_depuis_texte(texte, fil); });
 }
 
 void Application::_modifier(const std::string& id, const std::string& texte) {
@@ -37,13 +37,13 @@ void Application::_modifier(const std::string& id, const std::string& texte) {
     // word added), the reminder keeps its own due date and time.
     std::string phrase = texte;
     std::optional<core::Instant> echeance_gardee;
-    if (const auto rappel = moteur->storage().get(id))
+    if (const auto rappel = moteur_->storage().get(id))
         if (auto corps = ui::sans_heure_preremplie(*rappel, texte);
             corps && !core::contient_indice_temporel(*corps)) {
             phrase = std::move(*corps);
             echeance_gardee = rappel->echeance();
         }
-    _phrases.lancer("modification", [id, phrase, echeance_gardee, fil = _fil()] {
+    phrases_.lancer("modification", [id, phrase, echeance_gardee, fil = _fil()] {
         _modifier_depuis_texte(id, phrase, echeance_gardee, fil);
     });
 }
@@ -92,15 +92,15 @@ void Application::_rendre_phrase(const Fil& fil, const std::string& texte,
     const std::string message = i18n::t(
         "voro.non_enregistre", {{"raison", core::premiers_caracteres(erreur.what(), REFUS_MAX)}});
     fil.poste->poster([app = fil.app, texte, message] {
-        app->fenetre->inserer_texte(texte);
-        app->fenetre->confirmer(message, DUREE_ECHEC_MS);
+        app->fenetre_->inserer_texte(texte);
+        app->fenetre_->confirmer(message, DUREE_ECHEC_MS);
     });
 }
 
 void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,
                                        bool rafraichir) {
     fil.poste->poster([app = fil.app, message = std::move(message), duree_ms, rafraichir] {
-        app->fenetre->confirmer(message, duree_ms);
+        app->fenetre_->confirmer(message, duree_ms);
         if (rafraichir) app->_rafraichir();
     });
 }

@@ -33,24 +33,24 @@ int intervalle_synchro(const Config& config) {
 }
 
 void Application::_synchroniser_reseau() {
-    if (synchros.empty()) return;
+    if (synchros_.empty()) return;
     try {
         // Started with the first pass, so a session with sync off has no such thread.
-        if (!_fil_synchro)
-            _fil_synchro = std::make_unique<FilSynchro>(storage, [poste = root->poste(), this] {
+        if (!fil_synchro_)
+            fil_synchro_ = std::make_unique<FilSynchro>(storage_, [poste = root_->poste(), this] {
                 poste->poster([this] { _rafraichir(); });  // refused once the loop has ended
             });
-        _fil_synchro->demander(synchros);
+        fil_synchro_->demander(synchros_);
     } catch (const std::system_error& e) {
         log()->error("synchronisation non lancée : {}", e.what());
     }
 }
 
 void Application::_arreter_synchro() {
-    if (!_fil_synchro) return;
-    if (!_fil_synchro->arreter(FilSynchro::ATTENTE_ARRET))
+    if (!fil_synchro_) return;
+    if (!fil_synchro_->arreter(FilSynchro::ATTENTE_ARRET))
         log()->warn("synchronisation : la passe en cours n'a pas fini à temps");
-    _fil_synchro.reset();
+    fil_synchro_.reset();
 }
 
 }  // namespace qova::app

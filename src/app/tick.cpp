@@ -32,37 +32,38 @@ constexpr int PERIODE_TICK_MS = 1000;
 
 void Application::_tick() {
     try {
-        if (!_surveillance_cmd->active()) _lire_commandes();
+        if (!surveillance_cmd_->active()) _lire_commandes();
         const core::Instant maintenant = core::maintenant_utc();
         // A sleep or the start always looks for late reminders; otherwise only news does work.
-        const auto absence = _rattrapage.absence(maintenant, std::chrono::steady_clock::now());
-        if (absence || _veille.a_faire(moteur->storage().version(), maintenant)) {
-            auto visibles = moteur->tick();
+        const auto absence = rattrapage_.absence(maintenant, std::chrono::steady_clock::now());
+        if (absence || veille_.a_faire(moteur_->storage().version(), maintenant)) {
+            auto visibles = moteur_->tick();
             if (absence) _rattraper(std::move(visibles), *absence, maintenant);
             _rafraichir();
         }
-        ++_tick_n;
-        if (!synchros.empty() && _tick_n % intervalle_synchro(config) == 0) _synchroniser_reseau();
-        _tick_erreurs = 0;
+        ++tick_n_;
+        if (!synchros_.empty() && tick_n_ % intervalle_synchro(config_) == 0)
+            _synchroniser_reseau();
+        tick_erreurs_ = 0;
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
     }
     try {
-        ui::inspecter_si_demande(*root);
+        ui::inspecter_si_demande(*root_);
     } catch (const std::exception& erreur) {
         log()->warn("inspection : {}", erreur.what());
     }
-    root->apres(PERIODE_TICK_MS, [this] { _tick(); });
+    root_->apres(PERIODE_TICK_MS, [this] { _tick(); });
 }
 
 void Application::_signaler_panne_tick(const std::exception& erreur) {
-    const int n = ++_tick_erreurs;
+    const int n = ++tick_erreurs_;
     const RapportPanne rapport = rapport_panne(n);
     if (rapport == RapportPanne::premiere) {
         // Called inside the tick's handler: the error in flight is the one to describe.
         platform::journaliser_exception(*log(), spdlog::level::err, "tick");
         try {
-            fenetre->confirmer(
+            fenetre_->confirmer(
                 i18n::t("erreur.tick", {{"raison", core::premiers_caracteres(erreur.what(), 60)}}),
                 8000);
         } catch (const std::exception&) {
@@ -74,25 +75,25 @@ void Application::_signaler_panne_tick(const std::exception& erreur) {
 
 void Application::_pomper_commandes() {
     try {
-        while (auto mot = _file_cmd.prendre()) _executer(*mot);
+        while (auto mot = file_cmd_.prendre()) _executer(*mot);
     } catch (const std::exception&) {
         platform::journaliser_exception(*log(), spdlog::level::err, "commande");
     }
 }
 
 void Application::_surveiller_commandes() {
-    _surveillance_cmd =
-        std::make_unique<platform::SurveillanceFichier>(plate->state_dir() / FICHIER_COMMANDES);
-    if (_surveillance_cmd->active())
-        _veille_cmd =
-            std::make_unique<ui::tk::SurLecture>(_surveillance_cmd->descripteur(), [this] {
-                if (_surveillance_cmd->vider()) _lire_commandes();
+    surveillance_cmd_ =
+        std::make_unique<platform::SurveillanceFichier>(plate_->state_dir() / FICHIER_COMMANDES);
+    if (surveillance_cmd_->active())
+        veille_cmd_ =
+            std::make_unique<ui::tk::SurLecture>(surveillance_cmd_->descripteur(), [this] {
+                if (surveillance_cmd_->vider()) _lire_commandes();
             });
     _lire_commandes();
 }
 
 void Application::_lire_commandes() {
-    for (const std::string& mot : lire_commandes(plate->state_dir())) _executer(mot);
+    for (const std::string& mot : lire_commandes(plate_->state_dir())) _executer(mot);
 }
 
 void Application::_executer(const std::string& mot) {
@@ -101,9 +102,9 @@ void Application::_executer(const std::string& mot) {
     } else if (mot == "masquer") {
         _masquer();
     } else if (mot == "nouveau") {
-        etat.montrer();
+        etat_.montrer();
         _rafraichir();
-        fenetre->focus_saisie();
+        fenetre_->focus_saisie();
     } else if (mot == "parametres" || mot == "apropos") {
         _parametres(mot == "apropos");
     } else if (mot == "site") {
@@ -119,30 +120,30 @@ void Application::_executer(const std::string& mot) {
 void Application::_rafraichir() {
     // Read before the lists: a minute that turns meanwhile is then refreshed again.
     const core::Instant maintenant = core::maintenant_utc();
-    const core::Instantane vue = moteur->instantane();
-    _veille.vu(vue, maintenant);
-    std::erase_if(_retards, [&vue](const auto& retard) {
+    const core::Instantane vue = moteur_->instantane();
+    veille_.vu(vue, maintenant);
+    std::erase_if(retards_, [&vue](const auto& retard) {
         return std::none_of(vue.sonnent.begin(), vue.sonnent.end(),
                             [&retard](const core::Rappel& r) { return r.id == retard.first; });
     });
-    fenetre->marquer_retards(_retards);
-    const core::ChangementSonnerie changement = _suivi_sonnerie.comparer(vue.sonnent);
-    for (const auto& canal : canaux) canal->notifier(vue, changement);
+    fenetre_->marquer_retards(retards_);
+    const core::ChangementSonnerie changement = suivi_sonnerie_.comparer(vue.sonnent);
+    for (const auto& canal : canaux_) canal->notifier(vue, changement);
 }
 
 void Application::_quitter() {
     log()->info("quitter (demandé par l'utilisateur)");
     try {
-        fenetre->save_position();
+        fenetre_->save_position();
     } catch (const std::exception&) {
     }
-    root->quitter();
+    root_->quitter();
 }
 
 void Application::_demander_arret(int numero) {
     log()->info("signal {} reçu : fermeture propre", numero);
-    _arret_demande = true;
-    root->quitter();
+    arret_demande_ = true;
+    root_->quitter();
 }
 
 }  // namespace qova::app
