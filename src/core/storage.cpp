@@ -371,7 +371,8 @@ std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
         return std::make_unique<SQLite::Database>(
             uri_lecture_seule(path_),
             SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX, DELAI_OCCUPE_MS);
-    // A connection lives for one operation on one thread: SQLite's own locking is not needed.
+    // A connection serves one thread at a time (an operation's own, the reader under its lock,
+    // a command's only one): SQLite's own locking is not needed.
     return std::make_unique<SQLite::Database>(
         path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
         DELAI_OCCUPE_MS);
