@@ -198,7 +198,7 @@ int envoyer(const Demande& d, Contexte& c) {
 }
 
 int sur_la_base(const Demande& d, Plateforme& plate, std::ostream& out) {
-    core::Storage storage(plate.data_dir() / "pinlet.sqlite3");
+    core::Storage storage(plate.data_dir() / "pinlet.sqlite3", core::Usage::ponctuel);
     core::MoteurRappels moteur(storage);
     Contexte c{plate, storage, moteur, out};
     const auto& cmd = d.commande;

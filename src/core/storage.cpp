@@ -322,19 +322,21 @@ json ActionEnAttente::to_dict() const {
     return d;
 }
 
-Storage::Storage(fs::path path) : path_(std::move(path)) {
-    bool memoire = path_ == MEMOIRE;
+Storage::Storage(fs::path path, Usage usage) : path_(std::move(path)) {
+    const bool memoire = en_memoire();
     if (!memoire && path_.has_parent_path()) fs::create_directories(path_.parent_path());
     try {
         try {
             if (memoire)
-                memoire_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
+                connexion_ = std::make_unique<SQLite::Database>(MEMOIRE, SQLite::OPEN_READWRITE);
             else {
                 lecture_seule_ = non_inscriptible(path_);
                 if (!lecture_seule_) retablir_journal(path_);
+                if (usage == Usage::ponctuel) connexion_ = ouvrir();
             }
             migrate();
-            if (!memoire && !lecture_seule_) garder_ouvert();
+            // A kept connection already keeps the WAL between operations.
+            if (!connexion_ && !lecture_seule_) garder_ouvert();
         } catch (const SQLite::Exception& e) {
             lever(e, path_);
         }
@@ -354,6 +356,10 @@ Storage::Storage(fs::path path) : path_(std::move(path)) {
 
 Storage::~Storage() = default;
 
+bool Storage::en_memoire() const {
+    return path_ == MEMOIRE;
+}
+
 void Storage::garder_ouvert() {
     veilleur_ = ouvrir();
     // A first read joins the WAL; the connection then stays idle, holding no lock.
@@ -365,7 +371,8 @@ std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
         return std::make_unique<SQLite::Database>(
             uri_lecture_seule(path_),
             SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX, DELAI_OCCUPE_MS);
-    // A connection lives for one operation on one thread: SQLite's own locking is not needed.
+    // A connection serves one thread at a time (an operation's own, the reader under its lock,
+    // a command's only one): SQLite's own locking is not needed.
     return std::make_unique<SQLite::Database>(
         path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
         DELAI_OCCUPE_MS);
@@ -373,14 +380,15 @@ std::unique_ptr<SQLite::Database> Storage::ouvrir() const {
 
 void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite genre) {
     if (en_cours.storage == this) return travail(*en_cours.db);
-    if (genre == Unite::lecture && !memoire_) return lire(travail);
+    if (genre == Unite::lecture && !connexion_) return lire(travail);
     try {
         std::unique_ptr<SQLite::Database> propre;
-        if (!memoire_) propre = ouvrir();
-        SQLite::Database& db = memoire_ ? *memoire_ : *propre;
+        if (!connexion_) propre = ouvrir();
+        SQLite::Database& db = connexion_ ? *connexion_ : *propre;
+        const bool fichier = !en_memoire();
         // The migration switches to WAL only once its work is committed: a file that turns out
         // unusable halfway is rolled back and left exactly as it was.
-        if (propre && !lecture_seule_ && (genre == Unite::lecture || genre == Unite::ecriture))
+        if (fichier && !lecture_seule_ && (genre == Unite::lecture || genre == Unite::ecriture))
             db.exec("PRAGMA journal_mode=WAL");
         db.exec("PRAGMA foreign_keys=ON");
         // A writer takes the write lock at once, so that it waits its turn under the busy
@@ -395,7 +403,7 @@ void Storage::unite(const std::function<void(SQLite::Database&)>& travail, Unite
             throw;
         }
         if (!lit) ++ecritures_;
-        if (propre && genre == Unite::migration) db.exec("PRAGMA journal_mode=WAL");
+        if (fichier && genre == Unite::migration) db.exec("PRAGMA journal_mode=WAL");
     } catch (const SQLite::Exception& e) {
         lever(e, path_);
     }
@@ -467,7 +475,7 @@ std::set<int> Storage::versions_connues() {
             // header is judged only once this read holds its lock: a file that another process
             // is creating right now is complete by then.
             db.exec("SELECT count(*) FROM sqlite_master");
-            if (!memoire_) verifier_entete(path_);
+            if (!en_memoire()) verifier_entete(path_);
             if (!db.tableExists("schema_migrations")) return;
             SQLite::Statement lecture(db, "SELECT version FROM schema_migrations");
             while (lecture.executeStep()) connues.insert(lecture.getColumn(0).getInt());
@@ -487,7 +495,7 @@ std::vector<int> Storage::migrate() {
         throw ErreurBase("base de données en lecture seule : elle ne peut pas être mise à jour",
                          SQLITE_READONLY);
     std::error_code absent;
-    if (!memoire_ && fs::file_size(path_, absent) > 0 && !absent) verifier_entier(path_);
+    if (!en_memoire() && fs::file_size(path_, absent) > 0 && !absent) verifier_entier(path_);
 
     std::vector<int> appliquees;
     unite(
@@ -655,8 +663,8 @@ fs::path Storage::sauvegarder(const fs::path& destination) {
     if (destination.has_parent_path()) fs::create_directories(destination.parent_path());
     try {
         std::unique_ptr<SQLite::Database> propre;
-        if (!memoire_) propre = ouvrir();
-        SQLite::Database& source = memoire_ ? *memoire_ : *propre;
+        if (!connexion_) propre = ouvrir();
+        SQLite::Database& source = connexion_ ? *connexion_ : *propre;
         // Into a new file renamed over the destination: a failed copy never leaves half a base.
         remplacer_fichier(destination, [&](const fs::path& temporaire) {
             SQLite::Database copie(temporaire, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
@@ -683,7 +691,7 @@ json Storage::exporter() {
 }
 
 fs::path Storage::exporter_fichier(const fs::path& chemin) {
-    if (!memoire_ && fichier_de_la_base(chemin, path_))
+    if (!en_memoire() && fichier_de_la_base(chemin, path_))
         throw std::invalid_argument("export refusé : " + chemin.string() +
                                     " est la base de données elle-même");
     if (fs::is_directory(chemin))

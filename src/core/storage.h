@@ -61,16 +61,20 @@ struct ActionEnAttente {
     bool operator==(const ActionEnAttente&) const = default;
 };
 
-// The reminders and the pending-action queue in one SQLite database. In file mode every
-// operation opens its own connection, so any thread may call any operation at any time;
-// ":memory:" keeps one connection, for the thread that made the store.
+// Who uses a store in file mode. `partage`: any thread may call any operation at any time, each
+// operation on a connection of its own. `ponctuel`: only the thread that made the store, for a
+// few operations (a command of the command line): one connection serves them all, so the schema
+// is read once. ":memory:" always keeps one connection, for the thread that made the store.
+enum class Usage { partage, ponctuel };
+
+// The reminders and the pending-action queue in one SQLite database.
 class Storage {
   public:
     // Creates the parent folder, opens and migrates. Throws BaseIllisible for a file that is
     // not a database, is damaged or cannot be opened; ErreurBase for a store that is busy beyond
     // the time-out, read-only while a migration is due, or on a full disk. Only the header and
     // the schema are read here: damage found later by an operation is BaseIllisible too.
-    explicit Storage(std::filesystem::path path);
+    explicit Storage(std::filesystem::path path, Usage usage = Usage::partage);
     ~Storage();
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
@@ -142,6 +146,7 @@ class Storage {
     // Makes every operation of this thread run in one unit of `genre` until `travail` returns.
     void rattacher(const std::function<void()>& travail, Unite genre);
     std::unique_ptr<SQLite::Database> ouvrir() const;
+    bool en_memoire() const;
 
     // In file mode, an idle connection held for the life of the store, never used for work: the
     // operations' own connections are then never the last one, so closing them does not
@@ -154,7 +159,8 @@ class Storage {
     // the WAL's companion files would take its mode and stop later openings once it is
     // writable again.
     bool lecture_seule_ = false;
-    std::unique_ptr<SQLite::Database> memoire_;
+    // The one connection of ":memory:" or of a store in `Usage::ponctuel`; empty otherwise.
+    std::unique_ptr<SQLite::Database> connexion_;
     std::unique_ptr<SQLite::Database> veilleur_;
     // The connection every read outside a transaction uses, one read at a time.
     std::mutex lecteur_verrou_;

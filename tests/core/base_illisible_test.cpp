@@ -7,6 +7,7 @@
 
 #include "core/storage.h"
 #include "support/temp_home.h"
+#include "support/usages.h"
 
 namespace qova::core {
 namespace {
@@ -15,10 +16,10 @@ namespace fs = std::filesystem;
 
 // Opening, or at the latest reading the reminders and their index, must fail with BaseIllisible
 // naming the file, and leave every byte as it was.
-void illisible_et_intact(const fs::path& chemin, const std::string& cas) {
+void illisible_et_intact(const fs::path& chemin, const std::string& cas, Usage usage) {
     const std::string avant = test::lire_fichier(chemin);
     try {
-        Storage store(chemin);
+        Storage store(chemin, usage);
         store.lister();
         store.lister({"done"});  // through the index on status
         store.exporter();
@@ -44,13 +45,14 @@ std::string base_valide(const fs::path& chemin) {
     return test::lire_fichier(chemin);
 }
 
-class BaseIllisibleTest : public ::testing::Test {
+// Every case holds for the running program's store and for a command's single connection.
+class BaseIllisibleTest : public ::testing::TestWithParam<Usage> {
   protected:
     test::TempHome home;
     fs::path chemin = home.data() / "pinlet.sqlite3";
 };
 
-TEST_F(BaseIllisibleTest, FichiersQuiNeSontPasUneBase) {
+TEST_P(BaseIllisibleTest, FichiersQuiNeSontPasUneBase) {
     const struct {
         const char* cas;
         std::string contenu;
@@ -63,56 +65,56 @@ TEST_F(BaseIllisibleTest, FichiersQuiNeSontPasUneBase) {
     };
     for (const auto& c : cas) {
         test::ecrire_fichier(chemin, c.contenu);
-        illisible_et_intact(chemin, c.cas);
+        illisible_et_intact(chemin, c.cas, GetParam());
     }
 }
 
-TEST_F(BaseIllisibleTest, BaseTronquee) {
+TEST_P(BaseIllisibleTest, BaseTronquee) {
     fs::path modele = home.root() / "modele.sqlite3";
     const std::string entier = base_valide(modele);
     ASSERT_GT(entier.size(), 16384u);
     for (size_t taille : {size_t{10}, size_t{100}, size_t{4096}, size_t{4097}, entier.size() / 2,
                           entier.size() - 4096}) {
         test::ecrire_fichier(chemin, entier.substr(0, taille));
-        illisible_et_intact(chemin, "tronquée à " + std::to_string(taille));
+        illisible_et_intact(chemin, "tronquée à " + std::to_string(taille), GetParam());
     }
 }
 
-TEST_F(BaseIllisibleTest, PageAbimeeAuMilieu) {
+TEST_P(BaseIllisibleTest, PageAbimeeAuMilieu) {
     fs::path modele = home.root() / "modele.sqlite3";
     std::string abimee = base_valide(modele);
     // A page of reminders in the middle of the file: found when the reminders are read.
     const size_t page = abimee.size() / 4096 / 2;
     for (size_t i = page * 4096; i < (page + 1) * 4096; ++i) abimee[i] = '\x5a';
     test::ecrire_fichier(chemin, abimee);
-    illisible_et_intact(chemin, "page du milieu écrasée");
+    illisible_et_intact(chemin, "page du milieu écrasée", GetParam());
 }
 
-TEST_F(BaseIllisibleTest, BaseDUnAutreProgrammeEnJournalClassique) {
+TEST_P(BaseIllisibleTest, BaseDUnAutreProgrammeEnJournalClassique) {
     fs::create_directories(chemin.parent_path());
     {
         SQLite::Database autre(chemin, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         autre.exec("CREATE TABLE reminders (quand TEXT, quoi TEXT)");
         autre.exec("INSERT INTO reminders VALUES ('demain', 'pain')");
     }
-    illisible_et_intact(chemin, "table reminders étrangère");
+    illisible_et_intact(chemin, "table reminders étrangère", GetParam());
 }
 
-TEST_F(BaseIllisibleTest, DossierALaPlaceDuFichier) {
+TEST_P(BaseIllisibleTest, DossierALaPlaceDuFichier) {
     fs::create_directories(chemin);
-    EXPECT_THROW(Storage store(chemin), BaseIllisible);
+    EXPECT_THROW(Storage store(chemin, GetParam()), BaseIllisible);
     EXPECT_TRUE(fs::is_directory(chemin));
 }
 
 // A lock held past the time-out says the store is busy: the file is sound.
-TEST_F(BaseIllisibleTest, VerrouilleeAuDelaDuDelaiEstOccupee) {
+TEST_P(BaseIllisibleTest, VerrouilleeAuDelaDuDelaiEstOccupee) {
     const std::string avant = base_valide(chemin);
     SQLite::Database verrou(chemin, SQLite::OPEN_READWRITE);
     verrou.exec("PRAGMA locking_mode=EXCLUSIVE");
     verrou.exec("BEGIN EXCLUSIVE");
     auto debut = std::chrono::steady_clock::now();
     try {
-        Storage store(chemin);
+        Storage store(chemin, GetParam());
         ADD_FAILURE() << "ouverte sans erreur";
     } catch (const ErreurBase& e) {
         EXPECT_EQ(e.code, SQLITE_BUSY);
@@ -122,6 +124,8 @@ TEST_F(BaseIllisibleTest, VerrouilleeAuDelaDuDelaiEstOccupee) {
     verrou.exec("ROLLBACK");
     EXPECT_TRUE(test::lire_fichier(chemin) == avant);
 }
+
+INSTANTIATE_TEST_SUITE_P(Usages, BaseIllisibleTest, test::USAGES, test::nom_usage);
 
 }  // namespace
 }  // namespace qova::core

@@ -9,6 +9,7 @@
 
 #include "core/storage.h"
 #include "support/temp_home.h"
+#include "support/usages.h"
 
 namespace qova::core {
 namespace {
@@ -21,8 +22,11 @@ class LecturePartagee : public ::testing::Test {
     fs::path chemin = home.data() / "pinlet.sqlite3";
 };
 
-TEST_F(LecturePartagee, EachReadSeesTheCommitsMadeBeforeIt) {
-    Storage lecteur(chemin);
+// Also for a command's store, whose one connection serves all its reads.
+class LectureParUsage : public LecturePartagee, public ::testing::WithParamInterface<Usage> {};
+
+TEST_P(LectureParUsage, EachReadSeesTheCommitsMadeBeforeIt) {
+    Storage lecteur(chemin, GetParam());
     Storage autre(chemin);
     SQLite::Database brut(chemin.string(), SQLite::OPEN_READWRITE);
     ASSERT_TRUE(lecteur.lister().empty());
@@ -41,6 +45,8 @@ TEST_F(LecturePartagee, EachReadSeesTheCommitsMadeBeforeIt) {
     brut.exec("DELETE FROM reminders");
     EXPECT_TRUE(lecteur.lister().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Usages, LectureParUsage, test::USAGES, test::nom_usage);
 
 TEST_F(LecturePartagee, ThreadsReadWhileAnotherWrites) {
     Storage store(chemin);

@@ -8,6 +8,7 @@
 
 #include "core/migrations.h"
 #include "support/temp_home.h"
+#include "support/usages.h"
 
 namespace qova::core {
 namespace {
@@ -28,18 +29,20 @@ std::vector<std::string> colonne(SQLite::Database& db, const std::string& sql) {
     return out;
 }
 
-class StorageFichier : public ::testing::Test {
+// The same store whether the running program shares it between threads or a command uses it
+// on its single connection.
+class StorageFichier : public ::testing::TestWithParam<Usage> {
   protected:
     test::TempHome home;
     fs::path chemin = home.data() / "qova" / "pinlet.sqlite3";
 };
 
-TEST_F(StorageFichier, OuvertureCreeLeDossierEtAppliqueLesMigrationsUneFois) {
-    Storage store(chemin);
+TEST_P(StorageFichier, OuvertureCreeLeDossierEtAppliqueLesMigrationsUneFois) {
+    Storage store(chemin, GetParam());
     EXPECT_TRUE(fs::exists(chemin));
     EXPECT_EQ(store.path(), chemin);
     EXPECT_EQ(store.migrate(), std::vector<int>{});
-    Storage encore(chemin);
+    Storage encore(chemin, GetParam());
     EXPECT_EQ(encore.migrate(), std::vector<int>{});
 
     SQLite::Database db(chemin);
@@ -48,8 +51,8 @@ TEST_F(StorageFichier, OuvertureCreeLeDossierEtAppliqueLesMigrationsUneFois) {
     EXPECT_EQ(colonne(db, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
-TEST_F(StorageFichier, SchemaExact) {
-    Storage store(chemin);
+TEST_P(StorageFichier, SchemaExact) {
+    Storage store(chemin, GetParam());
     SQLite::Database db(chemin);
     // name, type, not null, default, primary key, in column order
     EXPECT_EQ(
@@ -77,7 +80,7 @@ TEST_F(StorageFichier, SchemaExact) {
         std::vector<std::string>{"source,remote_id"});
 }
 
-TEST_F(StorageFichier, Migration2FaitDesNotesDesRappelsSansEcheance) {
+TEST_P(StorageFichier, Migration2FaitDesNotesDesRappelsSansEcheance) {
     fs::create_directories(chemin.parent_path());
     {
         SQLite::Database db(chemin, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -91,13 +94,15 @@ TEST_F(StorageFichier, Migration2FaitDesNotesDesRappelsSansEcheance) {
             "'2025-01-01T00:00:00Z'),"
             "('c', 'fini', 'done', NULL, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
     }
-    Storage store(chemin);
+    Storage store(chemin, GetParam());
     EXPECT_EQ(store.migrate(), std::vector<int>{});
     auto a = store.get("a"), b = store.get("b"), c = store.get("c");
     EXPECT_EQ(std::tie(a->kind, a->status), std::tuple(Nature::voro, Statut::scheduled));
     EXPECT_EQ(std::tie(b->kind, b->status), std::tuple(Nature::reminder, Statut::active));
     EXPECT_EQ(std::tie(c->kind, c->status), std::tuple(Nature::voro, Statut::done));
 }
+
+INSTANTIATE_TEST_SUITE_P(Usages, StorageFichier, test::USAGES, test::nom_usage);
 
 TEST(StorageMemoire, MigreEtGardeSesDonnees) {
     Storage store(":memory:");
