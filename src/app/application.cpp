@@ -19,6 +19,7 @@
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/composition.h"
 #include "platform/journal.h"
 #include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
@@ -140,6 +141,7 @@ void Application::_demarrer() {
                 langue.empty() ? "auto" : langue, ia_->nom(), dictee_->moteur->nom(),
                 fmt::join(noms, ", "), tray ? "oui" : "non");
 
+    platform::preparer_cache_composition();
     root_ = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root_->patchlevel());
     arret_ = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
