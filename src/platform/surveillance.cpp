@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #endif
 
 namespace qova::platform {
@@ -12,7 +13,7 @@ namespace qova::platform {
 #ifdef _WIN32
 
 // The event loop has no file handlers on Windows: the caller keeps looking at the file.
-SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier)
+SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures)
     : nom_(fichier.filename().string()) {}
 
 SurveillanceFichier::~SurveillanceFichier() = default;
@@ -23,14 +24,16 @@ bool SurveillanceFichier::vider() {
 
 #else
 
-SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier)
+SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures ecritures)
     : nom_(fichier.filename().string()) {
     descripteur_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descripteur_ < 0) return;
     // Writers append and close; a file renamed into place counts too. The reader's own
     // moves and removals are not news.
     const std::string dossier = fichier.parent_path().string();
-    if (::inotify_add_watch(descripteur_, dossier.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    const std::uint32_t masque =
+        (ecritures == Ecritures::chacune ? IN_MODIFY : IN_CLOSE_WRITE) | IN_MOVED_TO;
+    if (::inotify_add_watch(descripteur_, dossier.c_str(), masque) < 0) {
         ::close(descripteur_);
         descripteur_ = -1;
     }

@@ -10,7 +10,12 @@ namespace qova::platform {
 // the file on its own schedule, as it would without one.
 class SurveillanceFichier {
   public:
-    explicit SurveillanceFichier(const std::filesystem::path& fichier);
+    // Which writes are news: a writer's close (a file written whole, then closed), or every
+    // write (a file its writers keep open, such as a database's journal).
+    enum class Ecritures { fermeture, chacune };
+
+    explicit SurveillanceFichier(const std::filesystem::path& fichier,
+                                 Ecritures ecritures = Ecritures::fermeture);
     ~SurveillanceFichier();
     SurveillanceFichier(const SurveillanceFichier&) = delete;
     SurveillanceFichier& operator=(const SurveillanceFichier&) = delete;
@@ -20,7 +25,8 @@ class SurveillanceFichier {
     // Readable when news came (to hand to an event loop); -1 when there is no watch.
     int descripteur() const { return descripteur_; }
     // Reads the news waiting, never blocks. True when one may concern the file: it was
-    // written and closed, moved in, or news was lost (a full queue, the watch gone).
+    // written (and closed, unless every write counts), moved in, or news was lost (a full
+    // queue, the watch gone).
     bool vider();
 
   private:

@@ -1,5 +1,7 @@
 #include "platform/surveillance.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "support/process.h"
@@ -37,6 +39,30 @@ TEST(SurveillanceFichier, OnlyWritesToTheWatchedFileAreNews) {
         EXPECT_FALSE(surveillance.vider());
     }
     EXPECT_TRUE(surveillance.active());
+}
+
+// A file its writer keeps open (a database's journal): only a watch of every write hears the
+// writes before the close.
+TEST(SurveillanceFichier, AFileKeptOpenIsNewsAtEachWriteOnlyWhenAsked) {
+    test::TempHome home;
+    const fs::path dossier = home.root() / "donnees";
+    fs::create_directories(dossier);
+    using E = SurveillanceFichier::Ecritures;
+    for (const E ecritures : {E::fermeture, E::chacune}) {
+        const bool chacune = ecritures == E::chacune;
+        SCOPED_TRACE(chacune ? "every write" : "close");
+        SurveillanceFichier surveillance(dossier / "base-wal", ecritures);
+        std::ofstream journal(dossier / "base-wal", std::ios::app);
+        surveillance.vider();  // its opening
+        for (int ecriture = 0; ecriture < 2; ++ecriture) {
+            journal << "page" << std::flush;
+            EXPECT_EQ(surveillance.vider(), chacune);
+        }
+        std::ofstream(dossier / "autre") << "x";
+        EXPECT_FALSE(surveillance.vider()) << "another file of the folder";
+        journal.close();
+        EXPECT_EQ(surveillance.vider(), !chacune) << "the close";
+    }
 }
 
 TEST(SurveillanceFichier, AFolderThatGoesAwayEndsTheWatch) {
