@@ -122,7 +122,7 @@ class Application {
     // How long the tick may sleep: until its next work (Veille) while the command file and the
     // store are watched, else a second, as in every case where only looking finds the news.
     std::chrono::milliseconds _attente_tick() const;
-    // Wakes the tick when the store's journal is written, by this process or another.
+    // Wakes the tick when the store or its journal is written, by this process or another.
     void _surveiller_base();
     // Rewrites the test inspection file every second when asked (ui/inspection.h).
     void _inspecter();

@@ -78,8 +78,7 @@ milliseconds Application::_attente_tick() const {
 
 void Application::_surveiller_base() {
     surveillance_base_ = std::make_unique<platform::SurveillanceFichier>(
-        std::filesystem::path(storage_->path()).concat("-wal"),
-        platform::SurveillanceFichier::Ecritures::chacune);
+        storage_->path(), platform::SurveillanceFichier::Ecritures::chacune);
     if (surveillance_base_->active())
         veille_base_ =
             std::make_unique<ui::tk::SurLecture>(surveillance_base_->descripteur(), [this] {

@@ -13,8 +13,8 @@ namespace qova::platform {
 #ifdef _WIN32
 
 // The event loop has no file handlers on Windows: the caller keeps looking at the file.
-SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures)
-    : nom_(fichier.filename().string()) {}
+SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures ecritures)
+    : nom_(fichier.filename().string()), ecritures_(ecritures) {}
 
 SurveillanceFichier::~SurveillanceFichier() = default;
 
@@ -25,7 +25,7 @@ bool SurveillanceFichier::vider() {
 #else
 
 SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures ecritures)
-    : nom_(fichier.filename().string()) {
+    : nom_(fichier.filename().string()), ecritures_(ecritures) {
     descripteur_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descripteur_ < 0) return;
     // Writers append and close; a file renamed into place counts too. The reader's own
@@ -43,6 +43,10 @@ SurveillanceFichier::~SurveillanceFichier() {
     if (descripteur_ >= 0) ::close(descripteur_);
 }
 
+bool SurveillanceFichier::concerne_par(std::string_view nom) const {
+    return ecritures_ == Ecritures::chacune ? nom.starts_with(nom_) : nom == nom_;
+}
+
 bool SurveillanceFichier::vider() {
     if (descripteur_ < 0) return true;
     bool concerne = false;
@@ -55,7 +59,7 @@ bool SurveillanceFichier::vider() {
             const auto* e = reinterpret_cast<const inotify_event*>(tampon + i);
             if (e->mask & IN_IGNORED) perdue_ = true;
             if (e->mask & (IN_Q_OVERFLOW | IN_IGNORED)) concerne = true;
-            if (e->len > 0 && nom_ == e->name) concerne = true;
+            if (e->len > 0 && concerne_par(e->name)) concerne = true;
             i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace qova::platform {
 
@@ -10,8 +11,9 @@ namespace qova::platform {
 // the file on its own schedule, as it would without one.
 class SurveillanceFichier {
   public:
-    // Which writes are news: a writer's close (a file written whole, then closed), or every
-    // write (a file its writers keep open, such as a database's journal).
+    // Which writes are news: a writer's close of the file (written whole, then closed), or
+    // every write to the file or to a file whose name extends it (a database kept open by its
+    // writers, with its journal and index beside it: "base", "base-wal", "base-shm").
     enum class Ecritures { fermeture, chacune };
 
     explicit SurveillanceFichier(const std::filesystem::path& fichier,
@@ -30,7 +32,10 @@ class SurveillanceFichier {
     bool vider();
 
   private:
+    bool concerne_par(std::string_view nom) const;
+
     std::string nom_;
+    Ecritures ecritures_;
     int descripteur_ = -1;
     bool perdue_ = false;
 };

@@ -41,9 +41,9 @@ TEST(SurveillanceFichier, OnlyWritesToTheWatchedFileAreNews) {
     EXPECT_TRUE(surveillance.active());
 }
 
-// A file its writer keeps open (a database's journal): only a watch of every write hears the
-// writes before the close.
-TEST(SurveillanceFichier, AFileKeptOpenIsNewsAtEachWriteOnlyWhenAsked) {
+// A database its writers keep open, with its journal beside it: only a watch of every write
+// hears the writes before the close, and those to the files named after it.
+TEST(SurveillanceFichier, EveryWriteToTheFileOrItsCompanionsIsNewsOnlyWhenAsked) {
     test::TempHome home;
     const fs::path dossier = home.root() / "donnees";
     fs::create_directories(dossier);
@@ -51,16 +51,18 @@ TEST(SurveillanceFichier, AFileKeptOpenIsNewsAtEachWriteOnlyWhenAsked) {
     for (const E ecritures : {E::fermeture, E::chacune}) {
         const bool chacune = ecritures == E::chacune;
         SCOPED_TRACE(chacune ? "every write" : "close");
-        SurveillanceFichier surveillance(dossier / "base-wal", ecritures);
-        std::ofstream journal(dossier / "base-wal", std::ios::app);
+        SurveillanceFichier surveillance(dossier / "base", ecritures);
+        std::ofstream base(dossier / "base", std::ios::app);
         surveillance.vider();  // its opening
         for (int ecriture = 0; ecriture < 2; ++ecriture) {
-            journal << "page" << std::flush;
+            base << "page" << std::flush;
             EXPECT_EQ(surveillance.vider(), chacune);
         }
+        std::ofstream(dossier / "base-wal") << "x";
+        EXPECT_EQ(surveillance.vider(), chacune) << "its journal";
         std::ofstream(dossier / "autre") << "x";
         EXPECT_FALSE(surveillance.vider()) << "another file of the folder";
-        journal.close();
+        base.close();
         EXPECT_EQ(surveillance.vider(), !chacune) << "the close";
     }
 }
