@@ -161,7 +161,8 @@ void Application::_demarrer() {
     _synchroniser_reseau();
 
     _tick_dans(std::chrono::milliseconds{200});
-    if (ui::inspection_demandee()) _inspecter();
+    // Made later, so it runs just after the first tick: the file shows the lists from the start.
+    if (ui::inspection_demandee()) root_->apres(200, [this] { _inspecter(); });
     _ia_locale_demarrer();
     log()->info("prêt");
 }
