@@ -24,6 +24,7 @@
 #include "platform/surveillance.h"
 #include "ui/canal_bureau.h"
 #include "ui/icone.h"
+#include "ui/inspection.h"
 #include "ui/onboarding.h"
 #include "ui/parametres.h"
 #include "ui/pinlet_principal.h"
@@ -151,6 +152,7 @@ void Application::_demarrer() {
         [poste = root_->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
     fenetre_->startup();
+    _surveiller_base();
     _surveiller_commandes();
     _planifier_onboarding();
     // Tk maps the window when the loop first goes idle: let it, and send the request to the
@@ -160,7 +162,9 @@ void Application::_demarrer() {
     if (tray) _creer_tray();
     _synchroniser_reseau();
 
-    root_->apres(200, [this] { _tick(); });
+    _tick_dans(std::chrono::milliseconds{200});
+    // Made later, so it runs just after the first tick: the file shows the lists from the start.
+    if (ui::inspection_demandee()) root_->apres(200, [this] { _inspecter(); });
     _ia_locale_demarrer();
     log()->info("prêt");
 }
@@ -228,6 +232,8 @@ void Application::recharger() {
     synchros_ = construire_synchros(config_);
     if (synchros_.empty()) _arreter_synchro();
     _regler_alertes();
+    // Sync turned on wants the tick every second from now on.
+    if (root_) _tick_dans(_attente_tick());
     log()->info("configuration rechargée (ia={}, dictée={})", ia_->nom(), dictee_->moteur->nom());
     _ia_locale_demarrer();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -116,6 +117,15 @@ class Application {
 
     // Timers and command words (tick.cpp).
     void _tick();
+    // Schedules the tick `delai` from now, unless it is due sooner already.
+    void _tick_dans(std::chrono::milliseconds delai);
+    // How long the tick may sleep: until its next work (Veille) while the command file and the
+    // store are watched, else a second, as in every case where only looking finds the news.
+    std::chrono::milliseconds _attente_tick() const;
+    // Wakes the tick when the store or its journal is written, by this process or another.
+    void _surveiller_base();
+    // Rewrites the test inspection file every second when asked (ui/inspection.h).
+    void _inspecter();
     void _signaler_panne_tick(const std::exception& erreur);
     void _pomper_commandes();
     // Reads the command file when the system says it was written, or at each tick where it
@@ -222,6 +232,13 @@ class Application {
     bool arret_demande_ = false;
     std::unique_ptr<platform::SurveillanceFichier> surveillance_cmd_;
     std::unique_ptr<ui::tk::SurLecture> veille_cmd_;
+    std::unique_ptr<platform::SurveillanceFichier> surveillance_base_;
+    std::unique_ptr<ui::tk::SurLecture> veille_base_;
+    // The next tick, and when it is due.
+    std::optional<ui::tk::Minuteur> tick_;
+    std::chrono::steady_clock::time_point tick_echeance_;
+    // The last write of the store's journal heard.
+    std::optional<std::chrono::steady_clock::time_point> ecriture_entendue_;
     std::unique_ptr<ui::Positions> positions_;
     std::unique_ptr<ui::PinletPrincipal> fenetre_;
     std::vector<std::unique_ptr<ui::CanalNotification>> canaux_;

@@ -1,4 +1,4 @@
-// The controller's tick every second, and the command words it carries out.
+// The controller's tick, which sleeps until it has work, and the command words it carries out.
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -12,6 +12,7 @@
 #include "core/branding.h"
 #include "core/caracteres.h"
 #include "core/moteur.h"
+#include "core/storage.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
@@ -26,11 +27,17 @@
 namespace qova::app {
 namespace {
 
-constexpr int PERIODE_TICK_MS = 1000;
+using namespace std::chrono;
+
+constexpr milliseconds PERIODE_TICK{1000};
+// A commit is visible only once the journal's index is updated, just after its last write:
+// the tick keeps looking every second this long after a write was heard.
+constexpr seconds SUIVI_ECRITURE{2};
 
 }  // namespace
 
 void Application::_tick() {
+    tick_.reset();
     try {
         if (!surveillance_cmd_->active()) _lire_commandes();
         const core::Instant maintenant = core::maintenant_utc();
@@ -48,12 +55,46 @@ void Application::_tick() {
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
     }
+    _tick_dans(_attente_tick());
+}
+
+void Application::_tick_dans(milliseconds delai) {
+    const auto echeance = steady_clock::now() + delai;
+    if (tick_ && tick_echeance_ <= echeance) return;
+    root_->annuler(tick_);
+    tick_echeance_ = echeance;
+    tick_ = root_->apres(static_cast<int>(delai.count()), [this] { _tick(); });
+}
+
+milliseconds Application::_attente_tick() const {
+    const bool ecouter =
+        tick_erreurs_ == 0 && synchros_.empty() && surveillance_cmd_ &&
+        surveillance_cmd_->active() && surveillance_base_ && surveillance_base_->active() &&
+        !(ecriture_entendue_ && steady_clock::now() - *ecriture_entendue_ < SUIVI_ECRITURE);
+    if (!ecouter) return PERIODE_TICK;
+    const core::Instant maintenant = core::maintenant_utc();
+    return ceil<milliseconds>(veille_.reveil(maintenant) - maintenant);
+}
+
+void Application::_surveiller_base() {
+    surveillance_base_ = std::make_unique<platform::SurveillanceFichier>(
+        storage_->path(), platform::SurveillanceFichier::Ecritures::chacune);
+    if (surveillance_base_->active())
+        veille_base_ =
+            std::make_unique<ui::tk::SurLecture>(surveillance_base_->descripteur(), [this] {
+                if (!surveillance_base_->vider()) return;
+                ecriture_entendue_ = steady_clock::now();
+                _tick_dans(milliseconds{0});
+            });
+}
+
+void Application::_inspecter() {
     try {
         ui::inspecter_si_demande(*root_);
     } catch (const std::exception& erreur) {
         log()->warn("inspection : {}", erreur.what());
     }
-    root_->apres(PERIODE_TICK_MS, [this] { _tick(); });
+    root_->apres(static_cast<int>(PERIODE_TICK.count()), [this] { _inspecter(); });
 }
 
 void Application::_signaler_panne_tick(const std::exception& erreur) {
@@ -129,6 +170,8 @@ void Application::_rafraichir() {
     fenetre_->marquer_retards(retards_);
     const core::ChangementSonnerie changement = suivi_sonnerie_.comparer(vue.sonnent);
     for (const auto& canal : canaux_) canal->notifier(vue, changement);
+    // A change made here may bring a due moment before the tick's next wake.
+    _tick_dans(_attente_tick());
 }
 
 void Application::_quitter() {

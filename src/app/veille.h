@@ -16,6 +16,10 @@ class Veille {
     bool a_faire(const core::VersionBase& version, core::Instant maintenant) const;
     // Records what the refresh made at `maintenant` showed.
     void vu(const core::Instantane& vue, core::Instant maintenant);
+    // The first moment after `maintenant` at which a tick will have work without any commit:
+    // the announced moment, or the next minute if sooner. An announced moment already
+    // reached is looked at again a second later, as when every tick looked.
+    core::Instant reveil(core::Instant maintenant) const;
 
   private:
     std::optional<core::VersionBase> version_;

@@ -46,11 +46,20 @@ constexpr const char* PROCEDURE = R"tcl(
     file rename -force $chemin.tmp $chemin
 )tcl";
 
+const char* fichier_inspection() {
+    const char* chemin = std::getenv("QOVA_INSPECTION");
+    return chemin && *chemin ? chemin : nullptr;
+}
+
 }  // namespace
 
+bool inspection_demandee() {
+    return fichier_inspection() != nullptr;
+}
+
 void inspecter_si_demande(tk::Interpreteur& interp) {
-    const char* chemin = std::getenv("QOVA_INSPECTION");
-    if (!chemin || !*chemin) return;
+    const char* chemin = fichier_inspection();
+    if (!chemin) return;
     if (interp.eval({"info", "procs", "::qova_inspecter"}).empty())
         interp.eval({"proc", "::qova_inspecter", "chemin", PROCEDURE});
     interp.eval({"::qova_inspecter", std::string(chemin)});

@@ -14,5 +14,7 @@ namespace qova::ui {
 // xdotool, and a last line "focus", the widget holding the keyboard focus (empty when the
 // application has none). The file is replaced atomically.
 void inspecter_si_demande(tk::Interpreteur& interp);
+// Whether QOVA_INSPECTION names a file.
+bool inspection_demandee();
 
 }  // namespace qova::ui

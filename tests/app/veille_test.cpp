@@ -40,5 +40,33 @@ TEST(Veille, UnTickNATravailQueSiQuelqueChoseAPuChanger) {
     EXPECT_FALSE(veille.a_faire(v1, T0 + seconds{39})) << "nothing announced, nothing to do";
 }
 
+// An idle memo sleeps until its next work: the announced moment to the microsecond (a
+// reminder rings at its due second) or the turn of the minute, whichever comes first.
+TEST(Veille, LeReveilEstLeMomentAnnonceOuLaMinuteSuivante) {
+    const core::Instant minute = T0 + seconds{40};  // 10:01:00
+    struct Cas {
+        const char* quoi;
+        std::optional<core::Instant> annonce;
+        core::Instant reveil;
+    };
+    for (const Cas& c : {
+             Cas{"nothing announced", std::nullopt, minute},
+             Cas{"announced within the minute", T0 + milliseconds{12'345},
+                 T0 + milliseconds{12'345}},
+             Cas{"announced beyond the minute", T0 + hours{3}, minute},
+             Cas{"announced at the turn of the minute", minute, minute},
+             Cas{"announced in the past", T0 - seconds{5}, T0 + seconds{1}},
+             Cas{"announced for now", T0, T0 + seconds{1}},
+         }) {
+        Veille veille;
+        core::Instantane vue;
+        vue.prochain = c.annonce;
+        veille.vu(vue, T0);
+        EXPECT_EQ(veille.reveil(T0), c.reveil) << c.quoi;
+    }
+    Veille veille;
+    EXPECT_EQ(veille.reveil(minute), minute + minutes{1}) << "on the turn itself: the next one";
+}
+
 }  // namespace
 }  // namespace qova::app

@@ -1,5 +1,7 @@
 #include "platform/surveillance.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "support/process.h"
@@ -37,6 +39,32 @@ TEST(SurveillanceFichier, OnlyWritesToTheWatchedFileAreNews) {
         EXPECT_FALSE(surveillance.vider());
     }
     EXPECT_TRUE(surveillance.active());
+}
+
+// A database its writers keep open, with its journal beside it: only a watch of every write
+// hears the writes before the close, and those to the files named after it.
+TEST(SurveillanceFichier, EveryWriteToTheFileOrItsCompanionsIsNewsOnlyWhenAsked) {
+    test::TempHome home;
+    const fs::path dossier = home.root() / "donnees";
+    fs::create_directories(dossier);
+    using E = SurveillanceFichier::Ecritures;
+    for (const E ecritures : {E::fermeture, E::chacune}) {
+        const bool chacune = ecritures == E::chacune;
+        SCOPED_TRACE(chacune ? "every write" : "close");
+        SurveillanceFichier surveillance(dossier / "base", ecritures);
+        std::ofstream base(dossier / "base", std::ios::app);
+        surveillance.vider();  // its opening
+        for (int ecriture = 0; ecriture < 2; ++ecriture) {
+            base << "page" << std::flush;
+            EXPECT_EQ(surveillance.vider(), chacune);
+        }
+        std::ofstream(dossier / "base-wal") << "x";
+        EXPECT_EQ(surveillance.vider(), chacune) << "its journal";
+        std::ofstream(dossier / "autre") << "x";
+        EXPECT_FALSE(surveillance.vider()) << "another file of the folder";
+        base.close();
+        EXPECT_EQ(surveillance.vider(), !chacune) << "the close";
+    }
 }
 
 TEST(SurveillanceFichier, AFolderThatGoesAwayEndsTheWatch) {
