@@ -33,13 +33,16 @@ bool indice_dans_la_phrase(const core::TexteUtf8& phrase, std::string_view corps
 
 Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
                           std::optional<core::Instant> now) {
-    const core::Instant instant = now.value_or(core::maintenant_utc());
+    // Not value_or: the clock would be read even when `now` is given.
+    const core::Instant instant = now ? *now : core::maintenant_utc();
     // Repaired once, read by each function below.
     const core::TexteUtf8 propre(texte);
     core::Analyse local = core::analyser(propre, instant);
     // Without a provider, a sentence the analyser did not read is a note, hint or not.
     if (!local.due_at && !ia.disponible()) return {std::move(local.body), std::nullopt};
-    if (!indice_dans_la_phrase(propre, local.body)) return {std::move(local.body), std::nullopt};
+    // The words the analyser read may already be a hint: the sentence is then not searched.
+    if (!local.indice_lu && !indice_dans_la_phrase(propre, local.body))
+        return {std::move(local.body), std::nullopt};
     const auto due_repli = core::rattraper_le_passe(local.due_at, propre, instant);
     // Without a provider and with a due time not in the past, a hint left in the body would
     // only choose between two equal results.

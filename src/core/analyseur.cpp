@@ -109,16 +109,31 @@ struct HeureLue {
     bool ampm;
     // The span to cut once the time is used; empty when already cut.
     std::size_t debut, fin;
+    // Written as the time-hint pattern reads a time (see Analyse::indice_lu).
+    bool indice = false;
 };
 
-HeureLue heure_avec_suffixe(const Correspondance& c, std::string_view heure,
+// Whether the hour's digits, group 1 of `c` in `reste`, are a time hint of the sentence: the
+// hint pattern reads one or two digits at the start of a word followed at once by «h», «:»,
+// "am" or "pm" (see debut_de_mot).
+bool heure_en_indice(const Correspondance& c, std::string_view reste) {
+    const std::string_view chiffres = c.groupe(reste, 1);
+    const auto debut = static_cast<std::size_t>(chiffres.data() - reste.data());
+    const std::string_view suite = reste.substr(debut + chiffres.size());
+    const bool marque =
+        lettre_vaut(suite, 'h') || suite.starts_with(':') ||
+        ((lettre_vaut(suite, 'a') || lettre_vaut(suite, 'p')) && lettre_vaut(suite.substr(1), 'm'));
+    return marque && debut_de_mot(reste, debut);
+}
+
+HeureLue heure_avec_suffixe(const Correspondance& c, std::string_view reste,
                             std::string_view minute, std::string_view suffixe) {
-    std::uint64_t h = valeur_decimale(heure).value_or(0);
+    std::uint64_t h = valeur_decimale(c.groupe(reste, 1)).value_or(0);
     const std::uint64_t mn = valeur_decimale(minute).value_or(0);
     if (lettre_vaut(suffixe, 'p') && h < 12) h += 12;
     if (lettre_vaut(suffixe, 'a') && h == 12) h = 0;
     const bool ampm = lettre_vaut(suffixe, 'p') || lettre_vaut(suffixe, 'a');
-    return {h, mn, ampm, c.debut(), c.fin()};
+    return {h, mn, ampm, c.debut(), c.fin(), heure_en_indice(c, reste)};
 }
 
 // Whether a preposition and a bare number («à 15», «a las 10», "at 9") are a time here: not
@@ -137,17 +152,19 @@ std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jou
         const std::string_view vu = reste.substr(c->debut(), c->fin() - c->debut());
         if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu) ||
             nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {
-            return heure_avec_suffixe(*c, c->groupe(reste, 1), c->groupe(reste, 2),
-                                      c->groupe(reste, 3));
+            return heure_avec_suffixe(*c, reste, c->groupe(reste, 2), c->groupe(reste, 3));
         }
     }
     if (const auto c = m.heure_nue.chercher(reste)) {
         const auto minute = c->present(2) ? c->groupe(reste, 2) : c->groupe(reste, 3);
         const auto suffixe = c->present(4) ? c->groupe(reste, 4) : c->groupe(reste, 5);
-        return heure_avec_suffixe(*c, c->groupe(reste, 1), minute, suffixe);
+        return heure_avec_suffixe(*c, reste, minute, suffixe);
     }
-    if (const auto c = m.midi.chercher(reste)) return HeureLue{12, 0, true, c->debut(), c->fin()};
-    if (const auto c = m.minuit.chercher(reste)) return HeureLue{0, 0, true, c->debut(), c->fin()};
+    // Every word for noon and midnight is a time hint.
+    if (const auto c = m.midi.chercher(reste))
+        return HeureLue{12, 0, true, c->debut(), c->fin(), true};
+    if (const auto c = m.minuit.chercher(reste))
+        return HeureLue{0, 0, true, c->debut(), c->fin(), true};
     return std::nullopt;
 }
 
@@ -159,6 +176,8 @@ struct Moment {
     bool abandon = false;
     // The day came from an explicit date.
     bool date = false;
+    // The words read are a time hint of the sentence (see Analyse::indice_lu).
+    bool indice = false;
 };
 
 constexpr Moment ABANDON{std::nullopt, true};
@@ -193,6 +212,10 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     } else {
         heure = lire_heure(reste, partie.has_value(), jour.has_value());
     }
+    // Time hints of the sentence: a part of the day or a time read at a word's start, any way
+    // of saying a day but a date (whose month may be cut short, "feb"), a duration's day.
+    const bool indice =
+        (partie && partie->indice) || (dit && !dit->date) || (heure && heure->indice);
     if (heure) {
         const auto h = heure_voulue(*heure, partie);
         if (!h) return ABANDON;
@@ -201,7 +224,7 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
             TempsLocal cible = TempsLocal{base} + hours{*h} + minutes{heure->minute};
             if (!jour && cible <= ctx.local) cible += days{1};
             couper(reste, heure->debut, heure->fin);
-            return {cible, false, date};
+            return {cible, false, date, indice};
         }
         if (partie && partie->heure) return ABANDON;
     }
@@ -211,10 +234,10 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     TempsLocal cible =
         TempsLocal{base} + hours{partie ? heure_par_defaut(partie->partie) : std::uint64_t{9}};
     if (cible <= ctx.local) {
-        if (!jour) return {cible + days{1}};
+        if (!jour) return {cible + days{1}, false, false, indice};
         if (base == aujourdhui) return ABANDON;
     }
-    return {cible, false, date};
+    return {cible, false, date, indice};
 }
 
 // The due instant of the sentence in `reste`, cutting what was read; absent when none, or
@@ -222,25 +245,29 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
 struct Lecture {
     std::optional<Instant> due_at;
     bool abandon = false;
+    bool indice = false;
 };
 
 Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
              const date::time_zone* tz, std::optional<OrdreDate> ordre) {
     const auto plafond = floor<seconds>(DERNIER_INSTANT - maintenant);
     const auto duree = lire_duree(reste, plafond);
+    // Every duration starts with a time hint: «dans», "in", «en», «dentro».
+    const bool indice = duree.has_value();
     // A duration too long to place ends the analysis and stays in the body, so that the caller
     // sees a time word left over.
-    if (duree && !duree->longueur) return {};
-    if (duree && !duree->jours) return {maintenant + *duree->longueur};
+    if (duree && !duree->longueur) return {std::nullopt, false, indice};
+    if (duree && !duree->jours) return {maintenant + *duree->longueur, false, indice};
 
     const seconds decalage = decalage_a(maintenant, tz);
     const Contexte ctx{TempsLocal{maintenant.time_since_epoch() + decalage}, texte.vue(), ordre};
     std::optional<Jour> jour_impose;
     if (duree) jour_impose = floor<days>(ctx.local) + days{*duree->jours};
     const Moment moment = lire_moment(reste, ctx, jour_impose);
-    if (moment.abandon) return {std::nullopt, true};
-    if (moment.cible) return {vers_utc(*moment.cible, decalage, moment.date, tz)};
-    if (duree) return {maintenant + *duree->longueur};
+    if (moment.abandon) return {std::nullopt, true, indice};
+    if (moment.cible)
+        return {vers_utc(*moment.cible, decalage, moment.date, tz), false, indice || moment.indice};
+    if (duree) return {maintenant + *duree->longueur, false, indice};
     return {};
 }
 
@@ -255,8 +282,8 @@ Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now, const date:
     // A day or a time left unread beside the one read: the words say two moments, or one the
     // analyser cannot read, and the due time read could contradict them.
     if (lue.due_at && motifs_temps().reste_temporel.chercher(reste)) lue.abandon = true;
-    if (lue.abandon) return {nettoyer_corps(entree, texte.vue()), std::nullopt};
-    return {nettoyer_corps(reste, texte.vue()), lue.due_at};
+    if (lue.abandon) return {nettoyer_corps(entree, texte.vue()), std::nullopt, lue.indice};
+    return {nettoyer_corps(reste, texte.vue()), lue.due_at, lue.indice};
 }
 
 Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz,

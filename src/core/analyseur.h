@@ -19,6 +19,10 @@ namespace qova::core {
 struct Analyse {
     std::string body;
     std::optional<Instant> due_at;
+    // The words read are a time hint of the sentence, one contient_indice_temporel finds in it:
+    // a duration, a day said in words, noon, midnight, a part of the day or a clock time with
+    // its «h», «:», am or pm read at a word's start. False says nothing (a date, nothing read).
+    bool indice_lu = false;
 };
 
 // A wall-clock date-time in some zone.

@@ -44,7 +44,8 @@ std::optional<LecturePartie> lire_partie(std::string& reste) {
             continue;
         }
         LecturePartie lue{partie_du_mot(debut(mot)), c->present(CE) || debut(mot) == "to",
-                          std::nullopt};
+                          std::nullopt,
+                          debut_de_mot(reste, static_cast<std::size_t>(mot.data() - reste.data()))};
         if (c->present(SON_HEURE)) {
             lue.heure = std::pair{valeur_decimale(c->groupe(reste, SON_HEURE)).value_or(0),
                                   valeur_decimale(c->groupe(reste, SA_MINUTE)).value_or(0)};

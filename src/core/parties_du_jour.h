@@ -16,6 +16,9 @@ struct LecturePartie {
     // The hour and minutes said with it («8h du soir», "8 in the evening», «8 de la tarde»),
     // as written (8, not 20).
     std::optional<std::pair<std::uint64_t, std::uint64_t>> heure;
+    // Its word starts a word (see debut_de_mot): it is then a time hint of the sentence, as
+    // every word of a part of the day starts with one, but «apres-midi», which holds «midi».
+    bool indice;
 };
 
 // The first part of the day of `reste`, cut out of it with its hour when one goes with it.

@@ -107,6 +107,14 @@ void couper(std::string& texte, std::size_t debut, std::size_t fin) {
     texte.erase(0, avant);
 }
 
+bool debut_de_mot(std::string_view texte, std::size_t i) {
+    if (i == 0) return true;
+    const char avant = texte[i - 1];
+    const bool mot = (avant >= 'a' && avant <= 'z') || (avant >= 'A' && avant <= 'Z') ||
+                     (avant >= '0' && avant <= '9') || avant == '_';
+    return static_cast<unsigned char>(avant) < 0x80 && !mot;
+}
+
 std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres) {
     constexpr std::uint64_t plafond = 1'000'000'000'000'000;
     std::uint64_t valeur = 0;

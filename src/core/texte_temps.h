@@ -18,6 +18,15 @@ std::string_view rogner_bords(std::string_view texte);
 // space trimmed at both ends.
 void couper(std::string& texte, std::size_t debut, std::size_t fin);
 
+// Whether byte `i` of `texte` starts a word: it is the first, or follows an ASCII character
+// that is no letter, digit or underscore (any other character answers no). The analyser cuts
+// out of a sentence only whole time expressions, each starting at the start of a word and, when
+// its last character is a letter or digit, ending at the end of one. So a word that starts in
+// what is left started in the sentence too, and a letter or digit left is followed by what
+// followed it in the sentence: what the time-hint pattern reads at a word's start there, it
+// reads in the sentence.
+bool debut_de_mot(std::string_view texte, std::size_t i);
+
 // The value of a run of decimal digits of any script («15», «١٥»); absent when it exceeds
 // 10^15, far beyond any count of days the analyser can place.
 std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres);

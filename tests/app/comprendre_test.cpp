@@ -168,9 +168,10 @@ TEST_F(ComprendreTest, NoonAndMidnightAloneKeepTheirTime) {
     }
 }
 
-// Without a provider, understanding skips the hint checks that cannot change its result: it
-// must still give what the whole rule gives (no hint in the sentence: a note; a due time and
-// no hint left in the body: the analyser's result; else the fallback, a past due time moved).
+// Without a provider, understanding skips the hint checks that cannot change its result, and
+// does not search the sentence when the words the analyser read are a hint: it must still give
+// what the whole rule gives (no hint in the sentence: a note; a due time and no hint left in
+// the body: the analyser's result; else the fallback, a past due time moved).
 TEST_F(ComprendreTest, WithoutAProviderGivesWhatTheWholeRuleGives) {
     const char* const phrases[] = {
         "appeler Jean dans 10 min",
@@ -188,6 +189,17 @@ TEST_F(ComprendreTest, WithoutAProviderGivesWhatTheWholeRuleGives) {
         "appeler dans 1h30",
         "call Bob next monday at 10am",
         "pasado mañana comprar pan",
+        "dîner de l'après-midi",
+        "rdv l’après-midi à 4",
+        "apres-midi piscine",
+        "dinner at 7:30 pm",
+        "appeler Paul à 9 h",
+        // Read by the analyser, yet no time hint: words glued together, a month cut short, a
+        // time whose parts only meet once a date is cut out.
+        "rdv à15h",
+        "dîner dusoir",
+        "call Bob feb 3",
+        "rdv 15 3 jan:30",
     };
     for (const char* texte : phrases) {
         const core::Analyse a = core::analyser(texte, now);
