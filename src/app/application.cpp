@@ -38,6 +38,8 @@ namespace {
 
 // How long quitting waits for sentences still being understood (an AI call may be under way).
 constexpr std::chrono::seconds ATTENTE_PHRASES{3};
+// How long it waits for the other background work, once the local server has been stopped.
+constexpr std::chrono::seconds ATTENTE_TRAVAUX{2};
 
 Config::Arbre champ(const Config::Arbre& section, const char* cle) {
     return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
@@ -212,6 +214,8 @@ void Application::_arreter() {
     if (!phrases_.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     if (ia_locale_) ia_locale_->arreter();
+    if (!travaux_.attendre(ATTENTE_TRAVAUX))
+        log()->warn("arrêt : un travail de fond est encore en cours");
     _liberer();
     log()->info("fermeture propre");
     log()->flush();

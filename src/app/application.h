@@ -208,6 +208,9 @@ class Application {
     std::shared_ptr<core::Storage> storage_;
     std::shared_ptr<core::MoteurRappels> moteur_;
     SuiviFils phrases_;
+    // The other background work (the local server's start, a dictation's end, a download),
+    // waited for at exit so that none of it runs while the process tears down.
+    SuiviFils travaux_;
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia_ = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat_;

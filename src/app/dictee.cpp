@@ -1,7 +1,6 @@
 // Dictation: the microphone button starts recording, a second click or the maximum length
 // finishes it on a background thread, and the text lands in the input box.
 #include "app/application.h"
-#include "app/fils.h"
 #include "app/log.h"
 #include "app/valeurs.h"
 #include "i18n/traduction.h"
@@ -76,7 +75,7 @@ void Application::_micro() {
     if (dictee_->en_cours) {
         fenetre_->ecoute(true, i18n::t("micro.transcription"));
         auto fin = std::make_shared<speech::SessionDictee::Fin>(dictee_->cloturer());
-        lancer_fil("dictee", [fin, poste = root_->poste(), app = this] {
+        travaux_.lancer("dictee", [fin, poste = root_->poste(), app = this] {
             _finir_dictee(std::move(*fin), poste, app);
         });
         return;
@@ -148,8 +147,8 @@ void Application::_telecharger_voix(const ui::tk::Widget& parent, std::function<
         [data_dir = plate_->data_dir()](const auto& progres, const auto& annuler) {
             return installer_modele(data_dir, progres, annuler);
         },
-        [](std::string nom, std::function<void()> travail) {
-            lancer_fil(std::move(nom), std::move(travail));
+        [this](std::string nom, std::function<void()> travail) {
+            travaux_.lancer(std::move(nom), std::move(travail));
         },
         [this, apres = std::move(apres)](bool installe) {
             if (installe) recharger();

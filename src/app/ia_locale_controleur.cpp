@@ -7,7 +7,6 @@
 #include "ai/fabrique.h"
 #include "ai/ia_locale.h"
 #include "app/application.h"
-#include "app/fils.h"
 #include "app/log.h"
 #include "platform/journal.h"
 #include "ui/config_fichier.h"
@@ -42,7 +41,7 @@ void Application::_ia_locale_demarrer() {
         if (!utilise_serveur_local(section, locale->url()) || !locale->installee()) return;
         ia_locale_ = locale;
         if (locale->en_marche()) return;
-        lancer_fil("ia-locale", [locale] {
+        travaux_.lancer("ia-locale", [locale] {
             try {
                 const bool pret = locale->demarrer();
                 log()->info("ia locale : serveur {}", pret ? "prêt" : "non démarré");

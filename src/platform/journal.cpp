@@ -1,6 +1,7 @@
 #include "platform/journal.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -17,13 +18,22 @@
 namespace qova::platform {
 namespace {
 
-std::mutex verrou;
+// Never destroyed: a thread still running while the process exits (a download the user left)
+// may log, and must find its logger and the sinks behind it whole, not half torn down by the
+// destructors of static objects.
+struct Journaux {
+    std::mutex verrou;
+    // Every logger holds this one sink for good; replacing the real sinks behind it happens
+    // under its own lock, so no logger's sink list is ever changed while another thread walks
+    // it.
+    std::shared_ptr<spdlog::sinks::dist_sink_mt> distribution =
+        std::make_shared<spdlog::sinks::dist_sink_mt>();
+    std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> par_nom;
+};
 
-// Every logger holds this one sink for good; replacing the real sinks behind it happens under
-// its own lock, so no logger's sink list is ever changed while another thread walks it.
-std::shared_ptr<spdlog::sinks::dist_sink_mt> distribution() {
-    static auto sortie = std::make_shared<spdlog::sinks::dist_sink_mt>();
-    return sortie;
+Journaux& journaux() {
+    static auto* const tous = new Journaux;
+    return *tous;
 }
 
 std::string nom_de_type(const std::type_info& type) {
@@ -60,25 +70,26 @@ void decrire(std::exception_ptr erreur, std::string& trace) {
 }  // namespace
 
 std::shared_ptr<spdlog::logger> journal(const std::string& nom) {
-    std::lock_guard garde(verrou);
-    if (auto existant = spdlog::get(nom)) return existant;
-    auto nouveau = std::make_shared<spdlog::logger>(nom, distribution());
-    nouveau->set_level(spdlog::level::info);
+    Journaux& j = journaux();
+    std::lock_guard garde(j.verrou);
+    auto& existant = j.par_nom[nom];
+    if (existant) return existant;
+    existant = std::make_shared<spdlog::logger>(nom, j.distribution);
+    existant->set_level(spdlog::level::info);
     // Every record reaches its sinks when logged: people read the log while the program runs.
-    nouveau->flush_on(spdlog::level::trace);
-    spdlog::register_logger(nouveau);
-    return nouveau;
+    existant->flush_on(spdlog::level::trace);
+    return existant;
 }
 
 void definir_sorties(std::vector<spdlog::sink_ptr> sorties) {
-    distribution()->set_sinks(std::move(sorties));
+    journaux().distribution->set_sinks(std::move(sorties));
     definir_avertisseur([](std::string_view domaine, const std::string& message) {
         journal(std::string(domaine))->warn("{}", message);
     });
 }
 
 void vider_sorties() {
-    distribution()->flush();
+    journaux().distribution->flush();
 }
 
 std::string decrire_exception(std::exception_ptr erreur) {

@@ -128,7 +128,7 @@ TEST_F(PremierDemarrage, TheAssistantInstallsTheLocalAIWhichThenCompletesASenten
     EXPECT_TRUE(attendre_que([&] { return !ligne_de("Appeler Jean").empty(); }, 30s))
         << cli({"liste"}).out << lire_fichier(journal());
 
-    EXPECT_EQ(arreter(), 0);
+    EXPECT_EQ(arreter(), 0) << lire_fichier(journal()) << lire_fichier(home_.root() / "sortie.txt");
     std::stringstream demarrages(lire_fichier(trace));
     std::vector<std::string> lignes;
     for (std::string ligne; std::getline(demarrages, ligne);) lignes.push_back(ligne);
