@@ -212,6 +212,7 @@ bool IALocale::enfant_vivant() {
 }
 
 bool IALocale::demarrer(double attendre_s) {
+    const unsigned arrets = arrets_.load();
     if (!installee()) return false;
     if (en_marche()) return true;
     const auto limite =
@@ -235,6 +236,7 @@ bool IALocale::demarrer(double attendre_s) {
         }
     }
     while (std::chrono::steady_clock::now() < limite) {
+        if (arrets_.load() != arrets) return false;
         if (en_marche()) return true;
         if (le_notre) {
             std::lock_guard garde(verrou_);
@@ -249,6 +251,7 @@ bool IALocale::demarrer(double attendre_s) {
 }
 
 void IALocale::arreter() {
+    ++arrets_;
     std::lock_guard garde(verrou_);
     if (!enfant_) return;
     if (!enfant_->poll()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,8 +77,9 @@ class IALocale {
     bool port_occupe() const;
     // Makes sure a server answers, starting one when needed; true when it answers within
     // `attendre_s`. Blocking: background threads only. Failing to start the child throws.
+    // Gives up, false, as soon as `arreter` is called meanwhile.
     bool demarrer(double attendre_s = 20.0);
-    // Stops the server this object started, if any.
+    // Stops the server this object started, if any, and ends any `demarrer` still waiting.
     void arreter();
 
     // The server's threads for `processeurs` (0: unknown): one less, within 2 to 4.
@@ -103,6 +105,8 @@ class IALocale {
     SourcesIALocale sources_;
     std::mutex verrou_;  // demarrer and arreter, one at a time
     std::unique_ptr<platform::Processus> enfant_;
+    // Counts the calls to `arreter`: a start that sees it change stops waiting.
+    std::atomic<unsigned> arrets_{0};
 };
 
 }  // namespace qova::ai

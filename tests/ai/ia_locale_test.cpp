@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -76,7 +77,9 @@ TEST_F(IALocaleTest, InstallsEngineThenModelReportingEachMebibyteAndFindsTheServ
     EXPECT_TRUE(restes(locale.dossier).empty());
     // Digests were read from the publisher, with the program's User-Agent.
     for (const auto& r : editeur.serveur().requetes())
-        if (r.chemin.find("/download/") == 0) EXPECT_EQ(r.entete("User-Agent"), "qova-memo");
+        if (r.chemin.find("/download/") == 0) {
+            EXPECT_EQ(r.entete("User-Agent"), "qova-memo");
+        }
 }
 
 TEST_F(IALocaleTest, WithTheEngineInPlaceOnlyTheModelComesAndWithoutALengthTheTotalIsZero) {
@@ -305,6 +308,13 @@ TEST_F(ServeurLocalIA, APortHeldByAnotherProgramIsWaitedForThenGivesFalse) {
     EXPECT_FALSE(sur_intrus.demarrer(1.5));
     EXPECT_GE(std::chrono::steady_clock::now() - debut, 1500ms);
     EXPECT_TRUE(demarrages().empty());
+
+    // Quitting does not wait out such a start: a stop ends it.
+    auto attente = std::async(std::launch::async, [&] { return sur_intrus.demarrer(120); });
+    std::this_thread::sleep_for(300ms);
+    sur_intrus.arreter();
+    ASSERT_EQ(attente.wait_for(30s), std::future_status::ready) << "the start still waits";
+    EXPECT_FALSE(attente.get());
 }
 
 TEST_F(ServeurLocalIA, AServerOfAnotherUserIsNotTrusted) {

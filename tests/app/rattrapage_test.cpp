@@ -29,7 +29,9 @@ TEST(Rattrapage, TheFirstTickAndAWallClockJumpBeyondTwoMinutesAreAbsences) {
         EXPECT_EQ(r.absence(MIDI, DEBUT), core::Instant::min()) << c.nom;
         const auto absence = r.absence(MIDI + c.mur, DEBUT + c.monotone);
         EXPECT_EQ(absence.has_value(), c.absence) << c.nom;
-        if (c.absence) EXPECT_EQ(*absence, MIDI) << c.nom;
+        if (c.absence) {
+            EXPECT_EQ(*absence, MIDI) << c.nom;
+        }
         // The next ordinary tick measures from the jumped one.
         EXPECT_FALSE(r.absence(MIDI + c.mur + 1s, DEBUT + c.monotone + 1s)) << c.nom;
     }

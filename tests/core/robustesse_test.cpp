@@ -133,10 +133,11 @@ TEST(Robustesse, EcrivainTueAuHasard) {
     for (int tour = 0; tour < 30; ++tour) {
         Ecrivain ecrivain(chemin, "t" + std::to_string(tour), 100000);
         // The first rounds may kill the writer while it creates and migrates the file.
-        if (tour >= 5)
+        if (tour >= 5) {
             ASSERT_TRUE(ecrivain.attendre_une_ecriture())
                 << "tour " << tour << ": the writer never wrote (status "
                 << ecrivain.status().value_or(-1) << ")";
+        }
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<>(0, 60)(hasard)));
         for (auto& id : ecrivain.tuer()) confirmes.insert(id);
