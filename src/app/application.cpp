@@ -100,8 +100,8 @@ Config::Arbre Application::_taille_fenetre() {
     if (!ui.is_object()) ui = Config::Arbre::object();
     if (lire_entier(champ(ui, "largeur"), 0) == ANCIENNE_LARGEUR &&
         lire_entier(champ(ui, "hauteur"), 0) == ANCIENNE_HAUTEUR) {
-        const int largeur = Config::DEFAUTS["ui"]["largeur"].get<int>();
-        const int hauteur = Config::DEFAUTS["ui"]["hauteur"].get<int>();
+        const int largeur = Config::defauts()["ui"]["largeur"].get<int>();
+        const int hauteur = Config::defauts()["ui"]["hauteur"].get<int>();
         ui["largeur"] = largeur;
         ui["hauteur"] = hauteur;
         config_.donnees["ui"]["largeur"] = largeur;

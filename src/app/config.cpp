@@ -10,24 +10,27 @@
 namespace qova::app {
 namespace fs = std::filesystem;
 
-const Config::Arbre Config::DEFAUTS = {
-    {"version", 1},
-    {"ui",
-     {{"reapparition_minutes", 10}, {"taille_police", 14}, {"largeur", 330}, {"hauteur", 470}}},
-    {"ai", {{"provider", "none"}, {"model", ""}, {"base_url", ""}}},
-    {"sync",
-     {{"qova_core",
-       {{"enabled", false},
-        {"url", "http://127.0.0.1:18787"},
-        {"host", "127.0.0.1:8787"},
-        {"interval_seconds", 5}}}}},
-    {"notifications", {{"desktop", true}}},
-    {"alertes", {{"notification", true}, {"son", true}, {"retard_max_heures", 0}}},
-    {"dictee", {{"moteur", "vosk"}, {"modele_vosk", ""}, {"commande", ""}, {"duree_max", 15}}},
-    {"tray", {{"enabled", true}}},
-    {"langue", ""},
-    {"onboarding_fait", false},
-};
+const Config::Arbre& Config::defauts() {
+    static const Arbre arbre = {
+        {"version", 1},
+        {"ui",
+         {{"reapparition_minutes", 10}, {"taille_police", 14}, {"largeur", 330}, {"hauteur", 470}}},
+        {"ai", {{"provider", "none"}, {"model", ""}, {"base_url", ""}}},
+        {"sync",
+         {{"qova_core",
+           {{"enabled", false},
+            {"url", "http://127.0.0.1:18787"},
+            {"host", "127.0.0.1:8787"},
+            {"interval_seconds", 5}}}}},
+        {"notifications", {{"desktop", true}}},
+        {"alertes", {{"notification", true}, {"son", true}, {"retard_max_heures", 0}}},
+        {"dictee", {{"moteur", "vosk"}, {"modele_vosk", ""}, {"commande", ""}, {"duree_max", 15}}},
+        {"tray", {{"enabled", true}}},
+        {"langue", ""},
+        {"onboarding_fait", false},
+    };
+    return arbre;
+}
 
 namespace {
 
@@ -49,7 +52,7 @@ std::optional<Config::Arbre> lire_objet(const fs::path& chemin) {
 }  // namespace
 
 Config Config::charger(fs::path chemin) {
-    Config config{std::move(chemin), DEFAUTS};
+    Config config{std::move(chemin), defauts()};
     if (auto lu = lire_objet(config.chemin)) _fusionner(config.donnees, std::move(*lu));
     return config;
 }

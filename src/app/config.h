@@ -14,8 +14,9 @@ class Config {
   public:
     using Arbre = nlohmann::ordered_json;
 
-    // The built-in defaults, in the order a saved file shows them. Never modified.
-    static const Arbre DEFAUTS;
+    // The built-in defaults, in the order a saved file shows them. Never modified; built on
+    // first use, so that a command that reads no settings does not pay for the tree.
+    static const Arbre& defauts();
 
     // Never fails because of the file: missing, unreadable, not UTF-8, not JSON, too deeply
     // nested or not an object all give the plain defaults.

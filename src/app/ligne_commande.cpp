@@ -2,15 +2,21 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "core/branding.h"
 
 namespace qova::app {
 namespace {
 
-// Commands in the order the help lists them, with their help texts.
-void declarer(CLI::App& app, Demande& d) {
-    app.add_subcommand("run", "lance le mémo sur le bureau (défaut)");
+// Each command with its help text and arguments, in the order the help lists them.
+struct Commande {
+    std::string_view nom;
+    void (*declarer)(CLI::App& app, Demande& d);
+};
+
+void declarer_note(CLI::App& app, Demande& d) {
     auto* note =
         app.add_subcommand("note", "crée un rappel : pinlet note \"appeler Jean dans 10 min\"");
     // The words are what the parser leaves over (see mots_de_note): an option would read
@@ -19,28 +25,80 @@ void declarer(CLI::App& app, Demande& d) {
     note->footer("Arguments :\n  texte...                    les mots du rappel, pris tels quels");
     note->add_option("--dans", d.dans, "délai : 2m, 90s, 1h");
     note->add_option("--niveau", d.niveau)->check(CLI::IsMember({"normal", "important", "urgent"}));
-    app.add_subcommand("afficher", "fait revenir le mémo (et les notes fermées)");
-    app.add_subcommand("masquer", "masque le mémo, l'application continue");
-    app.add_subcommand("liste", "liste les rappels");
-    app.add_subcommand("terminer", "marque un rappel terminé")->add_option("id", d.id)->required();
-    app.add_subcommand("supprimer", "efface définitivement un rappel")
-        ->add_option("id", d.id)
-        ->required();
-    app.add_subcommand("export", "exporte les rappels en JSON")
-        ->add_option("chemin", d.chemin)
-        ->required();
-    app.add_subcommand("import", "importe un export JSON")
-        ->add_option("chemin", d.chemin)
-        ->required();
-    app.add_subcommand("sauvegarde", "copie cohérente de la base dans le dossier de données");
-    app.add_subcommand("autostart", "démarrage automatique")
-        ->add_option("etat", d.etat)
-        ->required()
-        ->check(CLI::IsMember({"on", "off", "etat"}));
-    app.add_subcommand("chemins", "où sont config, données, journaux");
-    app.add_subcommand("version");
-    app.add_subcommand("liens", "liens officiels QOVA-TECH dans la langue courante");
+}
+
+const Commande COMMANDES[] = {
+    {"run", [](CLI::App& app,
+               Demande&) { app.add_subcommand("run", "lance le mémo sur le bureau (défaut)"); }},
+    {"note", declarer_note},
+    {"afficher",
+     [](CLI::App& app, Demande&) {
+         app.add_subcommand("afficher", "fait revenir le mémo (et les notes fermées)");
+     }},
+    {"masquer",
+     [](CLI::App& app, Demande&) {
+         app.add_subcommand("masquer", "masque le mémo, l'application continue");
+     }},
+    {"liste", [](CLI::App& app, Demande&) { app.add_subcommand("liste", "liste les rappels"); }},
+    {"terminer",
+     [](CLI::App& app, Demande& d) {
+         app.add_subcommand("terminer", "marque un rappel terminé")
+             ->add_option("id", d.id)
+             ->required();
+     }},
+    {"supprimer",
+     [](CLI::App& app, Demande& d) {
+         app.add_subcommand("supprimer", "efface définitivement un rappel")
+             ->add_option("id", d.id)
+             ->required();
+     }},
+    {"export",
+     [](CLI::App& app, Demande& d) {
+         app.add_subcommand("export", "exporte les rappels en JSON")
+             ->add_option("chemin", d.chemin)
+             ->required();
+     }},
+    {"import",
+     [](CLI::App& app, Demande& d) {
+         app.add_subcommand("import", "importe un export JSON")
+             ->add_option("chemin", d.chemin)
+             ->required();
+     }},
+    {"sauvegarde",
+     [](CLI::App& app, Demande&) {
+         app.add_subcommand("sauvegarde", "copie cohérente de la base dans le dossier de données");
+     }},
+    {"autostart",
+     [](CLI::App& app, Demande& d) {
+         app.add_subcommand("autostart", "démarrage automatique")
+             ->add_option("etat", d.etat)
+             ->required()
+             ->check(CLI::IsMember({"on", "off", "etat"}));
+     }},
+    {"chemins",
+     [](CLI::App& app, Demande&) {
+         app.add_subcommand("chemins", "où sont config, données, journaux");
+     }},
+    {"version", [](CLI::App& app, Demande&) { app.add_subcommand("version"); }},
+    {"liens",
+     [](CLI::App& app, Demande&) {
+         app.add_subcommand("liens", "liens officiels QOVA-TECH dans la langue courante");
+     }},
+};
+
+// The commands named `seule`, or every one when absent.
+void declarer(CLI::App& app, Demande& d, std::optional<std::string_view> seule) {
+    for (const auto& c : COMMANDES)
+        if (!seule || c.nom == *seule) c.declarer(app, d);
     app.require_subcommand(0, 1);
+}
+
+// The command named by the first argument, when it names one.
+std::optional<std::string_view> commande_nommee(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return std::nullopt;
+    for (const auto& c : COMMANDES)
+        if (c.nom == arguments.front()) return c.nom;
+    return std::nullopt;
 }
 
 // The "Usage:" line of a help text (of the sub-command that failed, when one was named).
@@ -71,19 +129,47 @@ std::vector<std::string> mots_de_note(const CLI::App& note) {
     return mots;
 }
 
+// Fills `d`, which the parser's options write to, with the request the arguments make, parsed
+// with the commands `seule` names (all when absent). Throws what the parser throws; `app` then
+// holds what help and usage need.
+void lire(CLI::App& app, Demande& d, const std::vector<std::string>& arguments,
+          std::optional<std::string_view> seule) {
+    declarer(app, d, seule);
+    // CLI11 reads its arguments from last to first.
+    std::vector<std::string> inverses(arguments.rbegin(), arguments.rend());
+    app.parse(inverses);
+    for (const auto* sous : app.get_subcommands()) {
+        d.commande = sous->get_name();
+        if (d.commande == "note") d.mots = mots_de_note(*sous);
+    }
+}
+
+CLI::App nouvelle_app() {
+    return CLI::App{std::string(core::PRODUCT_NAME) + " " + std::string(core::VERSION),
+                    "qova-memo"};
+}
+
 }  // namespace
 
 Verdict analyser_arguments(const std::vector<std::string>& arguments, std::string& out,
                            std::string& err) {
+    // Building every command costs more than parsing: a line that names one is first parsed
+    // with that one alone. A sibling named after it is never entered once a command was read,
+    // so the request is the same; help and errors come from the full parser below.
+    if (const auto seule = commande_nommee(arguments)) {
+        Demande d;
+        auto app = nouvelle_app();
+        try {
+            lire(app, d, arguments, seule);
+            return {d, 0};
+        } catch (const CLI::Error&) {
+        }
+    }
     Demande d;
-    CLI::App app{std::string(core::PRODUCT_NAME) + " " + std::string(core::VERSION), "qova-memo"};
-    declarer(app, d);
-    // CLI11 reads its arguments from last to first.
-    std::vector<std::string> inverses(arguments.rbegin(), arguments.rend());
+    auto app = nouvelle_app();
     try {
-        app.parse(inverses);
-        if (const auto* note = app.get_subcommand("note"); note->parsed())
-            d.mots = mots_de_note(*note);
+        lire(app, d, arguments, std::nullopt);
+        return {d, 0};
     } catch (const CLI::CallForHelp& e) {
         out += app.help();
         return {std::nullopt, 0};
@@ -95,8 +181,6 @@ Verdict analyser_arguments(const std::vector<std::string>& arguments, std::strin
         err += "qova-memo: erreur : " + en_francais(e) + "\n";
         return {std::nullopt, 2};
     }
-    for (const auto* sous : app.get_subcommands()) d.commande = sous->get_name();
-    return {d, 0};
 }
 
 }  // namespace qova::app

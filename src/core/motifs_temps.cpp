@@ -117,7 +117,9 @@ std::string source_jour_nomme() {
 }  // namespace
 
 MotifsTemps::MotifsTemps()
-    : duree(developpe(avec(DUREE, "NOMBRE", alternance(noms_des_nombres())))),
+    : ouverture_duree(developpe(OUVERTURE_DUREE)),
+      duree(developpe(avec(avec(DUREE, "OUVERTURE_DUREE", std::string(OUVERTURE_DUREE)), "NOMBRE",
+                           alternance(noms_des_nombres())))),
       heure(developpe(HEURE)),
       heure_nue(developpe(HEURE_NUE)),
       midi(developpe(MIDI)),

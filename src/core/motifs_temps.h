@@ -79,13 +79,18 @@ inline constexpr std::string_view DEBUT_DE_MOT = R"((?<![a-z0-9_])\b)";
 // starts with white space, so they match what the plain forms match, and a long run of spaces
 // costs linear time instead of quadratic.
 //
-// A relative duration. {NOMBRE} stands for a count in words (NOMBRES). Groups: 1 a half before
-// the unit («une demi-heure», "half an hour", «media hora»), 2 a quarter («un quart d'heure»),
-// 3 the count (digits or words); then the unit, one group per kind: 4 hours, with 5 the minutes
-// written after them («1h30», «1 h 30 min»), 6 minutes, 7 days, 8 weeks; then after «et», "and"
-// or «y»: 9 a half («et demie», "and a half", «y media»), or 10 a count of minutes.
+// The words that open every duration, and the white space after them. Every match of DUREE
+// starts with a match of this one, which compiles in a small fraction of the time: a sentence
+// without it is not searched for a duration.
+inline constexpr std::string_view OUVERTURE_DUREE = R"({DEBUT}(?:dans|in|en|dentro\s++de)\s++)";
+// A relative duration, after its opening. {NOMBRE} stands for a count in words (NOMBRES).
+// Groups: 1 a half before the unit («une demi-heure», "half an hour", «media hora»), 2 a quarter
+// («un quart d'heure»), 3 the count (digits or words); then the unit, one group per kind: 4
+// hours, with 5 the minutes written after them («1h30», «1 h 30 min»), 6 minutes, 7 days, 8
+// weeks; then after «et», "and" or «y»: 9 a half («et demie», "and a half", «y media»), or 10 a
+// count of minutes.
 inline constexpr std::string_view DUREE =
-    R"({DEBUT}(?:dans|in|en|dentro\s++de)\s++(?:(une\s++demi[- ]?|half\s++an?\s++|media\s++)|(un\s++quart\s++d['’]\s*+|a\s++quarter\s++(?:of\s++an\s++)?|un\s++cuarto\s++de\s++)|(\d+|{NOMBRE})\s*+))"
+    R"({OUVERTURE_DUREE}(?:(une\s++demi[- ]?|half\s++an?\s++|media\s++)|(un\s++quart\s++d['’]\s*+|a\s++quarter\s++(?:of\s++an\s++)?|un\s++cuarto\s++de\s++)|(\d+|{NOMBRE})\s*+))"
     R"((?:(h(?:eure|our|ora)?s?|hrs?)(?:\s*+(\d{1,2})(?:\s*+(?:min(?:ute)?s?|minutos?))?)?|(min(?:ute)?s?|minutos?|mn)|(j(?:our)?s?|days?|d[ií]as?)|(semaines?|weeks?|semanas?))\b)"
     R"((?:\s++(?:et|and|y)\s++(?:(demie?|a\s++half|media)\b|(\d+|{NOMBRE})\s*+(?:min(?:ute)?s?|minutos?)\b))?)";
 
@@ -199,7 +204,7 @@ class NomsEntiers {
 struct MotifsTemps {
     MotifsTemps();
 
-    Motif duree, heure, heure_nue, midi, minuit, demain, apres_demain, jour_nomme;
+    Motif ouverture_duree, duree, heure, heure_nue, midi, minuit, demain, apres_demain, jour_nomme;
     Motif date_mois, date_chiffres, aujourdhui, partie_du_jour, mot_partie, reste_temporel;
     Motif mots_anglais, mots_francais, mots_espagnols;
     Motif prefixes, indice_temporel, jour_semaine, marque_heure;

@@ -26,7 +26,7 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, MissingFileGivesTheDefaults) {
     auto config = Config::charger(chemin);
     EXPECT_EQ(config.chemin, chemin);
-    EXPECT_EQ(config.donnees, Config::DEFAUTS);
+    EXPECT_EQ(config.donnees, Config::defauts());
     EXPECT_EQ(config.get({"ui", "taille_police"}), 14);
     EXPECT_EQ(config.get({"langue"}), "");
     EXPECT_EQ(config.get({"ui", "mode_fenetre"}, "auto"), "auto");
@@ -56,7 +56,7 @@ TEST_F(ConfigTest, FileValuesMergeKeyByKeyOverTheDefaults) {
     EXPECT_EQ(ordre.back(), "zz_inconnu");
     EXPECT_EQ(ordre.front(), "version");
     // The defaults themselves are never touched by a load.
-    EXPECT_EQ(Config::DEFAUTS["ui"]["largeur"], 330);
+    EXPECT_EQ(Config::defauts()["ui"]["largeur"], 330);
 }
 
 TEST_F(ConfigTest, GetStopsAtAnythingThatIsNotAnObject) {
@@ -82,11 +82,11 @@ TEST_F(ConfigTest, BadFilesGiveTheDefaultsSilently) {
     };
     for (const auto& [nom, contenu] : cas) {
         ecrire_fichier(chemin, contenu);
-        EXPECT_EQ(Config::charger(chemin).donnees, Config::DEFAUTS) << nom;
+        EXPECT_EQ(Config::charger(chemin).donnees, Config::defauts()) << nom;
     }
     std::filesystem::remove(chemin);
     std::filesystem::create_directories(chemin);  // a folder where the file should be
-    EXPECT_EQ(Config::charger(chemin).donnees, Config::DEFAUTS);
+    EXPECT_EQ(Config::charger(chemin).donnees, Config::defauts());
 }
 
 TEST_F(ConfigTest, EveryTruncationOfAValidFileLoadsWithoutCrashing) {
@@ -99,7 +99,7 @@ TEST_F(ConfigTest, EveryTruncationOfAValidFileLoadsWithoutCrashing) {
         ecrire_fichier(chemin, complet.substr(0, n));
         auto lu = Config::charger(chemin);
         ASSERT_TRUE(lu.donnees.is_object()) << n;
-        EXPECT_EQ(lu.donnees, Config::DEFAUTS) << "a truncated file must not half-load, n=" << n;
+        EXPECT_EQ(lu.donnees, Config::defauts()) << "a truncated file must not half-load, n=" << n;
     }
     ecrire_fichier(chemin, complet);
     EXPECT_EQ(Config::charger(chemin).donnees, config.donnees);
