@@ -22,6 +22,10 @@ std::string famille_papier(tk::Interpreteur& tk) {
     return tk.eval({"font", "actual", "TkDefaultFont", "-family"});
 }
 
+std::string police_de(tk::Interpreteur& tk, const std::string& famille, int taille) {
+    return tk::creer_police(tk, {{"-family", famille}, {"-size", taille}});
+}
+
 }  // namespace
 
 void enregistrer_polices_embarquees() {
@@ -36,14 +40,12 @@ void enregistrer_polices_embarquees() {
     });
 }
 
-std::string police_papier(tk::Interpreteur& tk, int taille) {
-    return tk::creer_police(tk, {{"-family", famille_papier(tk)}, {"-size", taille}});
-}
-
 Polices creer_polices(tk::Interpreteur& tk, int taille) {
-    return {police_papier(tk, taille), police_papier(tk, std::max(9, taille - 4)),
-            police_papier(tk, std::max(10, taille - 3)),
-            police_papier(tk, std::max(8, taille - 5))};
+    // `font families` lists every installed font: asked once for the four.
+    const std::string famille = famille_papier(tk);
+    return {police_de(tk, famille, taille), police_de(tk, famille, std::max(9, taille - 4)),
+            police_de(tk, famille, std::max(10, taille - 3)),
+            police_de(tk, famille, std::max(8, taille - 5))};
 }
 
 }  // namespace qova::ui

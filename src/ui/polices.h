@@ -15,11 +15,8 @@ inline constexpr std::array<const char*, 6> _POLICES = {
 // the toolkit, once per process, so that the first family of _POLICES is really there.
 void enregistrer_polices_embarquees();
 
-// A new font of `taille` points in the first family of _POLICES the system has, else in the
-// toolkit's default family; returns the font's name.
-std::string police_papier(tk::Interpreteur& tk, int taille);
-
-// The four fonts of the note window, derived from the main size.
+// The four fonts of the note window, derived from the main size, in the first family of
+// _POLICES the system has, else in the toolkit's default family; their names.
 struct Polices {
     std::string police, petite, titre, section;
 };

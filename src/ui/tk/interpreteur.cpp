@@ -94,6 +94,19 @@ void verifier(Tcl_Interp* interp, int code, const char* etape) {
     if (code != TCL_OK) throw ErreurTk(std::string(etape) + " : " + detail::resultat(interp));
 }
 
+// Every new label or button first takes Tk's default font, then the one it is given. When
+// nothing else holds the default font, Tk frees it there and builds it again for the next
+// widget, and on X11 each build sorts every installed font into a fallback list: a hundred
+// rows cost a hundred sorts. Held for the interpreter's life, it is built once.
+Tk_Font garder_police(Tcl_Interp* interp, const char* nom) {
+    Tcl_Obj* obj = Tcl_NewStringObj(nom, -1);
+    Tcl_IncrRefCount(obj);
+    Tk_Font police = Tk_AllocFontFromObj(interp, Tk_MainWindow(interp), obj);
+    Tcl_DecrRefCount(obj);
+    Tcl_ResetResult(interp);
+    return police;
+}
+
 }  // namespace
 
 Interpreteur::Interpreteur(const std::string& ecran) {
@@ -118,6 +131,7 @@ Interpreteur::Interpreteur(const std::string& ecran) {
         Tcl_CreateObjCommand(interp_, "::qova_erreur_fond", erreur_fond, nullptr, nullptr);
         eval({"interp", "bgerror", "", "::qova_erreur_fond"});
         eval({"wm", "withdraw", "."});
+        police_defaut_ = garder_police(interp_, "TkDefaultFont");
     } catch (...) {
         Tcl_DeleteInterp(interp_);
         throw;
@@ -129,6 +143,7 @@ Interpreteur::~Interpreteur() {
     poste_->eteindre();
     for (auto& [id, entree] : minuteurs_) Tcl_DeleteTimerHandler(entree->jeton);
     minuteurs_.clear();
+    if (police_defaut_) Tk_FreeFont(police_defaut_);
     essayer({"destroy", "."});
     Tcl_DeleteInterp(interp_);
 }

@@ -16,6 +16,7 @@
 // Tcl's own types, declared here so that no header outside src/ui/tk pulls in tcl.h.
 struct Tcl_Interp;
 struct Tcl_Obj;
+struct Tk_Font_;
 
 namespace qova::ui::tk {
 
@@ -118,6 +119,7 @@ class Interpreteur {
     static void minuteur_echu(void* donnees);
 
     Tcl_Interp* interp_ = nullptr;
+    Tk_Font_* police_defaut_ = nullptr;
     std::shared_ptr<Poste> poste_;
     std::uint64_t prochain_minuteur_ = 1;
     std::uint64_t prochaine_commande_ = 1;
