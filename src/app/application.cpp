@@ -154,13 +154,15 @@ void Application::_demarrer() {
         [poste = root_->poste(), this] { poste->poster([this] { _pomper_commandes(); }); });
     _creer_fenetre();
     fenetre_->startup();
-    _surveiller_base();
-    _surveiller_commandes();
     _planifier_onboarding();
     // Tk maps the window when the loop first goes idle: let it, and send the request to the
-    // server, before the tray's D-Bus set-up, the sync and the local AI, which the first paint
-    // does not need.
+    // server, before the desktop notifications' and the tray's D-Bus set-up (a session bus is
+    // started on demand when there is none), the sync and the local AI, which the first paint
+    // does not need. Nothing is watched yet, so no tick can run before the alerts exist.
     root_->traiter_evenements();
+    _creer_alertes();
+    _surveiller_base();
+    _surveiller_commandes();
     if (tray) _creer_tray();
     _synchroniser_reseau();
 
@@ -192,7 +194,6 @@ void Application::_creer_fenetre() {
                      lire_texte(champ(ui, "mode_fenetre"), "auto")});
     log()->info("fenêtre : mode={}", fenetre_->mode_fenetre());
     canaux_.push_back(std::make_unique<ui::CanalBureau>(*fenetre_, etat_));
-    _creer_alertes();
 }
 
 void Application::_creer_tray() {

@@ -188,8 +188,9 @@ TEST_F(FenetreTest, AChangeKeepsTheOtherLinesAndTheOrder) {
             EXPECT_EQ(vu[i].first, "• note " + c.apres[i]) << c.quoi << " at " << i;
         for (const auto& id : c.gardes)
             for (const auto& [texte, chemin] : vu)
-                if (texte == "• note " + id)
+                if (texte == "• note " + id) {
                     EXPECT_EQ(chemin, avant["• note " + id]) << c.quoi << ": " << id << " rebuilt";
+                }
     }
 }
 

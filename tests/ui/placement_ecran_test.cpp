@@ -199,8 +199,9 @@ TEST(Decoration, ModeAppliedPerRequest) {
         EXPECT_EQ(ui::appliquer_sans_decoration(t, c.demande), c.applique) << c.demande;
         EXPECT_EQ(tk.eval({"wm", "overrideredirect", t.chemin()}),
                   std::string(c.applique) == "splash" ? "0" : "1");
-        if (std::string(c.applique) == "splash")
+        if (std::string(c.applique) == "splash") {
             EXPECT_EQ(tk.eval({"wm", "attributes", t.chemin(), "-type"}), "splash");
+        }
     }
 }
 
