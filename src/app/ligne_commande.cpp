@@ -10,86 +10,57 @@
 namespace qova::app {
 namespace {
 
+// What `note` declares beyond its name.
+void completer_note(CLI::App& note, Demande& d) {
+    // The words are what the parser leaves over (see mots_de_note): an option would read
+    // "[a,b]" as a list and drop the brackets.
+    note.allow_extras();
+    note.footer("Arguments :\n  texte...                    les mots du rappel, pris tels quels");
+    note.add_option("--dans", d.dans, "délai : 2m, 90s, 1h");
+    note.add_option("--niveau", d.niveau)->check(CLI::IsMember({"normal", "important", "urgent"}));
+}
+
+void completer_autostart(CLI::App& autostart, Demande&) {
+    autostart.get_option("etat")->check(CLI::IsMember({"on", "off", "etat"}));
+}
+
 // Each command with its help text and arguments, in the order the help lists them.
 struct Commande {
     std::string_view nom;
-    void (*declarer)(CLI::App& app, Demande& d);
+    std::string_view aide;
+    // Its one required argument, written to that field of the request.
+    const char* argument = nullptr;
+    std::string Demande::*champ = nullptr;
+    // What else it declares.
+    void (*completer)(CLI::App& sous, Demande& d) = nullptr;
 };
 
-void declarer_note(CLI::App& app, Demande& d) {
-    auto* note =
-        app.add_subcommand("note", "crée un rappel : pinlet note \"appeler Jean dans 10 min\"");
-    // The words are what the parser leaves over (see mots_de_note): an option would read
-    // "[a,b]" as a list and drop the brackets.
-    note->allow_extras();
-    note->footer("Arguments :\n  texte...                    les mots du rappel, pris tels quels");
-    note->add_option("--dans", d.dans, "délai : 2m, 90s, 1h");
-    note->add_option("--niveau", d.niveau)->check(CLI::IsMember({"normal", "important", "urgent"}));
-}
-
 const Commande COMMANDES[] = {
-    {"run", [](CLI::App& app,
-               Demande&) { app.add_subcommand("run", "lance le mémo sur le bureau (défaut)"); }},
-    {"note", declarer_note},
-    {"afficher",
-     [](CLI::App& app, Demande&) {
-         app.add_subcommand("afficher", "fait revenir le mémo (et les notes fermées)");
-     }},
-    {"masquer",
-     [](CLI::App& app, Demande&) {
-         app.add_subcommand("masquer", "masque le mémo, l'application continue");
-     }},
-    {"liste", [](CLI::App& app, Demande&) { app.add_subcommand("liste", "liste les rappels"); }},
-    {"terminer",
-     [](CLI::App& app, Demande& d) {
-         app.add_subcommand("terminer", "marque un rappel terminé")
-             ->add_option("id", d.id)
-             ->required();
-     }},
-    {"supprimer",
-     [](CLI::App& app, Demande& d) {
-         app.add_subcommand("supprimer", "efface définitivement un rappel")
-             ->add_option("id", d.id)
-             ->required();
-     }},
-    {"export",
-     [](CLI::App& app, Demande& d) {
-         app.add_subcommand("export", "exporte les rappels en JSON")
-             ->add_option("chemin", d.chemin)
-             ->required();
-     }},
-    {"import",
-     [](CLI::App& app, Demande& d) {
-         app.add_subcommand("import", "importe un export JSON")
-             ->add_option("chemin", d.chemin)
-             ->required();
-     }},
-    {"sauvegarde",
-     [](CLI::App& app, Demande&) {
-         app.add_subcommand("sauvegarde", "copie cohérente de la base dans le dossier de données");
-     }},
-    {"autostart",
-     [](CLI::App& app, Demande& d) {
-         app.add_subcommand("autostart", "démarrage automatique")
-             ->add_option("etat", d.etat)
-             ->required()
-             ->check(CLI::IsMember({"on", "off", "etat"}));
-     }},
-    {"chemins",
-     [](CLI::App& app, Demande&) {
-         app.add_subcommand("chemins", "où sont config, données, journaux");
-     }},
-    {"version", [](CLI::App& app, Demande&) { app.add_subcommand("version"); }},
-    {"liens",
-     [](CLI::App& app, Demande&) {
-         app.add_subcommand("liens", "liens officiels QOVA-TECH dans la langue courante");
-     }},
+    {"run", "lance le mémo sur le bureau (défaut)"},
+    {"note", "crée un rappel : pinlet note \"appeler Jean dans 10 min\"", nullptr, nullptr,
+     completer_note},
+    {"afficher", "fait revenir le mémo (et les notes fermées)"},
+    {"masquer", "masque le mémo, l'application continue"},
+    {"liste", "liste les rappels"},
+    {"terminer", "marque un rappel terminé", "id", &Demande::id},
+    {"supprimer", "efface définitivement un rappel", "id", &Demande::id},
+    {"export", "exporte les rappels en JSON", "chemin", &Demande::chemin},
+    {"import", "importe un export JSON", "chemin", &Demande::chemin},
+    {"sauvegarde", "copie cohérente de la base dans le dossier de données"},
+    {"autostart", "démarrage automatique", "etat", &Demande::etat, completer_autostart},
+    {"chemins", "où sont config, données, journaux"},
+    {"version", ""},
+    {"liens", "liens officiels QOVA-TECH dans la langue courante"},
 };
 
 // The commands named `seule`, or every one when absent.
 void declarer(CLI::App& app, Demande& d, std::optional<std::string_view> seule) {
-    for (const auto& c : COMMANDES)
-        if (!seule || c.nom == *seule) c.declarer(app, d);
+    for (const auto& c : COMMANDES) {
+        if (seule && c.nom != *seule) continue;
+        auto* sous = app.add_subcommand(std::string(c.nom), std::string(c.aide));
+        if (c.argument) sous->add_option(c.argument, d.*c.champ)->required();
+        if (c.completer) c.completer(*sous, d);
+    }
     app.require_subcommand(0, 1);
 }
 
