@@ -39,21 +39,29 @@ qova() {  # the program's command line in HOME $1
   echo "env HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state $QOVA $*"
 }
 
+# Runs $2... with HOME $1 and its folders. Given to hyperfine itself, the environment reaches
+# the program and its sqlite3 baseline alike, and neither is started through another program.
+dans() {
+  local home=$1
+  shift
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state "$@"
+}
+
 INSERT="PRAGMA journal_mode=WAL; INSERT INTO reminders (id, body, status, created_at, updated_at, kind) VALUES (lower(hex(randomblob(12))), 'x', 'scheduled', '2026-12-15T08:00:00Z', '2026-12-15T08:00:00Z', 'voro');"
 SELECTION="SELECT body, title, severity, status, due_at, source, remote_id, remote_version, hidden_until, kind, id, created_at, updated_at FROM reminders ORDER BY COALESCE(due_at, created_at), created_at, id"
 
 # Goal: note x <= 1.5 x a one-row sqlite3 insert into a WAL file in the same folder.
 for n in 10000 200000; do
   h=$(store $n)
-  hyperfine -N --warmup 5 --min-runs $RUNS --export-markdown "$resultats/note-$n.md" \
-    -n "qova-memo note x ($n)" "$(qova "$h" note x)" \
+  dans "$h" hyperfine -N --warmup 5 --min-runs $RUNS --export-markdown "$resultats/note-$n.md" \
+    -n "qova-memo note x ($n)" "$QOVA note x" \
     -n "sqlite3 insert ($n)" "sqlite3 $h/data/qova-memo/reference.sqlite3 \"$INSERT\""
 done
 
 # Goal: liste <= 2 x sqlite3 selecting the same rows in the same order.
 h=$(store 10000)
-hyperfine -N --warmup 3 --min-runs $RUNS --export-markdown "$resultats/liste-10000.md" \
-  -n "qova-memo liste (10000)" "$(qova "$h" liste)" \
+dans "$h" hyperfine -N --warmup 3 --min-runs $RUNS --export-markdown "$resultats/liste-10000.md" \
+  -n "qova-memo liste (10000)" "$QOVA liste" \
   -n "sqlite3 select (10000)" "sqlite3 $h/data/qova-memo/reference.sqlite3 \"$SELECTION\""
 
 # Goal: terminer of an unknown id at 200 000 reminders <= 2 x the same at 1 000.
