@@ -148,14 +148,16 @@ bool nombre_seul_lisible(std::string_view nombre, bool partie, bool jour) {
 // The clock time: the first of these rules that yields an hour.
 std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour) {
     const MotifsTemps& m = motifs_temps();
-    if (const auto c = m.heure.chercher(reste)) {
+    // Both clock-time patterns read the hour in digits: a text without any is not searched.
+    const bool chiffres = contient_chiffre(reste);
+    if (const auto c = chiffres ? m.heure.chercher(reste) : std::nullopt) {
         const std::string_view vu = reste.substr(c->debut(), c->fin() - c->debut());
         if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu) ||
             nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {
             return heure_avec_suffixe(*c, reste, c->groupe(reste, 2), c->groupe(reste, 3));
         }
     }
-    if (const auto c = m.heure_nue.chercher(reste)) {
+    if (const auto c = chiffres ? m.heure_nue.chercher(reste) : std::nullopt) {
         const auto minute = c->present(2) ? c->groupe(reste, 2) : c->groupe(reste, 3);
         const auto suffixe = c->present(4) ? c->groupe(reste, 4) : c->groupe(reste, 5);
         return heure_avec_suffixe(*c, reste, minute, suffixe);

@@ -43,8 +43,13 @@ Motif::Motif(std::string_view source, Ancrage ancrage)
       options_(PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS |
                (ancrage == Ancrage::ici ? PCRE2_ANCHORED : 0u)) {}
 
+Motif::Motif(Fabrique fabrique, Ancrage ancrage) : Motif(std::string_view{}, ancrage) {
+    fabrique_ = fabrique;
+}
+
 pcre2_code* Motif::code() const {
     std::call_once(compile_, [this] {
+        if (fabrique_ != nullptr) source_ = fabrique_();
         int erreur = 0;
         PCRE2_SIZE position = 0;
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source_.data()),

@@ -51,7 +51,13 @@ class Motif {
     // Searches interpreted before the pattern is JIT-compiled.
     static constexpr unsigned RECHERCHES_AVANT_JIT = 8;
 
+    // Writes out a pattern's source.
+    using Fabrique = std::string (*)();
+
     explicit Motif(std::string_view source, Ancrage ancrage = Ancrage::libre);
+    // The source is written out at the first search: a pattern a command never searches costs
+    // it nothing, not even the text of its source.
+    explicit Motif(Fabrique fabrique, Ancrage ancrage = Ancrage::libre);
     ~Motif();
     Motif(const Motif&) = delete;
     Motif& operator=(const Motif&) = delete;
@@ -72,7 +78,9 @@ class Motif {
     // while the interpreter serves.
     pcre2_real_code_8* code_jit() const;
 
-    std::string source_;
+    // Written out by `fabrique_`, when given, at the first compilation.
+    mutable std::string source_;
+    Fabrique fabrique_ = nullptr;
     std::uint32_t options_;
     mutable std::once_flag compile_;
     mutable pcre2_real_code_8* code_ = nullptr;

@@ -116,32 +116,39 @@ std::string source_jour_nomme() {
 
 }  // namespace
 
+// Each source is written out at the pattern's first search (see Motif::Fabrique).
 MotifsTemps::MotifsTemps()
-    : ouverture_duree(developpe(OUVERTURE_DUREE)),
-      duree(developpe(avec(avec(DUREE, "OUVERTURE_DUREE", std::string(OUVERTURE_DUREE)), "NOMBRE",
-                           alternance(noms_des_nombres())))),
-      heure(developpe(HEURE)),
-      heure_nue(developpe(HEURE_NUE)),
-      midi(developpe(MIDI)),
-      minuit(developpe(MINUIT)),
-      demain(developpe(DEMAIN)),
-      apres_demain(developpe(APRES_DEMAIN)),
-      jour_nomme(source_jour_nomme()),
-      date_mois(developpe(avec(DATE_MOIS, "MOIS", alternance(MOIS)))),
-      date_chiffres(developpe(DATE_CHIFFRES)),
-      aujourdhui(developpe(AUJOURDHUI)),
-      partie_du_jour(developpe(avec(PARTIE_DU_JOUR, "PARTIE", std::string(MOTS_PARTIE)))),
-      mot_partie("(?:" + par_initiale(MOTS_PARTIE) + R"()\b)"),
-      reste_temporel(developpe("{DEBUT}(?:" +
-                               par_initiale(std::string(RESTE_TEMPOREL) + "|" +
-                                            chacune_suivie(MOTS_TEMPORELS, R"(\b)")) +
-                               ")")),
-      mots_anglais(developpe(MOTS_ANGLAIS)),
-      mots_francais(developpe(MOTS_FRANCAIS)),
-      mots_espagnols(developpe(MOTS_ESPAGNOLS)),
+    : ouverture_duree([] { return developpe(OUVERTURE_DUREE); }),
+      duree([] {
+          return developpe(avec(avec(DUREE, "OUVERTURE_DUREE", std::string(OUVERTURE_DUREE)),
+                                "NOMBRE", alternance(noms_des_nombres())));
+      }),
+      heure([] { return developpe(HEURE); }),
+      heure_nue([] { return developpe(HEURE_NUE); }),
+      midi([] { return developpe(MIDI); }),
+      minuit([] { return developpe(MINUIT); }),
+      demain([] { return developpe(DEMAIN); }),
+      apres_demain([] { return developpe(APRES_DEMAIN); }),
+      jour_nomme(source_jour_nomme),
+      date_mois([] { return developpe(avec(DATE_MOIS, "MOIS", alternance(MOIS))); }),
+      date_chiffres([] { return developpe(DATE_CHIFFRES); }),
+      aujourdhui([] { return developpe(AUJOURDHUI); }),
+      partie_du_jour(
+          [] { return developpe(avec(PARTIE_DU_JOUR, "PARTIE", std::string(MOTS_PARTIE))); }),
+      mot_partie([] { return "(?:" + par_initiale(MOTS_PARTIE) + R"()\b)"; }),
+      reste_temporel([] {
+          return developpe("{DEBUT}(?:" +
+                           par_initiale(std::string(RESTE_TEMPOREL) + "|" +
+                                        chacune_suivie(MOTS_TEMPORELS, R"(\b)")) +
+                           ")");
+      }),
+      mots_anglais([] { return developpe(MOTS_ANGLAIS); }),
+      mots_francais([] { return developpe(MOTS_FRANCAIS); }),
+      mots_espagnols([] { return developpe(MOTS_ESPAGNOLS); }),
       prefixes(PREFIXES),
-      indice_temporel(developpe(avec(INDICE_TEMPOREL, "INDICES", par_initiale(INDICES)))),
-      jour_semaine(developpe(JOUR_SEMAINE)),
+      indice_temporel(
+          [] { return developpe(avec(INDICE_TEMPOREL, "INDICES", par_initiale(INDICES))); }),
+      jour_semaine([] { return developpe(JOUR_SEMAINE); }),
       marque_heure(MARQUE_HEURE),
       preposition_finale(PREPOSITION_FINALE),
       preposition_initiale(PREPOSITION_INITIALE),

@@ -115,6 +115,17 @@ bool debut_de_mot(std::string_view texte, std::size_t i) {
     return static_cast<unsigned char>(avant) < 0x80 && !mot;
 }
 
+bool contient_chiffre(std::string_view texte) {
+    if (texte.find_first_of("0123456789") != std::string_view::npos) return true;
+    // Other scripts' digits lie beyond ASCII: only a character starting there needs the pattern.
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (static_cast<unsigned char>(texte[i]) >= 0xC0 &&
+            longueur_si(motifs_temps().chiffre, texte, i) > 0)
+            return true;
+    }
+    return false;
+}
+
 std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres) {
     constexpr std::uint64_t plafond = 1'000'000'000'000'000;
     std::uint64_t valeur = 0;

@@ -27,6 +27,9 @@ void couper(std::string& texte, std::size_t debut, std::size_t fin);
 // reads in the sentence.
 bool debut_de_mot(std::string_view texte, std::size_t i);
 
+// Whether `texte` holds a decimal digit of any script, as \d reads one.
+bool contient_chiffre(std::string_view texte);
+
 // The value of a run of decimal digits of any script («15», «١٥»); absent when it exceeds
 // 10^15, far beyond any count of days the analyser can place.
 std::optional<std::uint64_t> valeur_decimale(std::string_view chiffres);
