@@ -164,5 +164,26 @@ TEST(MotifBord, LesBordsAsciiSontCeuxDuMotif) {
     }
 }
 
+std::string en_utf8(char32_t cp) {
+    if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+    const int suites = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+    constexpr unsigned char tete[] = {0xC0, 0xE0, 0xF0};
+    std::string s(1, static_cast<char>(tete[suites - 1] | (cp >> (6 * suites))));
+    for (int i = suites - 1; i >= 0; --i) s += static_cast<char>(0x80 | ((cp >> (6 * i)) & 0x3F));
+    return s;
+}
+
+// Whether a text holds a digit is answered without a search for ASCII characters: the answer
+// is the unanchored \d search's for every character, after a non-ASCII one too.
+TEST(MotifChiffre, ContientChiffreRepondCommeLaRechercheDeD) {
+    const Motif chiffre(R"(\d)");
+    for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string texte = "é " + en_utf8(cp) + " x";
+        ASSERT_EQ(contient_chiffre(texte), chiffre.chercher(texte).has_value())
+            << std::hex << static_cast<std::uint32_t>(cp);
+    }
+}
+
 }  // namespace
 }  // namespace qova::core
