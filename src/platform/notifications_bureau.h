@@ -20,9 +20,9 @@ struct Notification {
     std::vector<std::pair<std::string, std::string>> actions;
 };
 
-// Called when the user picks the action `cle` of notification `id`.
+// Called from `traiter` when the user picks the action `cle` of notification `id`.
 using SurActionNotification = std::function<void(std::uint32_t id, const std::string& cle)>;
-// Receives the id the notification server gave a notification.
+// Receives, from `traiter`, the id the notification server gave a notification.
 using SurEnvoiNotification = std::function<void(std::uint32_t id)>;
 
 // A client of the desktop's notification server (org.freedesktop.Notifications on the session
