@@ -5,7 +5,7 @@ set(QOVA_RESSOURCES share/qova-memo)
 
 install(TARGETS qova-memo RUNTIME DESTINATION bin)
 if(NOT WIN32)
-  install(TARGETS qova-memo-bureau LIBRARY DESTINATION lib/qova-memo)
+  install(TARGETS qova-memo-bureau qova-memo-dbus LIBRARY DESTINATION lib/qova-memo)
 endif()
 
 # The program's own resources: translations, the handwriting font (its licence goes to the

@@ -54,7 +54,7 @@ endif()
 qova_test_folder(etat qova_core)
 qova_test_folder(analyser qova_core)
 qova_test_folder(i18n qova_i18n)
-qova_test_folder(platform qova_platform)
+qova_test_folder(platform qova_platform PkgConfig::GIO)
 qova_test_folder(app qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(cli qova_app)
 # The settings tests drive the AI tab with the real providers, given as the controller gives them.

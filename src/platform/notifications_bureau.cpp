@@ -2,205 +2,45 @@
 
 #include "platform/notifications_bureau.h"
 
-#include <gio/gio.h>
-
 #include "platform/journal.h"
+#include "platform/module.h"
+#include "platform/module_dbus.h"
 
 namespace qova::platform {
-namespace {
 
-constexpr const char* SERVICE = "org.freedesktop.Notifications";
-constexpr const char* CHEMIN = "/org/freedesktop/Notifications";
-constexpr const char* INTERFACE = "org.freedesktop.Notifications";
-// A server slower than this to answer is taken as absent for that notification.
-constexpr int DELAI_APPEL_MS = 5000;
-// The urgency hint's values.
-constexpr guchar URGENCE_NORMALE = 1;
-constexpr guchar URGENCE_CRITIQUE = 2;
+NotificationsBureau::NotificationsBureau(SurActionNotification sur_action)
+    : sur_action_(std::move(sur_action)) {}
 
-auto log() {
-    return journal("pinlet.alertes");
-}
+// Out of line: the client's type is complete only here.
+NotificationsBureau::~NotificationsBureau() = default;
 
-}  // namespace
-
-struct NotificationsBureau::Etat {
-    SurAction sur_action;
-    GMainContext* contexte = g_main_context_new();
-    GCancellable* annulation = g_cancellable_new();
-    GDBusConnection* bus = nullptr;
-    guint abonnement = 0;
-    int en_cours = 0;    // calls whose reply has not been run yet
-    bool ferme = false;  // being destroyed: replies and signals still queued reach no one
-    bool absence_signalee = false;
-
-    void absent(const char* raison) {
-        if (absence_signalee) return;
-        absence_signalee = true;
-        log()->info("notifications de bureau indisponibles : {}", raison);
-    }
-};
-
-namespace {
-
-// Shared by one Notify call and its reply.
-struct Envoi {
-    NotificationsBureau::Etat* etat;
-    NotificationsBureau::SurEnvoi envoyee;
-};
-
-void reponse_envoi(GObject* source, GAsyncResult* resultat, gpointer donnees) {
-    std::unique_ptr<Envoi> envoi(static_cast<Envoi*>(donnees));
-    --envoi->etat->en_cours;
-    GError* erreur = nullptr;
-    GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
-    if (!reponse) {
-        if (!g_error_matches(erreur, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            envoi->etat->absent(erreur->message);
-        g_error_free(erreur);
-        return;
-    }
-    guint32 id = 0;
-    g_variant_get(reponse, "(u)", &id);
-    g_variant_unref(reponse);
-    envoi->etat->absence_signalee = false;  // a server that comes back is reported if it goes
-    if (envoi->envoyee && !envoi->etat->ferme) envoi->envoyee(id);
-}
-
-void reponse_ignoree(GObject* source, GAsyncResult* resultat, gpointer donnees) {
-    --static_cast<NotificationsBureau::Etat*>(donnees)->en_cours;
-    GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr);
-    if (reponse) g_variant_unref(reponse);
-}
-
-void action_recue(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                  GVariant* parametres, gpointer donnees) {
-    auto* etat = static_cast<NotificationsBureau::Etat*>(donnees);
-    if (etat->ferme || !g_variant_is_of_type(parametres, G_VARIANT_TYPE("(us)"))) return;
-    guint32 id = 0;
-    const gchar* cle = nullptr;
-    g_variant_get(parametres, "(u&s)", &id, &cle);
-    // The user's choice must not be lost to an error of the application's handler.
+ClientNotifications* NotificationsBureau::client() {
+    if (charge_) return client_.get();
+    charge_ = true;
+    auto journal = platform::journal("pinlet.alertes");
     try {
-        etat->sur_action(id, cle);
-    } catch (const std::exception&) {
-        journaliser_exception(*log(), spdlog::level::err, "action de notification");
+        client_.reset(
+            QOVA_ENTREE_MODULE(MODULE_DBUS, qova_dbus_notifications)(sur_action_, journal));
+    } catch (const std::exception& erreur) {
+        journal->info("notifications de bureau indisponibles : {}", erreur.what());
     }
+    return client_.get();
 }
 
-// Calls and subscriptions made while the private context is the thread's default deliver
-// their replies and signals there.
-class ContextePrive {
-  public:
-    explicit ContextePrive(GMainContext* contexte) : contexte_(contexte) {
-        g_main_context_push_thread_default(contexte_);
-    }
-    ~ContextePrive() { g_main_context_pop_thread_default(contexte_); }
-
-  private:
-    GMainContext* contexte_;
-};
-
-GVariant* actions_de(const Notification& n) {
-    GVariantBuilder actions;
-    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    for (const auto& [cle, libelle] : n.actions) {
-        g_variant_builder_add(&actions, "s", cle.c_str());
-        g_variant_builder_add(&actions, "s", libelle.c_str());
-    }
-    return g_variant_builder_end(&actions);
-}
-
-GVariant* indices_de(const Notification& n) {
-    GVariantBuilder indices;
-    g_variant_builder_init(&indices, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&indices, "{sv}", "urgency",
-                          g_variant_new_byte(n.critique ? URGENCE_CRITIQUE : URGENCE_NORMALE));
-    return g_variant_builder_end(&indices);
-}
-
-// Text that is not valid UTF-8 would make GVariant refuse the whole message.
-std::string utf8(const std::string& texte) {
-    if (g_utf8_validate(texte.data(), static_cast<gssize>(texte.size()), nullptr)) return texte;
-    gchar* propre = g_utf8_make_valid(texte.data(), static_cast<gssize>(texte.size()));
-    std::string resultat(propre);
-    g_free(propre);
-    return resultat;
-}
-
-// Servers may read the body as markup: the user's "<" and "&" must show as themselves.
-std::string echappe(const std::string& texte) {
-    const std::string propre = utf8(texte);
-    gchar* echappe = g_markup_escape_text(propre.c_str(), static_cast<gssize>(propre.size()));
-    std::string resultat(echappe);
-    g_free(echappe);
-    return resultat;
-}
-
-}  // namespace
-
-NotificationsBureau::NotificationsBureau(SurAction sur_action) : etat_(std::make_unique<Etat>()) {
-    etat_->sur_action = std::move(sur_action);
-    GError* erreur = nullptr;
-    etat_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erreur);
-    if (!etat_->bus) {
-        etat_->absent(erreur->message);
-        g_error_free(erreur);
-        return;
-    }
-    // The memo outlives the session bus rather than quit with it.
-    g_dbus_connection_set_exit_on_close(etat_->bus, FALSE);
-    ContextePrive prive(etat_->contexte);
-    etat_->abonnement = g_dbus_connection_signal_subscribe(
-        etat_->bus, nullptr, INTERFACE, "ActionInvoked", CHEMIN, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-        action_recue, etat_.get(), nullptr);
-}
-
-NotificationsBureau::~NotificationsBureau() {
-    etat_->ferme = true;
-    if (etat_->bus) {
-        if (etat_->abonnement) g_dbus_connection_signal_unsubscribe(etat_->bus, etat_->abonnement);
-        // Cancelled calls still run their reply, which frees what the call holds.
-        g_cancellable_cancel(etat_->annulation);
-        while (etat_->en_cours > 0) g_main_context_iteration(etat_->contexte, TRUE);
-        // The unsubscription is complete once the context has run what it still held.
-        while (g_main_context_iteration(etat_->contexte, FALSE)) {
-        }
-        g_object_unref(etat_->bus);
-    }
-    g_object_unref(etat_->annulation);
-    g_main_context_unref(etat_->contexte);
-}
-
-void NotificationsBureau::envoyer(const Notification& n, SurEnvoi envoyee) {
-    if (!etat_->bus) return;
-    GVariant* parametres = g_variant_new(
-        "(susss@as@a{sv}i)", utf8(n.application).c_str(), guint32{0}, utf8(n.icone).c_str(),
-        utf8(n.resume).c_str(), echappe(n.corps).c_str(), actions_de(n), indices_de(n), -1);
-    ContextePrive prive(etat_->contexte);
-    ++etat_->en_cours;
-    g_dbus_connection_call(etat_->bus, SERVICE, CHEMIN, INTERFACE, "Notify", parametres,
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, DELAI_APPEL_MS,
-                           etat_->annulation, reponse_envoi,
-                           new Envoi{etat_.get(), std::move(envoyee)});
+void NotificationsBureau::envoyer(const Notification& n, SurEnvoiNotification envoyee) {
+    if (auto* c = client()) c->envoyer(n, std::move(envoyee));
 }
 
 void NotificationsBureau::retirer(std::uint32_t id) {
-    if (!etat_->bus) return;
-    ContextePrive prive(etat_->contexte);
-    ++etat_->en_cours;
-    g_dbus_connection_call(etat_->bus, SERVICE, CHEMIN, INTERFACE, "CloseNotification",
-                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                           DELAI_APPEL_MS, etat_->annulation, reponse_ignoree, etat_.get());
-}
-
-bool NotificationsBureau::en_attente() const {
-    return etat_->en_cours > 0;
+    if (client_) client_->retirer(id);
 }
 
 void NotificationsBureau::traiter() {
-    while (g_main_context_iteration(etat_->contexte, FALSE)) {
-    }
+    if (client_) client_->traiter();
+}
+
+bool NotificationsBureau::en_attente() const {
+    return client_ && client_->en_attente();
 }
 
 }  // namespace qova::platform

@@ -1,23 +1,52 @@
 #include "platform/tray.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include "platform/journal.h"
 #ifdef _WIN32
 #include "platform/tray_windows.h"
 #else
-#include "platform/tray_sni.h"
+#include "platform/module.h"
+#include "platform/module_dbus.h"
 #endif
 
 namespace qova::platform {
+namespace {
 
 #ifdef _WIN32
-using TrayIcone = TrayWindows;
+std::unique_ptr<Tray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
+                                  TexteMenu texte_menu, std::string titre) {
+    return std::make_unique<TrayWindows>(icone, std::move(sur_commande), std::move(texte_menu),
+                                         std::move(titre));
+}
+#else
+// The session bus's address is known (the environment, or the socket the user's session
+// manager puts in the runtime folder): the D-Bus module is not loaded for nothing.
+bool bus_de_session_connu() {
+    if (const char* adresse = std::getenv("DBUS_SESSION_BUS_ADDRESS"); adresse && *adresse)
+        return true;
+    const char* execution = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code erreur;
+    return execution && *execution &&
+           std::filesystem::is_socket(std::filesystem::path(execution) / "bus", erreur);
+}
+
+std::unique_ptr<Tray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
+                                  TexteMenu texte_menu, std::string titre) {
+    if (!bus_de_session_connu()) throw std::runtime_error("pas de bus de session");
+    return std::unique_ptr<Tray>(QOVA_ENTREE_MODULE(MODULE_DBUS, qova_dbus_tray)(
+        icone, std::move(sur_commande), std::move(texte_menu), std::move(titre),
+        journal("pinlet.tray")));
+}
 #endif
+
+}  // namespace
 
 std::unique_ptr<Tray> creer_tray(const std::filesystem::path& icone, SurCommande sur_commande,
                                  TexteMenu texte_menu, std::string titre) {
     try {
-        return std::make_unique<TrayIcone>(icone, std::move(sur_commande), std::move(texte_menu),
-                                           std::move(titre));
+        return creer_icone(icone, std::move(sur_commande), std::move(texte_menu), std::move(titre));
     } catch (const std::exception& erreur) {
         journal("pinlet.tray")
             ->info(

@@ -17,8 +17,14 @@ const SecretSchema SCHEMA = {"org.freedesktop.Secret.Generic",
                               {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
 
 // The keyring library, opened at the first use of the keyring: a session with no AI key to
-// read never loads it and the cryptographic libraries behind it.
+// read never loads it and the cryptographic libraries behind it. The GIO and GObject calls
+// come through it too (they are among the libraries it loads), so that the desktop module
+// does not load those two at start either.
 struct Secret {
+    decltype(&g_cancellable_new) cancellable_new;
+    decltype(&g_cancellable_cancel) cancellable_cancel;
+    decltype(&g_object_ref) object_ref;
+    decltype(&g_object_unref) object_unref;
     decltype(&secret_service_get) service_get;
     decltype(&secret_service_get_finish) service_get_finish;
     decltype(&secret_password_lookup) password_lookup;
@@ -34,6 +40,10 @@ const Secret& secret() {
     static const Secret table = [] {
         static BibliothequeDifferee bib(QOVA_SONAME_SECRET);
         return Secret{
+            .cancellable_new = QOVA_FONCTION_DIFFEREE(bib, g_cancellable_new),
+            .cancellable_cancel = QOVA_FONCTION_DIFFEREE(bib, g_cancellable_cancel),
+            .object_ref = QOVA_FONCTION_DIFFEREE(bib, g_object_ref),
+            .object_unref = QOVA_FONCTION_DIFFEREE(bib, g_object_unref),
             .service_get = QOVA_FONCTION_DIFFEREE(bib, secret_service_get),
             .service_get_finish = QOVA_FONCTION_DIFFEREE(bib, secret_service_get_finish),
             .password_lookup = QOVA_FONCTION_DIFFEREE(bib, secret_password_lookup),
@@ -55,20 +65,20 @@ constexpr guint DELAI_ANNULATION_MS = 2000;
 // state is abandoned with it rather than freed under a callback that may still come.
 struct Appel {
     GMainContext* contexte = g_main_context_new();
-    GCancellable* annulation = g_cancellable_new();
+    GCancellable* annulation = secret().cancellable_new();
     GAsyncResult* resultat = nullptr;
     bool expire = false;
 
     ~Appel() {
-        if (resultat) g_object_unref(resultat);
-        g_object_unref(annulation);
+        if (resultat) secret().object_unref(resultat);
+        secret().object_unref(annulation);
         g_main_context_unref(contexte);
     }
 };
 
 void termine(GObject*, GAsyncResult* resultat, gpointer donnees) {
     auto* appel = static_cast<Appel*>(donnees);
-    appel->resultat = G_ASYNC_RESULT(g_object_ref(resultat));
+    appel->resultat = static_cast<GAsyncResult*>(secret().object_ref(resultat));
     g_main_context_wakeup(appel->contexte);
 }
 
@@ -121,7 +131,7 @@ auto executer(std::chrono::milliseconds delai, const char* operation, Lancer lan
     patienter(*appel, static_cast<guint>(delai.count()));
     const bool annule = !appel->resultat;
     if (annule) {
-        g_cancellable_cancel(appel->annulation);
+        secret().cancellable_cancel(appel->annulation);
         patienter(*appel, DELAI_ANNULATION_MS);
     }
     g_main_context_pop_thread_default(appel->contexte);
@@ -147,7 +157,7 @@ Trousseau::Backend TrousseauSecretService::backend() {
         [](GAsyncResult* resultat, GError** erreur) {
             return secret().service_get_finish(resultat, erreur);
         });
-    if (service) g_object_unref(service);
+    if (service) secret().object_unref(service);
     return {"SecretService", std::nullopt};
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 // The tray icon as a StatusNotifierItem spoken directly over the session D-Bus (KDE, GNOME
-// with the AppIndicator extension, XFCE and others), its menu as com.canonical.dbusmenu. GLib
-// is already linked through libsecret; a GTK loop would cost far more memory.
+// with the AppIndicator extension, XFCE and others), its menu as com.canonical.dbusmenu, with
+// GIO alone: a GTK loop would cost far more memory. Part of the D-Bus module
+// (platform/module_dbus.h).
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <spdlog/logger.h>
 
 #include "platform/tray.h"
 
@@ -14,9 +17,9 @@ namespace qova::platform {
 class TrayIcone : public Tray {
   public:
     // Throws std::runtime_error when the icon file is not a readable PNG ("icône illisible")
-    // or no session bus answers ("pas de bus de session").
+    // or no session bus answers ("pas de bus de session"). Logs to `journal`.
     TrayIcone(const std::filesystem::path& icone, SurCommande sur_commande, TexteMenu texte_menu,
-              std::string titre = "QOVA Zozo");
+              std::string titre, std::shared_ptr<spdlog::logger> journal);
     ~TrayIcone() override;
 
     std::string nom() const override { return "statusnotifier"; }

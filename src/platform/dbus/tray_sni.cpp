@@ -1,6 +1,4 @@
-#ifndef _WIN32
-
-#include "platform/tray_sni.h"
+#include "platform/dbus/tray_sni.h"
 
 #include <gio/gio.h>
 #include <pthread.h>
@@ -14,14 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/journal.h"
-
 namespace qova::platform {
 namespace {
-
-auto log() {
-    return journal("pinlet.tray");
-}
 
 constexpr const char* CHEMIN_ITEM = "/StatusNotifierItem";
 constexpr const char* CHEMIN_MENU = "/MenuBar";
@@ -108,6 +100,7 @@ struct TrayIcone::Etat {
     SurCommande sur_commande;
     TexteMenu texte_menu;
     std::string titre;
+    std::shared_ptr<spdlog::logger> journal;
     std::vector<Element> menu = elements();
 
     GDBusConnection* bus = nullptr;
@@ -138,7 +131,7 @@ struct TrayIcone::Etat {
         try {
             sur_commande(mot);
         } catch (const std::exception& erreur) {
-            log()->warn("commande du menu perdue : {}", erreur.what());
+            journal->warn("commande du menu perdue : {}", erreur.what());
         }
     }
 
@@ -371,7 +364,7 @@ void boucle_tray(const std::shared_ptr<Etat>& e) {
         publier(*e);
         g_main_loop_run(e->boucle);
     } catch (const std::exception& erreur) {
-        log()->warn("zone de notification indisponible : {}", erreur.what());
+        e->journal->warn("zone de notification indisponible : {}", erreur.what());
         e->disponible = false;
     }
     retirer(*e);
@@ -381,13 +374,15 @@ void boucle_tray(const std::shared_ptr<Etat>& e) {
 }  // namespace
 
 TrayIcone::TrayIcone(const std::filesystem::path& icone, SurCommande sur_commande,
-                     TexteMenu texte_menu, std::string titre)
+                     TexteMenu texte_menu, std::string titre,
+                     std::shared_ptr<spdlog::logger> journal)
     : etat_(std::make_shared<Etat>()) {
     if (!est_png(icone)) throw std::runtime_error("icône illisible");
     etat_->icone = icone;
     etat_->sur_commande = std::move(sur_commande);
     etat_->texte_menu = std::move(texte_menu);
     etat_->titre = std::move(titre);
+    etat_->journal = std::move(journal);
     GError* erreur = nullptr;
     etat_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erreur);
     if (!etat_->bus) {
@@ -437,5 +432,3 @@ void TrayIcone::relire_menu() {
 }
 
 }  // namespace qova::platform
-
-#endif
