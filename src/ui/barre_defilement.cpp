@@ -1,6 +1,7 @@
 #include "ui/barre_defilement.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ui/couleurs.h"
 
@@ -10,9 +11,16 @@ namespace {
 constexpr const char* IMAGE_POUCE_ACTIF = "qova_pouce_actif";
 constexpr const char* ELEMENT_POUCE = "Memo.Vertical.Scrollbar.thumb";
 
+// A solid bitmap rather than a photo: the first photo shown on a true-colour display makes Tk
+// allocate its 256-level colour ramp, one server round trip per level, before the window maps;
+// a bitmap costs one colour.
 void creer_image(tk::Interpreteur& tk, const char* nom, const char* couleur) {
-    tk.eval({"image", "create", "photo", nom, "-width", LARGEUR_BARRE, "-height", POUCE_MIN});
-    tk.eval({nom, "put", couleur, "-to", 0, 0, LARGEUR_BARRE, POUCE_MIN});
+    std::string octets;
+    for (int i = 0; i < (LARGEUR_BARRE + 7) / 8 * POUCE_MIN; ++i) octets += i ? ",0xff" : "0xff";
+    const std::string xbm = "#define p_width " + std::to_string(LARGEUR_BARRE) +
+                            "\n#define p_height " + std::to_string(POUCE_MIN) +
+                            "\nstatic unsigned char p_bits[] = { " + octets + " };\n";
+    tk.eval({"image", "create", "bitmap", nom, "-data", xbm, "-foreground", couleur});
 }
 
 void creer_style(tk::Interpreteur& tk) {

@@ -399,13 +399,14 @@ TEST_F(FenetreTest, TheScrollbarShowsOnlyOnOverflowAndTheWheelScrollsOnlyThen) {
         for (const auto& c : ui::tk::elements(tk, rgb)) somme += std::stoi(c);
         return somme;
     };
-    // The thumb's pixels as drawn, against the trough's colour.
-    const std::string pouce = tk.eval({ui::IMAGE_POUCE, "get", 4, 12});
+    // The colour the thumb is drawn in, against the trough's.
+    const std::string pouce =
+        tk.eval({"winfo", "rgb", ".", tk.eval({ui::IMAGE_POUCE, "cget", "-foreground"})});
     const std::string creux =
         tk.eval({"winfo", "rgb", ".",
                  tk.eval({"ttk::style", "lookup", fenetre->barre_defil().option("-style"),
                           "-troughcolor"})});
-    EXPECT_LT(clarte(pouce) * 10 * 257, clarte(creux) * 8)
+    EXPECT_LT(clarte(pouce) * 10, clarte(creux) * 8)
         << "the thumb must be clearly darker than its trough";
     avant = vue();
     molette(label("• Note 3"), 5);
