@@ -53,22 +53,27 @@ SELECTION="SELECT body, title, severity, status, due_at, source, remote_id, remo
 # Goal: note x <= 1.5 x a one-row sqlite3 insert into a WAL file in the same folder.
 for n in 10000 200000; do
   h=$(store $n)
-  dans "$h" hyperfine -N --warmup 5 --min-runs $RUNS --export-markdown "$resultats/note-$n.md" \
+  dans "$h" hyperfine -N --warmup 5 --min-runs $RUNS --export-markdown "$resultats/note-$n.md" --export-json "$resultats/note-$n.json" \
     -n "qova-memo note x ($n)" "$QOVA note x" \
     -n "sqlite3 insert ($n)" "sqlite3 $h/data/qova-memo/reference.sqlite3 \"$INSERT\""
 done
 
 # Goal: liste <= 2 x sqlite3 selecting the same rows in the same order.
 h=$(store 10000)
-dans "$h" hyperfine -N --warmup 3 --min-runs $RUNS --export-markdown "$resultats/liste-10000.md" \
+dans "$h" hyperfine -N --warmup 3 --min-runs $RUNS --export-markdown "$resultats/liste-10000.md" --export-json "$resultats/liste-10000.json" \
   -n "qova-memo liste (10000)" "$QOVA liste" \
   -n "sqlite3 select (10000)" "sqlite3 $h/data/qova-memo/reference.sqlite3 \"$SELECTION\""
 
 # Goal: terminer of an unknown id at 200 000 reminders <= 2 x the same at 1 000.
 petit=$(store 1000)
 grand=$(store 200000)
-hyperfine -N -i --warmup 5 --min-runs $RUNS --export-markdown "$resultats/terminer.md" \
+hyperfine -N -i --warmup 5 --min-runs $RUNS --export-markdown "$resultats/terminer.md" --export-json "$resultats/terminer.json" \
   -n "terminer inconnu (1000)" "$(qova "$petit" terminer loc_absent)" \
   -n "terminer inconnu (200000)" "$(qova "$grand" terminer loc_absent)"
 
 cat "$resultats"/*.md
+# Medians resist the odd slow start better than means: the first command's median over the
+# second's, for each table.
+for j in "$resultats"/*.json; do
+  jq -r '.results | "\(.[0].command) / \(.[1].command): medians \(.[0].median * 1000 | . * 100 | round / 100) / \(.[1].median * 1000 | . * 100 | round / 100) ms = \(.[0].median / .[1].median | . * 100 | round / 100)x"' "$j"
+done

@@ -16,7 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   xvfb openbox xdotool x11-utils imagemagick xauth strace
   fonts-dejavu-core fonts-noto-color-emoji fonts-tlwg-purisa fonts-comic-neue
-  xdg-utils hyperfine python3 openssl
+  xdg-utils hyperfine jq python3 openssl
   g++-mingw-w64-x86-64 wine64
   libglib2.0-bin
   # dictation: the recorder, PortAudio (loaded at run time), and for the tests a spoken
