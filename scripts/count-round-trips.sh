@@ -9,16 +9,7 @@
 set -euo pipefail
 QOVA=$(realpath "${1:-build-bench/qova-memo}")
 TOURS=${2:-3}
-export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
-travail=$(mktemp -d)
-xvfb=
-prog=
-fin() {
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$travail"
-}
-trap fin EXIT
+source "$(dirname "$0")/ecran-prive.sh"
 
 # Xlib is loaded privately with the desktop module: its functions are looked up in it by name.
 cat >"$travail/compteur.c" <<'C'
@@ -80,22 +71,8 @@ int XMapWindow(Display* d, Window w) {
 C
 cc -shared -fPIC -o "$travail/compteur.so" "$travail/compteur.c" -ldl
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$travail/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$travail/display")"
-export HOME=$travail/home XDG_CONFIG_HOME=$travail/home/config XDG_DATA_HOME=$travail/home/data \
-  XDG_STATE_HOME=$travail/home/state
-unset XDG_CACHE_HOME DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$XDG_CONFIG_HOME/qova-memo"
-echo '{"langue": "fr", "onboarding_fait": true}' >"$XDG_CONFIG_HOME/qova-memo/config.json"
-for i in $(seq 0 99); do
-  if ((i % 2 == 0)); then
-    "$QOVA" note "rappel numéro $i" --dans "$((60 + i))m" >/dev/null
-  else
-    "$QOVA" note "rappel numéro $i" >/dev/null
-  fi
-done
+ecran_prive
+maison_de_cent_rappels
 printf 'label .l -text {QOVA Zozo}\npack .l\n' >"$travail/label.tcl"
 
 for _ in $(seq "$TOURS"); do

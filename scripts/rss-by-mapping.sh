@@ -5,33 +5,10 @@
 #   scripts/rss-by-mapping.sh [path/to/qova-memo]
 set -euo pipefail
 QOVA=$(realpath "${1:-build-bench/qova-memo}")
-travail=$(mktemp -d)
-xvfb=
-prog=
-fin() {
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$travail"
-}
-trap fin EXIT
-export HOME=$travail XDG_DATA_HOME=$travail/data XDG_CONFIG_HOME=$travail/config \
-  XDG_STATE_HOME=$travail/state XDG_CACHE_HOME=$travail/cache XDG_RUNTIME_DIR=$travail/run \
-  TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$travail/config/qova-memo" "$travail/run"
-chmod 700 "$travail/run"
-echo '{"langue": "fr", "onboarding_fait": true}' >"$travail/config/qova-memo/config.json"
-for i in $(seq 0 99); do
-  if ((i % 2 == 0)); then
-    "$QOVA" note "rappel numéro $i" --dans $((60 + i))m >/dev/null
-  else
-    "$QOVA" note "rappel numéro $i" >/dev/null
-  fi
-done
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$travail/ecran" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$travail/ecran" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$travail/ecran")
+source "$(dirname "$0")/ecran-prive.sh"
+ecran_prive
+maison_de_cent_rappels
+
 "$QOVA" >/dev/null 2>&1 &
 prog=$!
 sleep 10

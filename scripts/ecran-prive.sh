@@ -1,0 +1,38 @@
+# Sourced by the start and memory measurement scripts: a work folder removed at exit with the
+# program ($prog) and the X server it started, a private Xvfb with no window manager, and a
+# fresh HOME holding 100 reminders, as bench/demarrage.cpp prepares them. Needs $QOVA.
+export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
+travail=$(mktemp -d)
+xvfb=
+prog=
+fin() {
+  [ -n "$prog" ] && kill "$prog" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$travail"
+}
+trap fin EXIT
+
+# Starts the X server and points DISPLAY at it.
+ecran_prive() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$travail/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$travail/display")"
+}
+
+# A HOME of its own (no session bus, no cache yet) with 100 reminders, half of them timed.
+maison_de_cent_rappels() {
+  export HOME=$travail/home XDG_CONFIG_HOME=$travail/home/config XDG_DATA_HOME=$travail/home/data \
+    XDG_STATE_HOME=$travail/home/state XDG_RUNTIME_DIR=$travail/run
+  unset XDG_CACHE_HOME DBUS_SESSION_BUS_ADDRESS
+  mkdir -p "$XDG_CONFIG_HOME/qova-memo" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  echo '{"langue": "fr", "onboarding_fait": true}' >"$XDG_CONFIG_HOME/qova-memo/config.json"
+  for i in $(seq 0 99); do
+    if ((i % 2 == 0)); then
+      "$QOVA" note "rappel numéro $i" --dans "$((60 + i))m" >/dev/null
+    else
+      "$QOVA" note "rappel numéro $i" >/dev/null
+    fi
+  done
+}
