@@ -27,8 +27,10 @@ struct EcranPrive {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, tube[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> argv{"Xvfb", "-displayfd",   "3",         "-screen",
-                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
+        // -noreset: a desktop's X server lives through its clients; one that resets whenever the
+        // last client leaves makes the next start pay for the reset.
+        std::vector<std::string> argv{"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                      "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);

@@ -14,7 +14,7 @@ trap fin EXIT
 
 # Starts the X server and points DISPLAY at it.
 ecran_prive() {
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$travail/display" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$travail/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$travail/display")"
