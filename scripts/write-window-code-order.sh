@@ -43,14 +43,15 @@ profiler
 # Every function that has a cost in our two objects, as the names of its sections under
 # -ffunction-sections: .text.NAME, and .text.unlikely.NAME for a function the compiler judged
 # cold or run once (it also holds NAME's split-off cold part, NAME.cold). A complete
-# constructor or destructor (C1, D1) is an alias of the base one (C2, D2), whose section it is.
+# constructor or destructor (C1, D1; C1I... for a template constructor) is an alias of the base
+# one (C2, D2), whose section it is.
 # Static constructors are in .text.startup, which the default script already groups.
 fonctions=$(awk '
   /^ob=/ { notre = ($0 ~ /\/qova-memo$/ || $0 ~ /\/qova-memo-bureau\.so$/) }
   /^fn=/ && notre {
     nom = substr($0, 4); sub(/'"'"'[0-9]+$/, "", nom); sub(/\.cold$/, "", nom)
     if (nom ~ /^0x/ || nom ~ /^_GLOBAL__sub_I_/ || nom ~ /[^A-Za-z0-9_.$]/) next
-    base = nom; gsub(/C1E/, "C2E", base); gsub(/D1E/, "D2E", base)
+    base = nom; gsub(/C1E/, "C2E", base); gsub(/C1I/, "C2I", base); gsub(/D1E/, "D2E", base)
     print ".text." nom; print ".text.unlikely." nom
     if (base != nom) { print ".text." base; print ".text.unlikely." base }
   }' "$travail"/callgrind.out.* | LC_ALL=C sort -u)
