@@ -90,7 +90,7 @@ struct Banc {
     std::vector<std::string> memo() const { return {QOVA_BINARY, "run"}; }
     std::vector<std::string> wish() const { return {"wish", script_wish.string()}; }
 
-    // A start that leaves what a user's next start finds (Xlib's compose cache, fonts' caches).
+    // A start that leaves what a user's next start finds (Xlib's compose cache among them).
     static void premier_demarrage(const std::vector<std::string>& argv) {
         const pid_t pid = lancer_jusqua_carte(argv);
         std::this_thread::sleep_for(2s);
