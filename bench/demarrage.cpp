@@ -3,6 +3,8 @@
 // after start, and CPU used over 60 s of idle. The memo starts over 100 stored reminders.
 // BM_ReposSynchro weighs the memo with its tray icon shown (a private session bus with a
 // test StatusNotifierWatcher) and sync off or on against a loopback companion service.
+// Started as root, every program but the X server runs as an ordinary user (ecran_prive.h),
+// and each program measured has started once before, leaving what a user's next start finds.
 // Before Xlib, whose macros (Success, None) clash with its names.
 #include <httplib.h>
 
@@ -36,7 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-pid_t lancer(std::vector<std::string> argv) {
+pid_t lancer(const std::vector<std::string>& commande) {
+    std::vector<std::string> argv = comme_utilisateur(commande);
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -57,6 +60,8 @@ void arreter(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
+pid_t lancer_jusqua_carte(const std::vector<std::string>& argv);
+
 // A private X server and a private HOME holding 100 reminders, for the whole run.
 struct Banc {
     EcranPrive ecran;
@@ -67,6 +72,9 @@ struct Banc {
         fs::create_directories(home / "config" / "qova-memo");
         std::ofstream(home / "config" / "qova-memo" / "config.json")
             << R"({"langue": "fr", "onboarding_fait": true})";
+        script_wish = home / "label.tcl";
+        std::ofstream(script_wish) << "label .l -text {QOVA Zozo}\npack .l\n";
+        ceder(home);
         for (int i = 0; i < 100; ++i) {
             std::vector<std::string> note{QOVA_BINARY, "note",
                                           "rappel numéro " + std::to_string(i)};
@@ -74,8 +82,19 @@ struct Banc {
             int status = 0;
             ::waitpid(lancer(note), &status, 0);
         }
-        script_wish = home / "label.tcl";
-        std::ofstream(script_wish) << "label .l -text {QOVA Zozo}\npack .l\n";
+        for (const auto& argv : {memo(), wish()}) premier_demarrage(argv);
+        if (en_utilisateur() && fs::is_empty(home / ".cache" / "qova-memo" / "compose"))
+            throw std::runtime_error("the first start wrote no compose cache");
+    }
+
+    std::vector<std::string> memo() const { return {QOVA_BINARY, "run"}; }
+    std::vector<std::string> wish() const { return {"wish", script_wish.string()}; }
+
+    // A start that leaves what a user's next start finds (Xlib's compose cache among them).
+    static void premier_demarrage(const std::vector<std::string>& argv) {
+        const pid_t pid = lancer_jusqua_carte(argv);
+        std::this_thread::sleep_for(2s);
+        arreter(pid);
     }
 };
 
@@ -85,9 +104,7 @@ Banc& banc() {
 }
 
 std::vector<std::string> programme(int quel) {
-    const Banc& b = banc();
-    if (quel == 0) return {QOVA_BINARY, "run"};
-    return {"wish", b.script_wish.string()};
+    return quel == 0 ? banc().memo() : banc().wish();
 }
 
 // Starts the program and returns when its first top-level window is mapped.
@@ -211,7 +228,8 @@ struct Entourage {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
-        std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=1"};
+        std::vector<std::string> argv =
+            comme_utilisateur({"dbus-daemon", "--session", "--nofork", "--print-address=1"});
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);

@@ -18,8 +18,8 @@ pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-# The tray and the desktop notifications over GDBus (the D-Bus module); GLib alone for the
-# Unicode normalisation of the text the window shows and for the keyring's calls.
+# The tray and the desktop notifications over GDBus (the D-Bus module); GLib, opened only
+# when a shown text needs composing, and for the keyring's calls (through libsecret).
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)

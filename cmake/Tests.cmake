@@ -58,7 +58,8 @@ qova_test_folder(platform qova_platform PkgConfig::GIO)
 qova_test_folder(app qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(cli qova_app)
 # The settings tests drive the AI tab with the real providers, given as the controller gives them.
-qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
+# GLib itself checks when the window may skip composing text.
+qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto PkgConfig::GLIB)
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(speech qova_speech PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)

@@ -1,8 +1,15 @@
 # Sourced by the start and memory measurement scripts: a work folder removed at exit with the
 # program ($prog) and the X server it started, a private Xvfb with no window manager, and a
 # fresh HOME holding 100 reminders, as bench/demarrage.cpp prepares them. Needs $QOVA.
+# Started as root, `"${en_utilisateur[@]}" program` runs a program as `nobody`, as a desktop
+# user runs it (Xlib refuses every compose cache to root); QOVA_BENCH_ROOT=1 keeps root.
 export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
 travail=$(mktemp -d)
+en_utilisateur=()
+if [ "$(id -u)" = 0 ] && [ -z "${QOVA_BENCH_ROOT:-}" ]; then
+  en_utilisateur=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  chmod 711 "$travail"
+fi
 xvfb=
 prog=
 fin() {
@@ -28,11 +35,24 @@ maison_de_cent_rappels() {
   mkdir -p "$XDG_CONFIG_HOME/qova-memo" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   echo '{"langue": "fr", "onboarding_fait": true}' >"$XDG_CONFIG_HOME/qova-memo/config.json"
+  [ ${#en_utilisateur[@]} -eq 0 ] || chown -R 65534:65534 "$HOME" "$XDG_RUNTIME_DIR"
   for i in $(seq 0 99); do
     if ((i % 2 == 0)); then
-      "$QOVA" note "rappel numéro $i" --dans "$((60 + i))m" >/dev/null
+      "${en_utilisateur[@]}" "$QOVA" note "rappel numéro $i" --dans "$((60 + i))m" >/dev/null
     else
-      "$QOVA" note "rappel numéro $i" >/dev/null
+      "${en_utilisateur[@]}" "$QOVA" note "rappel numéro $i" >/dev/null
     fi
   done
+}
+
+# Starts `$@` once until its window shows, then ends it: the next start finds what a user's
+# second start does (Xlib's compose cache among them).
+premier_demarrage() {
+  "${en_utilisateur[@]}" "$@" >/dev/null 2>&1 &
+  prog=$!
+  timeout 30 xdotool search --sync --onlyvisible --name '.' >/dev/null
+  sleep 2
+  kill "$prog"
+  wait "$prog" || true
+  prog=
 }

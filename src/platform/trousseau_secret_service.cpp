@@ -17,10 +17,22 @@ const SecretSchema SCHEMA = {"org.freedesktop.Secret.Generic",
                               {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
 
 // The keyring library, opened at the first use of the keyring: a session with no AI key to
-// read never loads it and the cryptographic libraries behind it. The GIO and GObject calls
-// come through it too (they are among the libraries it loads), so that the desktop module
-// does not load those two at start either.
+// read never loads it and the cryptographic libraries behind it. The GLib, GIO and GObject
+// calls come through it too (they are among the libraries it loads), so that the desktop
+// module does not load those at start either.
 struct Secret {
+    decltype(&g_main_context_new) main_context_new;
+    decltype(&g_main_context_unref) main_context_unref;
+    decltype(&g_main_context_wakeup) main_context_wakeup;
+    decltype(&g_main_context_iteration) main_context_iteration;
+    decltype(&g_main_context_push_thread_default) main_context_push_thread_default;
+    decltype(&g_main_context_pop_thread_default) main_context_pop_thread_default;
+    decltype(&g_timeout_source_new) timeout_source_new;
+    decltype(&g_source_set_callback) source_set_callback;
+    decltype(&g_source_attach) source_attach;
+    decltype(&g_source_destroy) source_destroy;
+    decltype(&g_source_unref) source_unref;
+    decltype(&g_error_free) error_free;
     decltype(&g_cancellable_new) cancellable_new;
     decltype(&g_cancellable_cancel) cancellable_cancel;
     decltype(&g_object_ref) object_ref;
@@ -40,6 +52,20 @@ const Secret& secret() {
     static const Secret table = [] {
         static BibliothequeDifferee bib(QOVA_SONAME_SECRET);
         return Secret{
+            .main_context_new = QOVA_FONCTION_DIFFEREE(bib, g_main_context_new),
+            .main_context_unref = QOVA_FONCTION_DIFFEREE(bib, g_main_context_unref),
+            .main_context_wakeup = QOVA_FONCTION_DIFFEREE(bib, g_main_context_wakeup),
+            .main_context_iteration = QOVA_FONCTION_DIFFEREE(bib, g_main_context_iteration),
+            .main_context_push_thread_default =
+                QOVA_FONCTION_DIFFEREE(bib, g_main_context_push_thread_default),
+            .main_context_pop_thread_default =
+                QOVA_FONCTION_DIFFEREE(bib, g_main_context_pop_thread_default),
+            .timeout_source_new = QOVA_FONCTION_DIFFEREE(bib, g_timeout_source_new),
+            .source_set_callback = QOVA_FONCTION_DIFFEREE(bib, g_source_set_callback),
+            .source_attach = QOVA_FONCTION_DIFFEREE(bib, g_source_attach),
+            .source_destroy = QOVA_FONCTION_DIFFEREE(bib, g_source_destroy),
+            .source_unref = QOVA_FONCTION_DIFFEREE(bib, g_source_unref),
+            .error_free = QOVA_FONCTION_DIFFEREE(bib, g_error_free),
             .cancellable_new = QOVA_FONCTION_DIFFEREE(bib, g_cancellable_new),
             .cancellable_cancel = QOVA_FONCTION_DIFFEREE(bib, g_cancellable_cancel),
             .object_ref = QOVA_FONCTION_DIFFEREE(bib, g_object_ref),
@@ -64,7 +90,7 @@ constexpr guint DELAI_ANNULATION_MS = 2000;
 // Shared by a call and its completion callback. When a cancelled call never completes, the
 // state is abandoned with it rather than freed under a callback that may still come.
 struct Appel {
-    GMainContext* contexte = g_main_context_new();
+    GMainContext* contexte = secret().main_context_new();
     GCancellable* annulation = secret().cancellable_new();
     GAsyncResult* resultat = nullptr;
     bool expire = false;
@@ -72,14 +98,14 @@ struct Appel {
     ~Appel() {
         if (resultat) secret().object_unref(resultat);
         secret().object_unref(annulation);
-        g_main_context_unref(contexte);
+        secret().main_context_unref(contexte);
     }
 };
 
 void termine(GObject*, GAsyncResult* resultat, gpointer donnees) {
     auto* appel = static_cast<Appel*>(donnees);
     appel->resultat = static_cast<GAsyncResult*>(secret().object_ref(resultat));
-    g_main_context_wakeup(appel->contexte);
+    secret().main_context_wakeup(appel->contexte);
 }
 
 gboolean expire(gpointer donnees) {
@@ -90,12 +116,12 @@ gboolean expire(gpointer donnees) {
 // Iterates the call's private context until it completes or `ms` pass.
 void patienter(Appel& appel, guint ms) {
     appel.expire = false;
-    GSource* minuterie = g_timeout_source_new(ms);
-    g_source_set_callback(minuterie, expire, &appel, nullptr);
-    g_source_attach(minuterie, appel.contexte);
-    while (!appel.resultat && !appel.expire) g_main_context_iteration(appel.contexte, TRUE);
-    g_source_destroy(minuterie);
-    g_source_unref(minuterie);
+    GSource* minuterie = secret().timeout_source_new(ms);
+    secret().source_set_callback(minuterie, expire, &appel, nullptr);
+    secret().source_attach(minuterie, appel.contexte);
+    while (!appel.resultat && !appel.expire) secret().main_context_iteration(appel.contexte, TRUE);
+    secret().source_destroy(minuterie);
+    secret().source_unref(minuterie);
 }
 
 ErreurTrousseau sans_reponse(const char* operation) {
@@ -107,7 +133,7 @@ ErreurTrousseau sans_reponse(const char* operation) {
 class Erreur {
   public:
     ~Erreur() {
-        if (erreur_) g_error_free(erreur_);
+        if (erreur_) secret().error_free(erreur_);
     }
     GError** operator&() { return &erreur_; }
     void verifier(const char* operation, bool annule) const {
@@ -126,7 +152,7 @@ class Erreur {
 template <typename Lancer, typename Finir>
 auto executer(std::chrono::milliseconds delai, const char* operation, Lancer lancer, Finir finir) {
     auto* appel = new Appel;
-    g_main_context_push_thread_default(appel->contexte);
+    secret().main_context_push_thread_default(appel->contexte);
     lancer(appel->annulation, termine, appel);
     patienter(*appel, static_cast<guint>(delai.count()));
     const bool annule = !appel->resultat;
@@ -134,7 +160,7 @@ auto executer(std::chrono::milliseconds delai, const char* operation, Lancer lan
         secret().cancellable_cancel(appel->annulation);
         patienter(*appel, DELAI_ANNULATION_MS);
     }
-    g_main_context_pop_thread_default(appel->contexte);
+    secret().main_context_pop_thread_default(appel->contexte);
     if (!appel->resultat) throw sans_reponse(operation);
     const std::unique_ptr<Appel> proprietaire(appel);
     Erreur erreur;

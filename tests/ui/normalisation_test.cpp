@@ -1,5 +1,8 @@
 // Text is drawn composed (NFC) while the stored text stays as typed.
 #include "ui/normalisation.h"
+
+#include <glib.h>
+
 #include "fenetre_fixture.h"
 
 namespace qova::test {
@@ -24,6 +27,35 @@ TEST(FormeAffichee, ComposesWhatCanBeComposedAndLeavesTheRest) {
         {"empty", "", ""},
     };
     for (const auto& c : cas) EXPECT_EQ(ui::forme_affichee(c.entree), c.attendu) << c.nom;
+}
+
+// Text made only of code points below U+0300 is drawn without asking GLib: GLib's own
+// composition leaves every such character, and every pair of them, as it is, while the first
+// combining mark above them does compose.
+TEST(FormeAffichee, BelowTheFirstCombiningMarkGlibChangesNothing) {
+    const auto nfc = [](const std::string& texte) {
+        std::unique_ptr<gchar, decltype(&g_free)> compose(
+            g_utf8_normalize(texte.data(), static_cast<gssize>(texte.size()), G_NORMALIZE_NFC),
+            g_free);
+        return compose ? std::string(compose.get()) : std::string("(invalide)");
+    };
+    std::vector<std::string> caracteres;
+    for (gunichar c = 1; c < 0x300; ++c) {
+        char utf8[6];
+        caracteres.emplace_back(utf8, g_unichar_to_utf8(c, utf8));
+    }
+    std::size_t changes = 0;
+    std::string premier;
+    const auto verifier = [&](const std::string& texte) {
+        if (nfc(texte) == texte) return;
+        if (changes++ == 0) premier = texte;
+    };
+    for (const auto& a : caracteres) {
+        verifier(a);
+        for (const auto& b : caracteres) verifier(a + b);
+    }
+    EXPECT_EQ(changes, 0u) << "first changed: " << premier;
+    EXPECT_NE(nfc("e\xCC\x80"), "e\xCC\x80") << "U+0300 must compose with the letter before it";
 }
 
 TEST_F(FenetreTest, BodiesAndConfirmationsAreDrawnComposed) {
