@@ -8,10 +8,9 @@
 
 namespace qova::ui {
 
-// A text label acting as a flat button: hand cursor, a left click runs `action`, the
-// background lightens while the pointer is over it.
+// A text label acting as a flat button on its parent's background: hand cursor, a left click
+// runs `action`, the background lightens while the pointer is over it.
 tk::Widget _bouton(const tk::Widget& parent, const std::string& texte, const std::string& couleur,
-                   std::function<void()> action, const std::string& police,
-                   const std::string& fond = PAPIER);
+                   std::function<void()> action, const std::string& police);
 
 }  // namespace qova::ui

@@ -177,7 +177,7 @@ void ListeRappels::_peindre() {
                         [this, texte] {
                             return _bouton(
                                 liste_, texte, ENCRE_DOUCE, [this] { _page_suivante(); },
-                                polices_.petite, PAPIER);
+                                polices_.petite);
                         },
                         {{"-anchor", "w"}, {"-padx", 14}, {"-pady", 6}}});
     }
@@ -258,25 +258,29 @@ tk::Widget ListeRappels::_titre_section(const std::string& texte, const char* co
                                    {"-anchor", "w"}});
 }
 
-// A line and the rule under it, in one frame so that they move together.
+// A line and the rule under it. The block's own background is the rule: the row covers all
+// of it but its last pixel line, and the row's last grid line, one pixel high and empty,
+// keeps the paper between the text and the rule. Every window costs Tk an input context
+// and its records, and a page holds dozens of lines: the row lays out its texts and
+// buttons itself rather than through frames of its own.
 tk::Widget ListeRappels::_ligne(const core::Rappel& rappel, const std::string& quand) {
-    auto bloc = liste_.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
+    auto bloc = liste_.enfant("frame", {{"-bg", LIGNE}, {"-bd", 0}, {"-highlightthickness", 0}});
     auto rangee = bloc.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
-    rangee.pack({{"-fill", "x"}});
-    _actions_discretes(rangee, rappel, PAPIER);
-    auto colonne =
-        rangee.enfant("frame", {{"-bg", PAPIER}, {"-bd", 0}, {"-highlightthickness", 0}});
-    colonne.pack({{"-side", "left"}, {"-fill", "x"}, {"-expand", 1}});
+    rangee.pack({{"-fill", "x"}, {"-pady", "0 1"}});
+    auto [poubelle, crayon] = _actions_discretes(rangee, rappel);
+    // The buttons sit centred beside both texts, the bin at the right end.
+    crayon.grid({{"-row", 0}, {"-column", 1}, {"-rowspan", 2}});
+    poubelle.grid({{"-row", 0}, {"-column", 2}, {"-rowspan", 2}});
     if (!quand.empty()) {
-        colonne
+        rangee
             .enfant("label", {{"-text", "🕒 " + quand},
                               {"-font", polices_.petite},
                               {"-fg", ENCRE_DOUCE},
                               {"-bg", PAPIER},
                               {"-anchor", "w"}})
-            .pack({{"-fill", "x"}});
+            .grid({{"-row", 0}, {"-column", 0}, {"-sticky", "ew"}});
     }
-    colonne
+    rangee
         .enfant("label",
                 {{"-text", quand.empty() ? "• " + apercu(rappel.body) : apercu(rappel.body)},
                  {"-font", polices_.titre},
@@ -285,24 +289,21 @@ tk::Widget ListeRappels::_ligne(const core::Rappel& rappel, const std::string& q
                  {"-anchor", "w"},
                  {"-justify", "left"},
                  {"-wraplength", std::max(120, _largeur() - 90)}})
-        .pack({{"-fill", "x"}});
-    bloc.enfant("frame", {{"-bg", LIGNE}, {"-height", 1}, {"-bd", 0}, {"-highlightthickness", 0}})
-        .pack({{"-fill", "x"}, {"-padx", 2}, {"-pady", "1 0"}});
+        .grid({{"-row", 1}, {"-column", 0}, {"-sticky", "ew"}});
+    tk_.eval({"grid", "columnconfigure", rangee.chemin(), 0, "-weight", 1});
+    tk_.eval({"grid", "rowconfigure", rangee.chemin(), 2, "-minsize", 1});
     return bloc;
 }
 
-void ListeRappels::_actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel,
-                                      const char* fond) {
+std::pair<tk::Widget, tk::Widget> ListeRappels::_actions_discretes(const tk::Widget& parent,
+                                                                   const core::Rappel& rappel) {
     auto poubelle = std::make_shared<tk::Widget>();
     *poubelle = _bouton(
-        rangee, "🗑", ENCRE_DOUCE,
-        [this, id = rappel.id, poubelle] { actions_.supprimer(id, *poubelle); }, polices_.petite,
-        fond);
-    poubelle->pack({{"-side", "right"}});
-    _bouton(
-        rangee, "✎", ENCRE_DOUCE, [this, rappel] { actions_.modifier(rappel); }, polices_.petite,
-        fond)
-        .pack({{"-side", "right"}});
+        parent, "🗑", ENCRE_DOUCE,
+        [this, id = rappel.id, poubelle] { actions_.supprimer(id, *poubelle); }, polices_.petite);
+    auto crayon = _bouton(
+        parent, "✎", ENCRE_DOUCE, [this, rappel] { actions_.modifier(rappel); }, polices_.petite);
+    return {*poubelle, crayon};
 }
 
 // The late label of a ringing reminder; empty when it rings on time.
@@ -348,13 +349,15 @@ tk::Widget ListeRappels::_carte(const core::Rappel& rappel) {
     actions.pack({{"-fill", "x"}, {"-padx", 6}, {"-pady", "2 5"}});
     _bouton(
         actions, i18n::t("alerte.termine"), VERT, [this, id = rappel.id] { actions_.compris(id); },
-        polices_.titre, CARTE)
+        polices_.titre)
         .pack({{"-side", "left"}});
     _bouton(
         actions, i18n::t("alerte.reporter"), ENCRE,
-        [this, id = rappel.id] { actions_.reporter(id); }, polices_.titre, CARTE)
+        [this, id = rappel.id] { actions_.reporter(id); }, polices_.titre)
         .pack({{"-side", "left"}, {"-padx", "6 0"}});
-    _actions_discretes(actions, rappel, CARTE);
+    auto [poubelle, crayon] = _actions_discretes(actions, rappel);
+    poubelle.pack({{"-side", "right"}});
+    crayon.pack({{"-side", "right"}});
     return carte;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/rappel.h"
@@ -82,7 +83,9 @@ class ListeRappels {
     tk::Widget _ligne(const core::Rappel& rappel, const std::string& quand);
     tk::Widget _carte(const core::Rappel& rappel);
     std::string _retard(const std::string& id) const;
-    void _actions_discretes(const tk::Widget& rangee, const core::Rappel& rappel, const char* fond);
+    // The bin and pencil buttons of a line or card, made but not yet placed.
+    std::pair<tk::Widget, tk::Widget> _actions_discretes(const tk::Widget& parent,
+                                                         const core::Rappel& rappel);
     int _largeur() const { return actions_.largeur(); }
 
     tk::Interpreteur& tk_;

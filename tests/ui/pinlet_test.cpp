@@ -53,18 +53,14 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                                         "Frame",
                                         "Label|🗑",
                                         "Label|✎",
-                                        "Frame",
                                         "Label|🕒 " + ui::quand_lisible(echeance),
                                         "Label|Réunion",
-                                        "Frame",
                                         "Label|Notes",
                                         "Frame",
                                         "Frame",
                                         "Label|🗑",
                                         "Label|✎",
-                                        "Frame",
-                                        "Label|• Pain",
-                                        "Frame"};
+                                        "Label|• Pain"};
     EXPECT_EQ(arbre(fenetre->liste()), attendu);
 
     auto enfants = fenetre->liste().enfants();
@@ -76,8 +72,12 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
     EXPECT_EQ(label("Terminé").option("-fg"), ui::VERT);
     EXPECT_EQ(label("Urgent").option("-font"), fenetre->polices().police);
     EXPECT_EQ(label("Réunion").option("-font"), fenetre->polices().titre);
-    EXPECT_EQ(enfants.back().enfants().back().option("-bg"), ui::LIGNE)
-        << "separator under the last line";
+    // The rule under a line is the block's one pixel line below its row.
+    tk.traiter_evenements();
+    const auto bloc = enfants.back(), rangee = bloc.enfants().front();
+    EXPECT_EQ(bloc.option("-bg"), ui::LIGNE) << "separator under the last line";
+    EXPECT_EQ(bloc.winfo("height") - rangee.winfo("height"), 1);
+    EXPECT_EQ(rangee.option("-bg"), ui::PAPIER);
 }
 
 TEST_F(FenetreTest, OnlyNotesOrNothing) {
@@ -201,6 +201,30 @@ TEST_F(FenetreTest, CardAndBarButtonsCallTheController) {
     cliquer(label("⚙"));
     cliquer(label("🎤"));
     EXPECT_EQ(appels, (std::vector<std::string>{"compris a", "masquer", "parametres", "micro"}));
+}
+
+// Under the real pointer a flat button lightens, and leaving gives it back the background it
+// sits on, whether paper or a card.
+TEST_F(FenetreTest, FlatButtonsLightenUnderThePointerAndComeBackToTheirBackground) {
+    fenetre->afficher({rappel("s", "Sonne", core::Statut::active, dans(-5s))}, {},
+                      {rappel("a", "A")});
+    struct Cas {
+        ui::tk::Widget bouton;
+        const char* fond;
+    };
+    const Cas cas[] = {
+        {label("✎", 0), ui::CARTE}, {label("✎", 1), ui::PAPIER}, {label("⚙"), ui::PAPIER}};
+    for (const auto& [bouton, fond] : cas) {
+        tk.traiter_evenements();
+        EXPECT_EQ(bouton.option("-bg"), fond);
+        souris({"mousemove", std::to_string(bouton.winfo("rootx") + bouton.winfo("width") / 2),
+                std::to_string(bouton.winfo("rooty") + bouton.winfo("height") / 2)});
+        EXPECT_TRUE(attendre_tk(tk, [&] { return bouton.option("-bg") == ui::PAPIER_HAUT; }))
+            << bouton.chemin();
+        souris({"mousemove", "0", "0"});
+        EXPECT_TRUE(attendre_tk(tk, [&] { return bouton.option("-bg") == fond; }))
+            << bouton.chemin();
+    }
 }
 
 TEST_F(FenetreTest, EditButtonFillsTheBoxAndSubmissionCallsModify) {

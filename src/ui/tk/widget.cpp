@@ -51,6 +51,12 @@ void Widget::pack_oublier() const {
     interp_->eval({"pack", "forget", chemin_});
 }
 
+void Widget::grid(const Options& options) const {
+    Mots mots{"grid", chemin_};
+    ajouter_options(mots, options);
+    interp_->eval(mots);
+}
+
 void Widget::place(const Options& options) const {
     Mots mots{"place", chemin_};
     ajouter_options(mots, options);

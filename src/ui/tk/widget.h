@@ -27,6 +27,7 @@ class Widget {
     void pack(const Options& options = {}) const;
     void pack_oublier() const;
     void place(const Options& options) const;
+    void grid(const Options& options) const;
 
     // Binds an event sequence ("<ButtonPress-1>") of this widget to `action`; with
     // `interrompre`, the widget's class bindings (the key's own effect) do not run after it.
