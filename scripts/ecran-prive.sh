@@ -56,3 +56,14 @@ premier_demarrage() {
   wait "$prog" || true
   prog=
 }
+
+# Returns when the program PID has painted its first window: it has stopped using the processor.
+attendre_premiere_peinture() {
+  local avant=-1 maintenant
+  while :; do
+    sleep 2
+    maintenant=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    [ "$maintenant" = "$avant" ] && break
+    avant=$maintenant
+  done
+}

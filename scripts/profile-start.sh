@@ -28,14 +28,7 @@ valgrind --tool=callgrind --trace-children=no --callgrind-out-file="$sortie" "$Q
 prog=$!
 xdotool search --sync --onlyvisible --name '.' >/dev/null
 callgrind_control -d "$prog" >/dev/null
-# The first paint is done when the program stops using the processor.
-avant=-1
-while :; do
-  sleep 2
-  maintenant=$(awk '{print $14 + $15}' "/proc/$prog/stat")
-  [ "$maintenant" = "$avant" ] && break
-  avant=$maintenant
-done
+attendre_premiere_peinture "$prog"
 callgrind_control -d "$prog" >/dev/null
 kill "$prog"
 wait "$prog" || true

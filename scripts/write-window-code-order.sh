@@ -22,14 +22,8 @@ profiler() {
     --callgrind-out-file="$profil" "$QOVA" "$@" >"$travail/memo.log" 2>&1 &
   prog=$!
   xdotool search --sync --onlyvisible --name '.' >/dev/null
-  # The first paint is done when the program stops using the processor; then the idle ticks.
-  local avant=-1 maintenant
-  while :; do
-    sleep 2
-    maintenant=$(awk '{print $14 + $15}' "/proc/$prog/stat")
-    [ "$maintenant" = "$avant" ] && break
-    avant=$maintenant
-  done
+  # Then the idle ticks.
+  attendre_premiere_peinture "$prog"
   sleep 12
   callgrind_control -d "$prog" >/dev/null 2>&1
   kill "$prog"
