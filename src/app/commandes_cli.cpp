@@ -7,6 +7,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <stdexcept>
 
 #include "app/bureau.h"
 #include "app/commandes.h"
@@ -179,6 +180,11 @@ nlohmann::ordered_json lire_export(const std::string& chemin) {
 }
 
 int importer(const Demande& d, Contexte& c) {
+    // Reading the database as a file would take a second descriptor to it, whose close drops
+    // the locks this process holds through SQLite.
+    if (c.storage.est_fichier_de_la_base(d.chemin))
+        throw std::invalid_argument("import refusé : " + d.chemin +
+                                    " est la base de données elle-même");
     const int n = c.storage.importer(lire_export(d.chemin));
     c.out << "importés : " << n << '\n';
     return 0;

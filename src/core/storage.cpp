@@ -12,7 +12,6 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -185,16 +184,28 @@ void fonction_echu(sqlite3_context* ctx, int, sqlite3_value** args) {
 }
 
 // SQLite takes a file shorter than its first page for an empty database and would write to
-// it: an existing file must at least start like a database and hold one page.
-void verifier_entete(const fs::path& path) {
+// it: an existing file must at least start like a database and hold one page. The size comes
+// from the file's status (SQLite's own file size reads a one-byte file as empty), the header
+// through the connection's own file handle: on POSIX, closing any other descriptor of the file
+// would drop every lock this process holds on it, and other processes would then rewrite pages
+// under a reader that believes it holds a snapshot.
+void verifier_entete(SQLite::Database& db, const fs::path& path) {
     constexpr std::string_view MAGIQUE("SQLite format 3\0", 16);
     constexpr std::uintmax_t PLUS_PETITE_PAGE = 512;
     // SQLite reports what else it is; an empty file is a new database.
-    if (!fs::is_regular_file(path) || fs::file_size(path) == 0) return;
+    std::error_code erreur;
+    const auto taille = fs::file_size(path, erreur);
+    if (erreur || taille == 0) return;
+    sqlite3_file* fichier = nullptr;
+    sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &fichier);
+    if (fichier == nullptr || fichier->pMethods == nullptr)
+        throw std::runtime_error("file not opened");
+    // A short read fills the rest with zeros, which the comparison refuses.
     char entete[16] = {};
-    std::ifstream(path, std::ios::binary).read(entete, sizeof entete);
-    if (std::string_view(entete, sizeof entete) != MAGIQUE ||
-        fs::file_size(path) < PLUS_PETITE_PAGE)
+    const int lu = fichier->pMethods->xRead(fichier, entete, sizeof entete, 0);
+    if (lu != SQLITE_OK && lu != SQLITE_IOERR_SHORT_READ)
+        throw std::runtime_error("file header unreadable");
+    if (std::string_view(entete, sizeof entete) != MAGIQUE || taille < PLUS_PETITE_PAGE)
         throw std::runtime_error("file is not a database");
 }
 
@@ -224,15 +235,6 @@ void ecrire_fichier(const fs::path& chemin, const std::string& contenu) {
     } catch (const fs::filesystem_error&) {
         throw std::runtime_error("écriture impossible : " + chemin.string());
     }
-}
-
-// The database itself, or its WAL or shared-memory file, under whatever name or link.
-bool fichier_de_la_base(const fs::path& chemin, const fs::path& base) {
-    for (const char* suffixe : {"", "-wal", "-shm"}) {
-        std::error_code erreur;
-        if (fs::equivalent(chemin, base.string() + suffixe, erreur)) return true;
-    }
-    return false;
 }
 
 // SQLite's failures in words the user can act on. Damage is BaseIllisible wherever it is met.
@@ -475,7 +477,7 @@ std::set<int> Storage::versions_connues() {
             // header is judged only once this read holds its lock: a file that another process
             // is creating right now is complete by then.
             db.exec("SELECT count(*) FROM sqlite_master");
-            if (!en_memoire()) verifier_entete(path_);
+            if (!en_memoire()) verifier_entete(db, path_);
             if (!db.tableExists("schema_migrations")) return;
             SQLite::Statement lecture(db, "SELECT version FROM schema_migrations");
             while (lecture.executeStep()) connues.insert(lecture.getColumn(0).getInt());
@@ -690,8 +692,17 @@ json Storage::exporter() {
     return d;
 }
 
+bool Storage::est_fichier_de_la_base(const fs::path& chemin) const {
+    if (en_memoire()) return false;
+    for (const char* suffixe : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code erreur;
+        if (fs::equivalent(chemin, path_.string() + suffixe, erreur)) return true;
+    }
+    return false;
+}
+
 fs::path Storage::exporter_fichier(const fs::path& chemin) {
-    if (!en_memoire() && fichier_de_la_base(chemin, path_))
+    if (est_fichier_de_la_base(chemin))
         throw std::invalid_argument("export refusé : " + chemin.string() +
                                     " est la base de données elle-même");
     if (fs::is_directory(chemin))

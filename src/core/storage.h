@@ -126,6 +126,10 @@ class Storage {
     // A consistent copy through SQLite's online backup, even while others write.
     std::filesystem::path sauvegarder(const std::filesystem::path& destination);
 
+    // Whether `chemin` leads, under whatever name or link, to this store's database or one of
+    // its companion files: those are reached only through SQLite, never read or written aside.
+    bool est_fichier_de_la_base(const std::filesystem::path& chemin) const;
+
     nlohmann::ordered_json exporter();
     std::filesystem::path exporter_fichier(const std::filesystem::path& chemin);
     // Writes the elements in order; at the first invalid one, those before it stay written and
