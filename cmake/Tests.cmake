@@ -74,6 +74,17 @@ foreach(t tests_app tests_cli)
     add_dependencies(${t} qova-memo)
   endif()
 endforeach()
+# Preloaded into the program's processes by the tests of a store shared between processes: it
+# reports a file closed while the process holds SQLite's locks on it. Not sanitized itself: it
+# only watches the program.
+add_library(qova_sonde_verrous MODULE ${CMAKE_SOURCE_DIR}/tests/support/sonde/fermetures_sous_verrou.cpp)
+set_property(TARGET qova_sonde_verrous PROPERTY LINK_OPTIONS "")
+target_link_libraries(qova_sonde_verrous PRIVATE ${CMAKE_DL_LIBS})
+if(TARGET tests_cli)
+  add_dependencies(tests_cli qova_sonde_verrous)
+  target_compile_definitions(tests_cli PRIVATE
+    QOVA_SONDE_VERROUS="$<TARGET_FILE:qova_sonde_verrous>")
+endif()
 
 # The desktop entry and the AppStream metadata, as the desktop and software centres read them.
 add_test(NAME desktop_entry_valide
