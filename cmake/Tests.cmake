@@ -62,6 +62,10 @@ qova_test_folder(cli qova_app)
 qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto PkgConfig::GLIB)
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(speech qova_speech PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
+# The engine tests run the real Vosk library, found beside them as beside the program.
+if(TARGET tests_speech)
+  add_dependencies(tests_speech qova-vosk)
+endif()
 qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)
 # End-to-end tests drive the built program; they only need it built first.
 qova_test_folder(e2e qova_ai PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)

@@ -10,6 +10,7 @@
 #include "speech/fabrique.h"
 #include "speech/modele.h"
 #include "speech/session.h"
+#include "speech/vosk.h"
 #include "ui/module_vocal.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk/poste.h"
@@ -85,8 +86,10 @@ void Application::_micro() {
         fenetre_->confirmer(i18n::t("modele.err.en_cours"), DUREE_NON_INSTALLEE_MS);
         return;
     }
-    if (dictee_->moteur->nom() == "vosk" && !dictee_->moteur->disponible() &&
-        !speech::modele_present(plate_->data_dir())) {
+    // The model is offered only to an engine that could then run: without the library the
+    // user is told what is missing instead.
+    if (dictee_->moteur->nom() == "vosk" && speech::bibliotheque_vosk() &&
+        !dictee_->moteur->disponible() && !speech::modele_present(plate_->data_dir())) {
         _telecharger_voix(ui::tk::Widget(*root_, "."), [this](bool installe) {
             if (installe)
                 _micro();
@@ -143,7 +146,7 @@ void Application::_finir_dictee(speech::SessionDictee::Fin fin,
 
 void Application::_telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres) {
     ui::proposer_module_vocal(
-        parent,
+        parent, *speech::MODELE_SHA256 != '\0',
         [data_dir = plate_->data_dir()](const auto& progres, const auto& annuler) {
             return installer_modele(data_dir, progres, annuler);
         },
