@@ -2,6 +2,7 @@
 // finishes it on a background thread, and the text lands in the input box.
 #include "app/application.h"
 #include "app/log.h"
+#include "app/services_parametres.h"
 #include "app/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -10,7 +11,6 @@
 #include "speech/fabrique.h"
 #include "speech/modele.h"
 #include "speech/session.h"
-#include "speech/vosk.h"
 #include "ui/module_vocal.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk/poste.h"
@@ -86,15 +86,9 @@ void Application::_micro() {
         fenetre_->confirmer(i18n::t("modele.err.en_cours"), DUREE_NON_INSTALLEE_MS);
         return;
     }
-    // The model is offered only to an engine that could then run: without the library the
-    // user is told what is missing instead.
-    if (dictee_->moteur->nom() == "vosk" && speech::bibliotheque_vosk() &&
-        !dictee_->moteur->disponible() && !speech::modele_present(plate_->data_dir())) {
-        _telecharger_voix(ui::tk::Widget(*root_, "."), [this](bool installe) {
-            if (installe)
-                _micro();
-            else
-                fenetre_->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
+    if (!dictee_->moteur->disponible()) {
+        _installer_dictee([this](bool installe) {
+            if (installe) _micro();
         });
         return;
     }
@@ -141,6 +135,25 @@ void Application::_finir_dictee(speech::SessionDictee::Fin fin,
             app->fenetre_->inserer_texte(texte);
         else
             app->fenetre_->confirmer(i18n::t("micro.rien"), DUREE_RIEN_MS);
+    });
+}
+
+void Application::_installer_dictee(std::function<void(bool)> apres) {
+    const auto etat = etat_dictee(*dictee_->moteur, plate_->data_dir());
+    if (etat.disponible) {
+        apres(true);
+        return;
+    }
+    // The model is offered only to an engine that could then run: otherwise the user is told
+    // what is missing.
+    if (!etat.modele_a_telecharger) {
+        fenetre_->confirmer("🎤 " + etat.manque, DUREE_ERREUR_MS);
+        apres(false);
+        return;
+    }
+    _telecharger_voix(ui::tk::Widget(*root_, "."), [this, apres = std::move(apres)](bool installe) {
+        if (!installe) fenetre_->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
+        apres(installe);
     });
 }
 

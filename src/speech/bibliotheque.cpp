@@ -1,6 +1,8 @@
 #include "speech/bibliotheque.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -10,11 +12,55 @@
 namespace qova::speech {
 
 #ifdef _WIN32
-Bibliotheque::Bibliotheque(std::initializer_list<const char*>, std::initializer_list<const char*>) {
+namespace {
+
+// The folder of the program (or of the module) holding this code; empty when unknown.
+std::filesystem::path dossier_prive() {
+    HMODULE module = nullptr;
+    if (!::GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCWSTR>(&dossier_prive), &module))
+        return {};
+    std::wstring chemin(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            ::GetModuleFileNameW(module, chemin.data(), static_cast<DWORD>(chemin.size()));
+        if (n == 0) return {};
+        if (n < chemin.size()) {
+            chemin.resize(n);
+            return std::filesystem::path(chemin).parent_path();
+        }
+        chemin.resize(chemin.size() * 2);
+    }
 }
-Bibliotheque::~Bibliotheque() = default;
-void* Bibliotheque::symbole(const char*) const {
-    return nullptr;
+
+}  // namespace
+
+// Only from the program's folder: the DLL search order would otherwise reach the current
+// folder and PATH. LOAD_WITH_ALTERED_SEARCH_PATH finds the library's own DLLs beside it.
+Bibliotheque::Bibliotheque(std::initializer_list<const char*> noms,
+                           std::initializer_list<const char*> symboles) {
+    const std::filesystem::path prive = dossier_prive();
+    for (const char* nom : noms) {
+        if (prive.empty()) break;
+        const std::filesystem::path chemin = prive / nom;
+        poignee_ = ::LoadLibraryExW(chemin.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (poignee_) break;
+    }
+    for (const char* nom : symboles)
+        if (poignee_ && !::GetProcAddress(static_cast<HMODULE>(poignee_), nom)) {
+            ::FreeLibrary(static_cast<HMODULE>(poignee_));
+            poignee_ = nullptr;
+        }
+}
+
+Bibliotheque::~Bibliotheque() {
+    if (poignee_) ::FreeLibrary(static_cast<HMODULE>(poignee_));
+}
+
+void* Bibliotheque::symbole(const char* nom) const {
+    return poignee_ ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(poignee_), nom))
+                    : nullptr;
 }
 #else
 namespace {

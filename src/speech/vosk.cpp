@@ -12,7 +12,7 @@ namespace {
 
 // The few functions of Vosk's public C interface (vosk_api.h) we use.
 struct Vosk {
-    Bibliotheque lib{{"libvosk.so"},
+    Bibliotheque lib{{"libvosk.so", "libvosk.dll"},
                      {"vosk_set_log_level", "vosk_model_new", "vosk_model_free",
                       "vosk_recognizer_new", "vosk_recognizer_free",
                       "vosk_recognizer_accept_waveform", "vosk_recognizer_final_result"}};
@@ -68,7 +68,7 @@ bool DicteeVosk::disponible() const {
 
 void* DicteeVosk::charger() {
     std::lock_guard garde(verrou_);
-    if (!modele_charge_) modele_charge_ = vosk()->model_new(modele.c_str());
+    if (!modele_charge_) modele_charge_ = vosk()->model_new(modele.string().c_str());
     if (!modele_charge_)
         throw DicteeIndisponible("dictee.err.modele", {{"chemin", modele.string()}});
     return modele_charge_;
