@@ -92,7 +92,8 @@ TEST_F(Dictee, SansModeleLaDicteeProposeLeTelechargement) {
     ASSERT_TRUE(cliquer_sur("🎤"));
     const std::string question =
         texte_fr("modele.question").replace(texte_fr("modele.question").find("{taille}"), 8, "41");
-    ASSERT_TRUE(attendre_widget(question + "\n\n" + texte_fr("modele.sans_empreinte")))
+    // The inspection shows a message's line breaks as spaces.
+    ASSERT_TRUE(attendre_widget(question + "  " + texte_fr("modele.sans_empreinte")))
         << "no consent question";
     ASSERT_TRUE(cliquer_sur("No"));
     EXPECT_TRUE(statut_visible(texte_fr("micro.non_installee")));
