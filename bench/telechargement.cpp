@@ -72,7 +72,7 @@ void BM_Telechargement300Mo(benchmark::State& state) {
     for (auto _ : state) {
         const long avant = kio("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-        const auto fichier = qova::platform::telecharger(t, dossier, "voro-ia-");
+        const auto fichier = qova::platform::telecharger(t, dossier, "voro-ia-").fichier;
         croissance = static_cast<double>(kio("VmHWM") - avant) / 1024.0;
         std::filesystem::remove(fichier);
     }

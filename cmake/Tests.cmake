@@ -62,6 +62,7 @@ qova_test_folder(cli qova_app)
 qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto PkgConfig::GLIB)
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(speech qova_speech PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
+
 qova_test_folder(sync qova_sync PkgConfig::HTTPLIB)
 # End-to-end tests drive the built program; they only need it built first.
 qova_test_folder(e2e qova_ai PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
@@ -91,3 +92,10 @@ add_test(NAME desktop_entry_valide
   COMMAND desktop-file-validate ${CMAKE_SOURCE_DIR}/packaging/qova-memo.desktop)
 add_test(NAME metainfo_valide COMMAND appstreamcli validate --no-net
   ${CMAKE_SOURCE_DIR}/packaging/example.qova_tech.qova_memo.metainfo.xml)
+# The engine and settings tests run the real Vosk library, found beside them as beside the
+# program.
+foreach(essais tests_speech tests_ui)
+  if(TARGET ${essais})
+    add_dependencies(${essais} qova-vosk)
+  endif()
+endforeach()

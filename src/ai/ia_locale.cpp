@@ -156,7 +156,7 @@ fs::path IALocale::_telecharger(const std::string& url, const std::string& sha25
         t.progression = [&](std::uint64_t lu, std::uint64_t total) {
             progression(etape, lu, total);
         };
-    return platform::telecharger(t, dossier, PREFIXE);
+    return platform::telecharger(t, dossier, PREFIXE).fichier;
 }
 
 void IALocale::supprimer() {

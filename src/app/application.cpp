@@ -22,6 +22,7 @@
 #include "platform/composition.h"
 #include "platform/journal.h"
 #include "platform/surveillance.h"
+#include "speech/modele.h"
 #include "ui/canal_bureau.h"
 #include "ui/icone.h"
 #include "ui/inspection.h"
@@ -70,6 +71,8 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     _construire_ia();
 
     verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
+    // Under the lock, no other instance is downloading: what is there was left by a kill.
+    speech::nettoyer_telechargements(plate_->data_dir());
     _construire_dictee();
 }
 

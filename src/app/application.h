@@ -174,7 +174,10 @@ class Application {
     // Stops, transcribes and posts the result; on its own thread, with what it was given.
     static void _finir_dictee(speech::SessionDictee::Fin fin,
                               const std::shared_ptr<ui::tk::Poste>& poste, Application* app);
-    // The speech-model download dialog; `apres(true)` once installed and reloaded.
+    // Makes the chosen engine ready when it can: nothing when it is, the speech model offered
+    // when that is all it lacks, else what is missing told in the window. `apres(true)` once
+    // the engine can run.
+    void _installer_dictee(std::function<void(bool)> apres);
     // The speech-model download over `parent`; a model installed reloads the configuration.
     void _telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres);
 

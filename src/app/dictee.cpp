@@ -2,6 +2,7 @@
 // finishes it on a background thread, and the text lands in the input box.
 #include "app/application.h"
 #include "app/log.h"
+#include "app/services_parametres.h"
 #include "app/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
@@ -85,13 +86,9 @@ void Application::_micro() {
         fenetre_->confirmer(i18n::t("modele.err.en_cours"), DUREE_NON_INSTALLEE_MS);
         return;
     }
-    if (dictee_->moteur->nom() == "vosk" && !dictee_->moteur->disponible() &&
-        !speech::modele_present(plate_->data_dir())) {
-        _telecharger_voix(ui::tk::Widget(*root_, "."), [this](bool installe) {
-            if (installe)
-                _micro();
-            else
-                fenetre_->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
+    if (!dictee_->moteur->disponible()) {
+        _installer_dictee([this](bool installe) {
+            if (installe) _micro();
         });
         return;
     }
@@ -141,9 +138,28 @@ void Application::_finir_dictee(speech::SessionDictee::Fin fin,
     });
 }
 
+void Application::_installer_dictee(std::function<void(bool)> apres) {
+    const auto etat = etat_dictee(*dictee_->moteur, plate_->data_dir());
+    if (etat.disponible) {
+        apres(true);
+        return;
+    }
+    // The model is offered only to an engine that could then run: otherwise the user is told
+    // what is missing.
+    if (!etat.modele_a_telecharger) {
+        fenetre_->confirmer("🎤 " + etat.manque, DUREE_ERREUR_MS);
+        apres(false);
+        return;
+    }
+    _telecharger_voix(ui::tk::Widget(*root_, "."), [this, apres = std::move(apres)](bool installe) {
+        if (!installe) fenetre_->confirmer(i18n::t("micro.non_installee"), DUREE_NON_INSTALLEE_MS);
+        apres(installe);
+    });
+}
+
 void Application::_telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres) {
     ui::proposer_module_vocal(
-        parent,
+        parent, *speech::MODELE_SHA256 != '\0',
         [data_dir = plate_->data_dir()](const auto& progres, const auto& annuler) {
             return installer_modele(data_dir, progres, annuler);
         },

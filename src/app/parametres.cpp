@@ -8,7 +8,6 @@
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "platform/navigateur.h"
-#include "speech/modele.h"
 #include "ui/onboarding.h"
 #include "ui/pinlet_principal.h"
 
@@ -71,10 +70,7 @@ void Application::_onboarding() {
     ctx.config = _config_fichier();
     ctx.commande_lancement = platform::commande_lancement();
     ctx.telecharger_voix = [this](std::function<void(bool)> apres) {
-        if (speech::modele_present(plate_->data_dir()))
-            apres(true);
-        else
-            _telecharger_voix(ui::tk::Widget(*root_, "."), std::move(apres));
+        _installer_dictee(std::move(apres));
     };
     ctx.installer_ia_locale = [this](std::function<void(bool)> apres) {
         _installer_ia_locale(std::move(apres));

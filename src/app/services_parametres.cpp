@@ -11,8 +11,11 @@
 #include "ai/fabrique.h"
 #include "app/config.h"
 #include "app/fils.h"
+#include "i18n/traduction.h"
 #include "speech/enregistreur.h"
 #include "speech/fabrique.h"
+#include "speech/modele.h"
+#include "speech/vosk.h"
 
 namespace qova::app {
 namespace {
@@ -55,6 +58,26 @@ ui::ServicesIA services_ia() {
     return {modeles_suggeres, tester};
 }
 
+ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,
+                                       const std::filesystem::path& data_dir) {
+    ui::ServicesDictee::Moteur etat{moteur.nom(), moteur.disponible()};
+    const auto* vosk = dynamic_cast<const speech::DicteeVosk*>(&moteur);
+    if (vosk && vosk->modele == speech::chemin_modele(data_dir))
+        etat.empreinte = speech::empreinte_modele(data_dir);
+    if (etat.disponible) return etat;
+    if (vosk && !speech::bibliotheque_vosk()) {
+        etat.manque = i18n::t("dictee.err.vosk");
+    } else if (vosk) {
+        etat.manque = i18n::t("dictee.err.modele", {{"chemin", vosk->modele.string()}});
+        etat.modele_a_telecharger = vosk->modele == speech::chemin_modele(data_dir);
+    } else if (moteur.nom() == "commande") {
+        etat.manque = i18n::t("dictee.manque_commande", {{"wav", "{wav}"}});
+    } else {
+        etat.manque = i18n::t("dictee.manque_whisper");
+    }
+    return etat;
+}
+
 ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir) {
     ui::ServicesDictee services;
     services.micros = [] {
@@ -63,8 +86,7 @@ ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir) {
         return micros;
     };
     services.moteur = [data_dir](const nlohmann::ordered_json& section) {
-        const auto moteur = speech::creer_dictee(section, data_dir);
-        return ui::ServicesDictee::Moteur{moteur->nom(), moteur->disponible()};
+        return etat_dictee(*speech::creer_dictee(section, data_dir), data_dir);
     };
     services.capture = [] { return speech::Enregistreur().disponible(); };
     return services;

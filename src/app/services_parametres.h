@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "speech/fournisseur.h"
 #include "ui/config_fichier.h"
 #include "ui/parametres.h"
 
@@ -17,6 +18,9 @@ ui::ServicesIA services_ia();
 // default Vosk model under `data_dir`), capture from the default device. The download is the
 // controller's own.
 ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir);
+// What `moteur` has and lacks, as the Dictation tab and the assistant tell it.
+ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,
+                                       const std::filesystem::path& data_dir);
 
 // "config.json" at `chemin`, read and written by Config.
 ui::ConfigFichier config_fichier(const std::filesystem::path& chemin);

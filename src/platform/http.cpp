@@ -28,6 +28,10 @@ struct Curl {
     decltype(&curl_free) free;
     decltype(&curl_slist_append) slist_append;
     decltype(&curl_slist_free_all) slist_free_all;
+    decltype(&curl_url) url;
+    decltype(&curl_url_set) url_set;
+    decltype(&curl_url_get) url_get;
+    decltype(&curl_url_cleanup) url_cleanup;
 };
 
 const Curl& curl() {
@@ -44,6 +48,10 @@ const Curl& curl() {
             .free = QOVA_FONCTION_DIFFEREE(bib, curl_free),
             .slist_append = QOVA_FONCTION_DIFFEREE(bib, curl_slist_append),
             .slist_free_all = QOVA_FONCTION_DIFFEREE(bib, curl_slist_free_all),
+            .url = QOVA_FONCTION_DIFFEREE(bib, curl_url),
+            .url_set = QOVA_FONCTION_DIFFEREE(bib, curl_url_set),
+            .url_get = QOVA_FONCTION_DIFFEREE(bib, curl_url_get),
+            .url_cleanup = QOVA_FONCTION_DIFFEREE(bib, curl_url_cleanup),
         };
         // Thread-safe in the libcurl we build on (7.84 and later); once, before any handle.
         QOVA_FONCTION_DIFFEREE(bib, curl_global_init)(CURL_GLOBAL_DEFAULT);
@@ -144,11 +152,30 @@ void configurer_base(CURL* c, const std::string& url, const std::string& exclusi
     if (!fichier_ca.empty()) curl().easy_setopt(c, CURLOPT_CAINFO, fichier_ca.c_str());
 }
 
+// "scheme://host:port" of an address, as libcurl reads it; empty when it does not parse.
+std::string site(const char* adresse) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl().url(), curl().url_cleanup);
+    if (!url || adresse == nullptr ||
+        curl().url_set(url.get(), CURLUPART_URL, adresse, 0) != CURLUE_OK)
+        return {};
+    std::string resultat;
+    for (const auto [partie, separateur] :
+         {std::pair{CURLUPART_SCHEME, "://"}, {CURLUPART_HOST, ":"}, {CURLUPART_PORT, ""}}) {
+        char* morceau = nullptr;
+        if (curl().url_get(url.get(), partie, &morceau, CURLU_DEFAULT_PORT) != CURLUE_OK) return {};
+        resultat += std::string(morceau) + separateur;
+        curl().free(morceau);
+    }
+    return resultat;
+}
+
 // A streamed transfer: the first exception a callback throws is kept here and thrown again
 // once libcurl has returned, since it must not cross libcurl's C frames.
 struct Flux {
     CURL* poignee = nullptr;
     const RecepteurFlux* recepteur = nullptr;
+    // The only site the body may come from; empty: any the redirects reach.
+    std::string site_attendu;
     bool commence = false;
     std::exception_ptr erreur;
 
@@ -165,6 +192,11 @@ struct Flux {
     void commencer() {
         if (commence) return;
         commence = true;
+        if (!site_attendu.empty()) {
+            char* finale = nullptr;
+            curl().easy_getinfo(poignee, CURLINFO_EFFECTIVE_URL, &finale);
+            if (site(finale) != site_attendu) throw ErreurHttp("redirection");
+        }
         long statut = 0;
         curl_off_t longueur = -1;
         curl().easy_getinfo(poignee, CURLINFO_RESPONSE_CODE, &statut);
@@ -271,8 +303,13 @@ void recevoir_flux(const RequeteHttp& requete, const OptionsFlux& options,
     const std::string exclusions = sans_proxy();
     CURL* c = poignee.get();
     Flux flux{.poignee = c, .recepteur = &recepteur};
+    if (options.meme_site) {
+        flux.site_attendu = site(requete.url.c_str());
+        if (!flux.site_attendu.starts_with("https://")) throw ErreurHttp("adresse");
+    }
 
     configurer_base(c, requete.url, exclusions, options.fichier_ca);
+    if (options.meme_site) curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
     curl().easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl().easy_setopt(c, CURLOPT_MAXREDIRS, 10L);

@@ -86,6 +86,9 @@ struct OptionsFlux {
     // a large file on a slow line takes many minutes.
     long blocage_s = 60;
     std::string fichier_ca;
+    // Only HTTPS, and a redirect to another scheme, host or port is refused
+    // (ErreurHttp "redirection") before any of its body is taken.
+    bool meme_site = false;
 };
 
 // What a streamed GET is told: the final answer's status and announced length (0 when none)

@@ -115,9 +115,12 @@ struct Processus::Etat {
     }
 };
 
-Processus::Processus(const std::vector<std::string>& argv, Options options)
+Processus::Processus(const std::vector<std::string>& argv_demande, Options options)
     : etat_(std::make_unique<Etat>()) {
-    if (argv.empty()) throw std::invalid_argument("Commande vide");
+    if (argv_demande.empty()) throw std::invalid_argument("Commande vide");
+    const std::vector<std::string> argv =
+        options.ligne_utilisateur ? std::vector<std::string>{"/bin/sh", "-c", argv_demande.front()}
+                                  : argv_demande;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_t attributs;

@@ -25,9 +25,14 @@ class Processus {
         Sortie sortie = Sortie::heritee;
         Sortie erreurs = Sortie::heritee;
         bool sans_fenetre = false;  // Windows: no console window for the child
-        // POSIX: the child leads its own process group, and `terminer`/`tuer` signal the
-        // whole group, so a shell's own children never outlive a stop.
+        // The child and all it starts end together: POSIX, it leads its own process group,
+        // which `terminer`/`tuer` signal; Windows, it runs in a job object they end whole.
+        // So a shell's own children never outlive a stop.
         bool groupe = false;
+        // argv holds one line the user wrote, run as the system runs a command line: by
+        // /bin/sh -c on POSIX, given as is to CreateProcessW on Windows (where each program
+        // splits its own arguments).
+        bool ligne_utilisateur = false;
         // Bytes kept of each captured stream (0: no limit); the rest is read and dropped, so
         // a chatty child never blocks on a full pipe nor fills our memory.
         std::size_t taille_max = 0;

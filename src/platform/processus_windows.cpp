@@ -58,10 +58,26 @@ HANDLE nul_heritable(DWORD acces) {
     return nul;
 }
 
+// A job object whose processes all end when it is ended or closed: the child and whatever
+// it starts.
+HANDLE creer_travail() {
+    HANDLE travail = ::CreateJobObjectW(nullptr, nullptr);
+    if (!travail) echec("Création d'un groupe de processus");
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
+    limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(travail, JobObjectExtendedLimitInformation, &limites,
+                                   sizeof limites)) {
+        ::CloseHandle(travail);
+        echec("Création d'un groupe de processus");
+    }
+    return travail;
+}
+
 }  // namespace
 
 struct Processus::Etat {
     PROCESS_INFORMATION info{};
+    HANDLE travail = nullptr;  // the job object of a group, null otherwise
     std::optional<int> statut;
     bool detache = false;
     std::shared_ptr<Tampon> sortie = std::make_shared<Tampon>();
@@ -81,8 +97,12 @@ Processus::Processus(const std::vector<std::string>& argv, Options options)
     : etat_(std::make_unique<Etat>()) {
     if (argv.empty()) throw std::invalid_argument("Commande vide");
     std::wstring ligne;
-    for (const std::string& argument : argv)
-        ligne += (ligne.empty() ? L"" : L" ") + citer(large(argument));
+    if (options.ligne_utilisateur)
+        ligne = large(argv.front());
+    else
+        for (const std::string& argument : argv)
+            ligne += (ligne.empty() ? L"" : L" ") + citer(large(argument));
+    if (options.groupe) etat_->travail = creer_travail();
 
     // Handles given to the child, closed here once it has its own copies.
     std::vector<HANDLE> pour_enfant;
@@ -102,8 +122,10 @@ Processus::Processus(const std::vector<std::string>& argv, Options options)
     demarrage.hStdInput = pour_enfant.emplace_back(nul_heritable(GENERIC_READ));
     demarrage.hStdOutput = flux(options.sortie, STD_OUTPUT_HANDLE, 0);
     demarrage.hStdError = flux(options.erreurs, STD_ERROR_HANDLE, 1);
-    const DWORD drapeaux =
-        CREATE_UNICODE_ENVIRONMENT | (options.sans_fenetre ? CREATE_NO_WINDOW : 0);
+    // A group's child waits, suspended, until it is in the job: nothing it starts escapes.
+    const DWORD drapeaux = CREATE_UNICODE_ENVIRONMENT |
+                           (options.sans_fenetre ? CREATE_NO_WINDOW : 0) |
+                           (etat_->travail ? CREATE_SUSPENDED : 0);
     const BOOL lance = ::CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, TRUE, drapeaux,
                                         nullptr, nullptr, &demarrage, &etat_->info);
     const DWORD erreur = ::GetLastError();
@@ -113,6 +135,11 @@ Processus::Processus(const std::vector<std::string>& argv, Options options)
             if (h) ::CloseHandle(h);
         ::SetLastError(erreur);
         echec("Impossible de lancer " + argv[0]);
+    }
+    if (etat_->travail) {
+        if (!::AssignProcessToJobObject(etat_->travail, etat_->info.hProcess))
+            ::TerminateProcess(etat_->info.hProcess, 1);
+        ::ResumeThread(etat_->info.hThread);
     }
     ::CloseHandle(etat_->info.hThread);
     if (lecture[0]) etat_->lecteurs[0] = std::thread(lire_tube, lecture[0], etat_->sortie);
@@ -127,6 +154,7 @@ Processus::~Processus() {
     for (std::thread& lecteur : etat_->lecteurs)
         if (lecteur.joinable()) lecteur.detach();
     if (!etat_->detache) ::CloseHandle(etat_->info.hProcess);
+    if (etat_->travail) ::CloseHandle(etat_->travail);
 }
 
 long Processus::pid() const {
@@ -151,7 +179,12 @@ void Processus::terminer() {
 }
 
 void Processus::tuer() {
-    if (!etat_->statut && !etat_->detache) ::TerminateProcess(etat_->info.hProcess, 1);
+    if (etat_->detache) return;
+    // The group's other processes may outlive the child itself.
+    if (etat_->travail)
+        ::TerminateJobObject(etat_->travail, 1);
+    else if (!etat_->statut)
+        ::TerminateProcess(etat_->info.hProcess, 1);
 }
 
 void Processus::detacher() {

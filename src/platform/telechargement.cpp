@@ -135,30 +135,34 @@ class Reception {
     std::uint64_t total_ = 0;
 };
 
-fs::path recevoir(const Telechargement& t, const fs::path& fichier) {
+Recu recevoir(const Telechargement& t, const fs::path& fichier) {
     if (t.annuler && t.annuler()) throw Interruption();
     Reception reception(t, fichier);
     RequeteHttp requete{.url = t.url};
     requete.entetes.emplace_back("User-Agent", t.agent);
     try {
-        recevoir_flux(requete, {.fichier_ca = t.fichier_ca},
+        recevoir_flux(requete, {.fichier_ca = t.fichier_ca, .meme_site = t.sha256.empty()},
                       {.debut = [&](long s, std::uint64_t n) { reception.debut(s, n); },
                        .morceau = [&](std::string_view m) { reception.morceau(m); },
                        .veiller = [&] { reception.veiller(); }});
     } catch (const ErreurHttp& e) {
         throw ErreurTelechargement(e.genre());
     }
-    if (reception.finir() != t.sha256) throw EmpreinteInattendue(t.etape);
+    const std::string recue = reception.finir();
+    if (!t.sha256.empty() && recue != t.sha256) throw EmpreinteInattendue(t.etape);
     for (const char* extension : {".zip", ".tar.gz"})
         if (finit_par(t.url, extension))
-            return renommer(fichier, fs::path(fichier.string() + extension));
-    return fichier;
+            return {renommer(fichier, fs::path(fichier.string() + extension)), recue};
+    return {fichier, recue};
 }
 
 }  // namespace
 
-fs::path telecharger(const Telechargement& t, const fs::path& dossier, const std::string& prefixe) {
-    if (t.sha256.size() != 64) throw std::invalid_argument("empreinte attendue manquante");
+Recu telecharger(const Telechargement& t, const fs::path& dossier, const std::string& prefixe) {
+    if (!t.sha256.empty() && t.sha256.size() != 64)
+        throw std::invalid_argument("empreinte attendue malformée");
+    if (t.sha256.empty() && !t.url.starts_with("https://"))
+        throw std::invalid_argument("adresse non chiffrée sans empreinte");
     const fs::path fichier = fichier_temporaire(prefixe, "", dossier);
     try {
         return recevoir(t, fichier);

@@ -30,8 +30,10 @@ inline constexpr std::size_t TAILLE_BLOC = 1024 * 1024;
 
 struct Telechargement {
     std::string url;
-    // The expected SHA-256 digest, 64 lowercase hexadecimal digits. Required: nothing
-    // downloaded here is kept without a verified digest.
+    // The expected SHA-256 digest, 64 lowercase hexadecimal digits. Empty when the publisher
+    // lists none: the file then comes only over HTTPS with a checked certificate and never
+    // from another site than the address's (a redirect there is refused), so what is kept is
+    // at least what that site serves; the caller checks the content itself.
     std::string sha256;
     // Named in the digest failure: "empreinte inattendue (<etape>)".
     std::string etape;
@@ -45,12 +47,20 @@ struct Telechargement {
     std::string agent = "qova-memo";
 };
 
+// A downloaded file and the SHA-256 digest of what was received.
+struct Recu {
+    std::filesystem::path fichier;
+    std::string sha256;
+};
+
 // Streams `t.url` in blocks of TAILLE_BLOC to a new temporary file "<prefixe>…" in `dossier`,
 // hashing as it goes, so memory stays flat whatever the size. Returns the file, renamed with
 // ".zip" or ".tar.gz" when the address ends so. On any failure the partial file is deleted
 // and the failure goes on: Interruption, a transport or status failure
-// ("téléchargement impossible (…)"), or "empreinte inattendue (<etape>)".
-std::filesystem::path telecharger(const Telechargement& t, const std::filesystem::path& dossier,
-                                  const std::string& prefixe);
+// ("téléchargement impossible (…)", "(redirection)" for another site without a digest),
+// or "empreinte inattendue (<etape>)". std::invalid_argument for a malformed digest, or for
+// none with an address that is not HTTPS, before any request.
+Recu telecharger(const Telechargement& t, const std::filesystem::path& dossier,
+                 const std::string& prefixe);
 
 }  // namespace qova::platform

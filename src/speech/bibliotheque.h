@@ -10,7 +10,10 @@ namespace qova::speech {
 // there: an optional engine that is missing, or of another make, reads as absent.
 class Bibliotheque {
   public:
-    // Tries each name in turn; `symboles` must all resolve.
+    // Tries each name in turn, first in the program's private library folder (the folder of
+    // the code that runs this, where the program ships its own copy), then as the system
+    // finds it (not on Windows, whose search would reach the current folder); `symboles`
+    // must all resolve.
     Bibliotheque(std::initializer_list<const char*> noms,
                  std::initializer_list<const char*> symboles);
     ~Bibliotheque();

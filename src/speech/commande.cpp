@@ -31,12 +31,13 @@ std::string DicteeCommande::transcrire(const std::filesystem::path& wav) {
     using platform::Processus;
     std::optional<Processus> processus;
     try {
-        processus.emplace(
-            std::vector<std::string>{"/bin/sh", "-c", remplacer(commande, wav.string())},
-            Processus::Options{.sortie = Processus::Sortie::capturee,
-                               .erreurs = Processus::Sortie::capturee,
-                               .groupe = true,
-                               .taille_max = SORTIE_MAX});
+        processus.emplace(std::vector<std::string>{remplacer(commande, wav.string())},
+                          Processus::Options{.sortie = Processus::Sortie::capturee,
+                                             .erreurs = Processus::Sortie::capturee,
+                                             .sans_fenetre = true,
+                                             .groupe = true,
+                                             .ligne_utilisateur = true,
+                                             .taille_max = SORTIE_MAX});
     } catch (const std::exception& e) {
         throw DicteeIndisponible("dictee.err.externe", {{"raison", e.what()}});
     }

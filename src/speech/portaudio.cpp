@@ -50,7 +50,7 @@ constexpr int paContinue = 0;
 constexpr int paComplete = 1;
 
 struct PortAudio {
-    Bibliotheque lib{{"libportaudio.so.2", "libportaudio.so"},
+    Bibliotheque lib{{"libportaudio.so.2", "libportaudio.so", "libportaudio.dll"},
                      {"Pa_Initialize", "Pa_Terminate", "Pa_GetErrorText", "Pa_GetDeviceCount",
                       "Pa_GetDeviceInfo", "Pa_GetDefaultInputDevice", "Pa_OpenStream",
                       "Pa_StartStream", "Pa_StopStream", "Pa_AbortStream", "Pa_CloseStream"}};

@@ -12,7 +12,7 @@ namespace {
 
 // The few functions of Vosk's public C interface (vosk_api.h) we use.
 struct Vosk {
-    Bibliotheque lib{{"libvosk.so"},
+    Bibliotheque lib{{"libvosk.so", "libvosk.dll"},
                      {"vosk_set_log_level", "vosk_model_new", "vosk_model_free",
                       "vosk_recognizer_new", "vosk_recognizer_free",
                       "vosk_recognizer_accept_waveform", "vosk_recognizer_final_result"}};
@@ -28,13 +28,20 @@ struct Vosk {
         lib.fonction<const char* (*)(void*)>("vosk_recognizer_final_result");
 };
 
-// Loaded once for the run; null when missing.
+// Below Kaldi's error severity (-2): Vosk's errors otherwise reach the terminal whatever its
+// log level; a failure still comes back as a null model, which the engine reports.
+constexpr int SILENCE = -3;
+
+// Loaded once for the run, its log silenced; null when missing.
 Vosk* vosk() {
     static Vosk* const v = [] {
         auto* p = new Vosk;
-        if (p->lib.chargee()) return p;
-        delete p;
-        return static_cast<Vosk*>(nullptr);
+        if (!p->lib.chargee()) {
+            delete p;
+            return static_cast<Vosk*>(nullptr);
+        }
+        p->set_log_level(SILENCE);
+        return p;
     }();
     return v;
 }
@@ -43,6 +50,10 @@ Vosk* vosk() {
 constexpr std::size_t TRAMES_PAR_BLOC = 4000;
 
 }  // namespace
+
+bool bibliotheque_vosk() {
+    return vosk() != nullptr;
+}
 
 DicteeVosk::DicteeVosk(std::filesystem::path modele) : modele(std::move(modele)) {}
 
@@ -57,7 +68,7 @@ bool DicteeVosk::disponible() const {
 
 void* DicteeVosk::charger() {
     std::lock_guard garde(verrou_);
-    if (!modele_charge_) modele_charge_ = vosk()->model_new(modele.c_str());
+    if (!modele_charge_) modele_charge_ = vosk()->model_new(modele.string().c_str());
     if (!modele_charge_)
         throw DicteeIndisponible("dictee.err.modele", {{"chemin", modele.string()}});
     return modele_charge_;
@@ -69,8 +80,6 @@ std::string DicteeVosk::transcrire(const std::filesystem::path& wav) {
     std::error_code e;
     if (!std::filesystem::is_directory(modele, e))
         throw DicteeIndisponible("dictee.err.modele", {{"chemin", modele.string()}});
-    // The library writes to the error output whatever happens otherwise.
-    v->set_log_level(-1);
     void* m = charger();
     const Son son = lire_wav(wav);
     std::unique_ptr<void, void (*)(void*)> reconnaisseur(

@@ -31,6 +31,9 @@ class DicteeVosk : public FournisseurDictee {
     void* modele_charge_ = nullptr;
 };
 
+// Whether the Vosk library loads, with every function the engine needs.
+bool bibliotheque_vosk();
+
 // The result's "text" entry with surrounding white space removed; empty when missing or when
 // the result is not a JSON object.
 std::string texte_resultat(const std::string& json);

@@ -82,13 +82,14 @@ void conclure(const tk::Widget& parent, const Progres& p, const IssueModele& iss
 
 }  // namespace
 
-void proposer_module_vocal(const tk::Widget& parent, TravailModele travail, LancerFil lancer,
-                           std::function<void(bool)> apres) {
+void proposer_module_vocal(const tk::Widget& parent, bool empreinte_epinglee, TravailModele travail,
+                           LancerFil lancer, std::function<void(bool)> apres) {
     tk::Interpreteur& tcl = parent.interpreteur();
+    std::string question = i18n::t("modele.question", {{"taille", TAILLE_MO}});
+    if (!empreinte_epinglee) question += "\n\n" + i18n::t("modele.sans_empreinte");
     const std::string reponse =
         tcl.essayer({"tk_messageBox", "-parent", parent.chemin(), "-type", "yesno", "-icon",
-                     "question", "-title", titre(), "-message",
-                     i18n::t("modele.question", {{"taille", TAILLE_MO}})})
+                     "question", "-title", titre(), "-message", question})
             .value_or("no");
     // Nothing touches the network without consent.
     if (reponse != "yes") {

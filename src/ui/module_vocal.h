@@ -23,12 +23,13 @@ using TravailModele =
 // Starts a named background thread.
 using LancerFil = std::function<void(std::string nom, std::function<void()> travail)>;
 
-// Asks the user, modal over `parent`, whether to download the speech model; on "yes", shows a
+// Asks the user, modal over `parent`, whether to download the speech model (saying, when no
+// digest is pinned for it, that its publisher lists none to check it against); on "yes", shows a
 // progress window with a cancel button while `travail` runs on a worker thread. `apres` is
 // called exactly once on the user-interface thread: true when the model was installed, false
 // when refused, cancelled or failed (a failure is first shown in an error box). Returns once
 // the question is answered.
-void proposer_module_vocal(const tk::Widget& parent, TravailModele travail, LancerFil lancer,
-                           std::function<void(bool)> apres);
+void proposer_module_vocal(const tk::Widget& parent, bool empreinte_epinglee, TravailModele travail,
+                           LancerFil lancer, std::function<void(bool)> apres);
 
 }  // namespace qova::ui

@@ -65,10 +65,15 @@ struct ServicesDictee {
     };
     // The capture devices; empty when none is found.
     std::function<std::vector<Micro>()> micros;
-    // The engine a `dictee` section makes: its name and whether it can transcribe now.
+    // The engine a `dictee` section makes: its name, whether it can transcribe now, and if not
+    // what it lacks, in the user's words; the installed speech model's digest when known; and
+    // whether the missing piece is the model the download button fetches.
     struct Moteur {
         std::string nom;
         bool disponible = false;
+        std::string manque;
+        std::string empreinte;
+        bool modele_a_telecharger = false;
     };
     std::function<Moteur(const nlohmann::ordered_json& section)> moteur;
     // Whether audio can be captured from the default device.

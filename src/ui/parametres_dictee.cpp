@@ -157,12 +157,18 @@ void OngletDictee::verifier() {
     if (ctx_.dictee->moteur) moteur = ctx_.dictee->moteur(section);
     const bool audio = ctx_.dictee->capture && ctx_.dictee->capture();
     const bool pret = moteur.disponible && audio;
-    const std::string etat = i18n::t(
+    std::string etat = i18n::t(
         "dictee.etat", {{"moteur", moteur.nom},
                         {"etat", i18n::t(moteur.disponible ? "dictee.pret" : "dictee.absent")},
                         {"audio", i18n::t(audio ? "dictee.pret" : "dictee.audio_absent")}});
+    if (!moteur.manque.empty()) etat += "\n" + moteur.manque;
+    if (!moteur.empreinte.empty())
+        etat += "\n" + i18n::t("dictee.empreinte", {{"sha256", moteur.empreinte}});
     champs_.statut.configurer(
         {{"-text", (pret ? "✅ " : "❌ ") + etat}, {"-foreground", pret ? VERT : ROUGE}});
+    // The model is offered only when it is what the chosen engine lacks.
+    champs_.telecharger.configurer(
+        {{"-state", moteur.modele_a_telecharger ? "normal" : "disabled"}});
 }
 
 std::optional<int> OngletDictee::peripherique_choisi() const {

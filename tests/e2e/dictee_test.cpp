@@ -81,17 +81,23 @@ TEST_F(Dictee, LaPhraseDicteeArriveDansLaBoite) {
     EXPECT_TRUE(fs::is_empty(tmp()));
 }
 
-// With the default engine and no speech model, the microphone offers the download; "No"
-// downloads nothing and says dictation is not installed.
+// With the default engine (its library shipped beside the program) and no speech model, the
+// microphone offers the download, saying that no digest is published; "No" downloads nothing
+// and says dictation is not installed. What a download killed midway left is gone at start.
 TEST_F(Dictee, SansModeleLaDicteeProposeLeTelechargement) {
+    const fs::path modeles = home_.data() / "qova-memo" / "modeles";
+    ecrire_fichier(modeles / "voro-vosk-abc123", "moitié d'archive");
+    fs::create_directories(modeles / ".voro-extraction-abc123" / "vosk-model-small-fr-0.22");
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true})");
     ASSERT_TRUE(cliquer_sur("🎤"));
-    ASSERT_TRUE(attendre_widget(
-        texte_fr("modele.question").replace(texte_fr("modele.question").find("{taille}"), 8, "41")))
+    const std::string question =
+        texte_fr("modele.question").replace(texte_fr("modele.question").find("{taille}"), 8, "41");
+    // The inspection shows a message's line breaks as spaces.
+    ASSERT_TRUE(attendre_widget(question + "  " + texte_fr("modele.sans_empreinte")))
         << "no consent question";
     ASSERT_TRUE(cliquer_sur("No"));
     EXPECT_TRUE(statut_visible(texte_fr("micro.non_installee")));
-    EXPECT_FALSE(fs::exists(home_.data() / "qova-memo" / "modeles"));
+    EXPECT_TRUE(fs::is_empty(modeles));
 }
 
 }  // namespace

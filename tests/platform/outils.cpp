@@ -5,27 +5,10 @@
 #include <thread>
 
 #include <linux/capability.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/journal.h"
-
 namespace qova::test {
-
-CaptureJournal::CaptureJournal() : flux_(std::make_shared<std::ostringstream>()) {
-    auto sortie = std::make_shared<spdlog::sinks::ostream_sink_mt>(*flux_, true);
-    sortie->set_pattern("%l %n: %v");
-    platform::definir_sorties({sortie});
-}
-
-CaptureJournal::~CaptureJournal() {
-    platform::definir_sorties({});
-}
-
-std::string CaptureJournal::texte() const {
-    return flux_->str();
-}
 
 void sans_passe_droit(const std::function<void()>& action) {
     std::exception_ptr erreur;

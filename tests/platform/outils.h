@@ -6,20 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/capture_journal.h"
 #include "support/process.h"
 
 namespace qova::test {
-
-// Captures every log record made while it lives, one line "LEVEL logger: message" each.
-class CaptureJournal {
-  public:
-    CaptureJournal();
-    ~CaptureJournal();
-    std::string texte() const;
-
-  private:
-    std::shared_ptr<std::ostringstream> flux_;
-};
 
 // Runs `action` on a thread that has given up root's power to ignore file permissions, so
 // that a read-only folder really refuses changes even when the tests run as root.

@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -75,22 +79,66 @@ TEST(Commande, ResultatsEtEchecs) {
     EXPECT_EQ(bavard.size(), DicteeCommande::SORTIE_MAX);
 }
 
-TEST(Vosk, SansBibliothequeNiModeleRienNeDemarre) {
+// What the process writes to its error output while `f` runs.
+std::string sortie_erreur(const std::function<void()>& f) {
+    const fs::path fichier = fs::path(std::getenv("HOME")) / "stderr.txt";
+    std::fflush(stderr);
+    const int sauvee = ::dup(2);
+    const int cible = ::open(fichier.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(cible, 2);
+    ::close(cible);
+    f();
+    std::fflush(stderr);
+    ::dup2(sauvee, 2);
+    ::close(sauvee);
+    return lire_fichier(fichier);
+}
+
+// The real Vosk library, shipped beside the program, refuses a missing folder, a folder that is
+// not a model and a model whose files are cut, each with the model message: no crash and
+// nothing on the terminal. A missing model also stops a session.
+TEST(Vosk, LaVraieBibliothequeRefuseCeQuiNEstPasUnModele) {
+    ASSERT_TRUE(bibliotheque_vosk()) << "libvosk missing beside the tests (scripts/fetch-vosk.sh)";
+    const fs::path home = std::getenv("HOME");
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+        cas = {
+            {"pas un modèle", {{"README", "des notes"}, {"am/autre.bin", "x"}}},
+            {"modèle tronqué",
+             {{"am/final.mdl", std::string("\0B<TransitionModel> <Topology> ", 31)},
+              {"conf/model.conf", "--min-active=200\n"},
+              {"conf/mfcc.conf", "--sample-frequency=16000\n"},
+              {"graph/HCLG.fst", std::string("\xd6\xfd\xb2\x7e", 4)}}},
+        };
+    const std::string bruit = sortie_erreur([&] {
+        DicteeVosk absent(home / "absent");
+        EXPECT_FALSE(absent.disponible());
+        EXPECT_EQ(message_de<DicteeIndisponible>([&] { absent.transcrire(home / "x.wav"); }),
+                  "dictee.err.modele");
+        for (const auto& [nom, fichiers] : cas) {
+            SCOPED_TRACE(nom);
+            const fs::path dossier = home / nom;
+            for (const auto& [chemin, contenu] : fichiers) {
+                fs::create_directories((dossier / chemin).parent_path());
+                ecrire_fichier(dossier / chemin, contenu);
+            }
+            DicteeVosk moteur(dossier);
+            EXPECT_TRUE(moteur.disponible());
+            EXPECT_EQ(message_de<DicteeIndisponible>([&] { moteur.transcrire(home / "x.wav"); }),
+                      "dictee.err.modele");
+        }
+    });
+    EXPECT_EQ(bruit, "");
+
     TmpPrive tmp;
-    const fs::path modele = fs::path(std::getenv("HOME")) / "modele";
-    fs::create_directories(modele);
-    auto vosk = std::make_shared<DicteeVosk>(modele);
-    // No libvosk on this machine: the engine says so whatever the model.
-    EXPECT_FALSE(vosk->disponible());
-    EXPECT_EQ(message_de<DicteeIndisponible>([&] { vosk->transcrire(modele / "x.wav"); }),
-              "dictee.err.vosk");
-    auto absent = std::make_shared<DicteeVosk>(modele / "absent");
-    EXPECT_FALSE(absent->disponible());
-    SessionDictee session(std::make_shared<Enregistreur>(), absent, 15);
+    SessionDictee session(std::make_shared<Enregistreur>(),
+                          std::make_shared<DicteeVosk>(home / "absent"), 15);
     EXPECT_EQ(message_de<DicteeIndisponible>([&] { session.demarrer(); }),
               "dictee.err.non_installee");
     EXPECT_FALSE(session.en_cours);
     EXPECT_TRUE(tmp.enregistrements().empty());
+}
+
+TEST(Vosk, TexteDuResultat) {
     EXPECT_EQ(texte_resultat(R"({"text": "  bonjour Jean "})"), "bonjour Jean");
     EXPECT_EQ(texte_resultat(R"({"partial": "x"})"), "");
     EXPECT_EQ(texte_resultat("pas du json"), "");

@@ -1,8 +1,11 @@
+#include <signal.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,9 @@
 #include "speech/erreurs.h"
 #include "speech/modele.h"
 #include "support/archives_essai.h"
+#include "support/attente.h"
+#include "support/capture_journal.h"
+#include "support/process.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +96,7 @@ class Telechargement : public ::testing::Test {
         std::vector<std::string> noms;
         std::error_code e;
         for (const auto& f : fs::recursive_directory_iterator(data, e))
-            if (!f.path().string().starts_with((modeles() / NOM).string()))
+            if (!f.path().string().starts_with((modeles() / NOM).string()))  // and its digest
                 if (!f.is_directory() || f.path() != modeles())
                     noms.push_back(f.path().lexically_relative(data).string());
         return noms;
@@ -122,12 +128,14 @@ TEST_F(Telechargement, InstalleLeModele) {
     EXPECT_EQ(fs::file_size(chemin / "am" / "final.mdl"), 3000000u);
     EXPECT_FALSE(fs::exists(chemin / "reste-d-un-echec"));
     EXPECT_EQ(restes(), std::vector<std::string>{});
+    EXPECT_EQ(empreinte_modele(data), SHA_BON);
     ASSERT_FALSE(progres.empty());
     EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), MODELE_BON.size()));
     ASSERT_FALSE(serveur.requetes().empty());
     EXPECT_EQ(serveur.requetes().back().entete("User-Agent"), "qova-voro/0.3");
     supprimer_modele(data);
     EXPECT_FALSE(modele_present(data));
+    EXPECT_EQ(empreinte_modele(data), "");
 
     // Without a length the total reads 0 while the count grows.
     progres.clear();
@@ -139,24 +147,32 @@ TEST_F(Telechargement, InstalleLeModele) {
     EXPECT_EQ(progres.back(), Progres(MODELE_BON.size(), 0));
 }
 
+// How a download ended: the message key, or the failure's kind and text.
+std::string issue(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const TelechargementAnnule& e) {
+        return "annulé:" + e.cle();
+    } catch (const ErreurModele& e) {
+        return e.cle();
+    } catch (const std::runtime_error& e) {
+        return std::string("autre:") + e.what();
+    } catch (const std::logic_error& e) {
+        return std::string("refus:") + e.what();
+    }
+    return "(aucune erreur)";
+}
+
 // Nothing is installed, and nothing is left, from a wrong digest, a cut connection, a missing
-// file or a cancelled download; without a well-formed expected digest nothing is even asked.
+// file or a cancelled download. A malformed pinned digest, or none with a plain HTTP address,
+// is refused before any request and never called a damaged file.
 TEST_F(Telechargement, EchecsSansRienLaisser) {
-    const auto cle = [&](const std::function<void()>& f) -> std::string {
-        try {
-            f();
-        } catch (const TelechargementAnnule& e) {
-            return "annulé:" + e.cle();
-        } catch (const ErreurModele& e) {
-            return e.cle();
-        } catch (const std::runtime_error& e) {
-            return std::string("autre:") + e.what();
-        }
-        return "(aucune erreur)";
-    };
-    for (const std::string& attendue : {std::string(), std::string(64, 'A'), SHA_BON + "0"})
-        EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), attendue); }),
-                  "modele.err.empreinte")
+    const auto cle = issue;
+    for (const auto& [attendue, refus] :
+         {std::pair{std::string(), "refus:adresse non chiffrée sans empreinte"},
+          {std::string(64, 'A'), "refus:empreinte épinglée malformée"},
+          {SHA_BON + "0", "refus:empreinte épinglée malformée"}})
+        EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), attendue); }), refus)
             << attendue;
     EXPECT_TRUE(serveur.requetes().empty());
     EXPECT_EQ(cle([&] { telecharger_modele(data, {}, url("bon.zip"), std::string(64, '0')); }),
@@ -224,4 +240,107 @@ TEST_F(Telechargement, UnSeulALaFois) {
     liberer();
     EXPECT_EQ(premier.get(), chemin_modele(data));
     EXPECT_FALSE(modele_en_telechargement());
+}
+
+// A download killed midway leaves its partial archive; the next start removes it, and only
+// what downloads leave: the installed model and its digest stay.
+TEST_F(Telechargement, UnArchivePartielleNeSurvitPasAUnArret) {
+    if (const char* cible = std::getenv("QOVA_ESSAI_TELECHARGEMENT")) {
+        telecharger_modele(cible, {}, std::getenv("QOVA_ESSAI_URL"), SHA_BON);
+        return;
+    }
+    fs::create_directories(modeles() / NOM);
+    ecrire_fichier(modeles() / (NOM + ".sha256"), SHA_BON + "\n");
+    serveur.route("GET", "/vosk/models/moitie.zip", [this](const auto&, auto& r) {
+        r.set_content_provider(MODELE_BON.size(), "application/zip",
+                               [this](std::size_t debut, std::size_t, httplib::DataSink& s) {
+                                   if (debut > 0) {  // half sent: hold until the test ends
+                                       std::unique_lock garde(verrou);
+                                       arrivee = true;
+                                       change.notify_all();
+                                       change.wait(garde, [&] { return libere; });
+                                       return false;
+                                   }
+                                   s.write(MODELE_BON.data(), MODELE_BON.size() / 2);
+                                   return true;
+                               });
+    });
+    const auto test = ::testing::UnitTest::GetInstance()->current_test_info();
+    Enfant enfant(
+        {fs::read_symlink("/proc/self/exe").string(),
+         std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+        {{"QOVA_ESSAI_TELECHARGEMENT", data.string()}, {"QOVA_ESSAI_URL", url("moitie.zip")}});
+    {
+        std::unique_lock garde(verrou);
+        ASSERT_TRUE(change.wait_for(garde, std::chrono::seconds(30), [&] { return arrivee; }));
+    }
+    ASSERT_TRUE(attendre_que([&] { return restes().size() == 1; })) << restes().size();
+    enfant.arreter(SIGKILL, std::chrono::seconds(5));
+    ASSERT_EQ(restes().size(), 1u) << "the kill left nothing to clean";
+    EXPECT_TRUE(restes()[0].starts_with("modeles/voro-vosk-")) << restes()[0];
+
+    fs::create_directories(modeles() / ".voro-extraction-x" / NOM);
+    nettoyer_telechargements(data);
+    EXPECT_EQ(restes(), std::vector<std::string>{});
+    EXPECT_TRUE(modele_present(data));
+    EXPECT_EQ(empreinte_modele(data), SHA_BON);
+}
+
+namespace {
+
+// The publisher's site over HTTPS, as the model really comes when no digest is pinned, and
+// another site the first may redirect to.
+class SansEmpreinte : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (ServeurLocal* s : {&site, &ailleurs}) {
+            s->route("GET", "/bon.zip",
+                     [](const auto&, auto& r) { r.set_content(MODELE_BON, "application/zip"); });
+            s->route("GET", "/hostile.zip", [](const auto&, auto& r) {
+                r.set_content(archive_zip({{NOM + "/README", "x"}, {"autre.txt", "x"}}),
+                              "application/zip");
+            });
+        }
+        site.route("GET", "/ici.zip", [](const auto&, auto& r) { r.set_redirect("/bon.zip"); });
+        site.route("GET", "/ailleurs.zip",
+                   [this](const auto&, auto& r) { r.set_redirect(ailleurs.url("/bon.zip")); });
+        site.demarrer();
+        ailleurs.demarrer();
+    }
+
+    std::string telecharger(const std::string& chemin, const std::string& ca) {
+        return issue([&] { telecharger_modele(maison.data(), {}, site.url(chemin), "", {}, ca); });
+    }
+
+    TempHome maison;
+    const std::pair<std::string, std::string> certificat = certificat_local(maison.root());
+    ServeurLocal site{certificat.first, certificat.second};
+    ServeurLocal ailleurs{certificat.first, certificat.second};
+};
+
+}  // namespace
+
+// Without a pinned digest the model installs from its site, even through a redirect on that
+// site, with the digest received logged and kept beside it; an untrusted certificate, a
+// redirect to another site or a foreign archive installs nothing, and none is called damaged.
+TEST_F(SansEmpreinte, InstalleDepuisLeSiteSeulEtGardeLEmpreinte) {
+    std::optional<CaptureJournal> journal(std::in_place);
+    const std::string ca = certificat.first;
+    EXPECT_EQ(telecharger("/bon.zip", ""), "autre:téléchargement impossible (tls)");
+    EXPECT_EQ(telecharger("/ailleurs.zip", ca), "autre:téléchargement impossible (redirection)");
+    EXPECT_EQ(telecharger("/hostile.zip", ca), "modele.err.archive");
+    EXPECT_FALSE(modele_present(maison.data()));
+    EXPECT_EQ(empreinte_modele(maison.data()), "");
+
+    EXPECT_EQ(telecharger("/ici.zip", ca), "(aucune erreur)");
+    const std::string lignes = journal->texte();
+    journal.reset();
+    EXPECT_TRUE(modele_present(maison.data()));
+    EXPECT_EQ(empreinte_modele(maison.data()), SHA_BON);
+    EXPECT_NE(lignes.find(SHA_BON), std::string::npos) << lignes;
+    const fs::path modeles = maison.data() / "modeles";
+    std::vector<std::string> contenu;
+    for (const auto& f : fs::directory_iterator(modeles)) contenu.push_back(f.path().filename());
+    std::sort(contenu.begin(), contenu.end());
+    EXPECT_EQ(contenu, (std::vector<std::string>{NOM, NOM + ".sha256"}));
 }

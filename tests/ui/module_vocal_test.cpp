@@ -4,6 +4,7 @@
 
 #include "ai/serveur.h"
 #include "fenetre_fixture.h"
+#include "i18n/traduction.h"
 #include "speech/erreurs.h"
 #include "speech/modele.h"
 #include "support/archives_essai.h"
@@ -62,10 +63,10 @@ class ModuleVocal : public FenetreTest {
         });
     }
 
-    // Opens the dialog on `url`; `apres` records its one call.
-    void proposer(const std::string& url) {
+    // Opens the dialog on `url`, its digest pinned or not; `apres` records its one call.
+    void proposer(const std::string& url, bool epinglee = true) {
         ui::proposer_module_vocal(
-            ui::tk::Widget(tk, "."),
+            ui::tk::Widget(tk, "."), epinglee,
             [this, url](const auto& progres, const auto& annuler) {
                 using Genre = ui::IssueModele::Genre;
                 try {
@@ -121,6 +122,14 @@ TEST_F(ModuleVocal, NonNeTelechargeRien) {
     EXPECT_EQ(issues, std::vector<bool>{false});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("41"), std::string::npos) << messages[0];
+    const std::string sans_empreinte = i18n::t("modele.sans_empreinte");
+    EXPECT_EQ(messages[0].find(sans_empreinte), std::string::npos) << messages[0];
+    // Without a pinned digest the question says so before the user agrees.
+    repondre("no");
+    proposer(serveur.url("/bon.zip"), false);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find(sans_empreinte), std::string::npos) << messages[1];
+    EXPECT_EQ(issues, (std::vector<bool>{false, false}));
     EXPECT_TRUE(serveur.requetes().empty());
     EXPECT_FALSE(fenetre_progres());
 }

@@ -1,6 +1,7 @@
 // The settings window's Dictation tab on a real Tk, with the real dictation engines.
 #include "ui/parametres_dictee.h"
 #include "parametres_fixture.h"
+#include "speech/modele.h"
 
 namespace qova::test {
 namespace {
@@ -101,29 +102,54 @@ TEST_F(OngletDicteeTest, TheCheckSaysWhetherTheChosenEngineCanTranscribe) {
     // Checking stores nothing.
     EXPECT_FALSE(dictee().contains("commande"));
 
-    // Vosk without its library or model is absent; the radio choice is what is checked.
+    // Vosk, its library shipped beside the program, lacks only its model: the radio choice is
+    // what is checked, and the download is offered for it alone.
+    EXPECT_EQ(o.champs().telecharger.option("-state"), "disabled");
     invoquer(o.champs().moteurs.at("vosk"));
     invoquer(o.champs().verifier);
     EXPECT_NE(statut(o).find("vosk : non disponible"), std::string::npos) << statut(o);
+    EXPECT_NE(
+        statut(o).find(i18n::t("dictee.err.modele",
+                               {{"chemin", speech::chemin_modele(plate->data_dir()).string()}})),
+        std::string::npos)
+        << statut(o);
+    EXPECT_EQ(o.champs().telecharger.option("-state"), "normal");
+    invoquer(o.champs().moteurs.at("whisper"));
+    invoquer(o.champs().verifier);
+    EXPECT_NE(statut(o).find(i18n::t("dictee.manque_whisper")), std::string::npos) << statut(o);
+    EXPECT_EQ(o.champs().telecharger.option("-state"), "disabled");
 }
 
 TEST_F(OngletDicteeTest, TheDownloadReloadsOnlyWhenTheModelCameAndAlwaysChecksAgain) {
-    ecrire_config(R"({"dictee": {"moteur": "commande"}})");
+    ecrire_config(R"({"dictee": {"moteur": "vosk"}})");
     auto& o = onglet(avec_dictee({}));
+    const fs::path modele = speech::chemin_modele(plate->data_dir());
+    const std::string empreinte(64, 'a');
     for (const auto& [installe, recharge] : {std::pair{false, 0}, {true, 1}}) {
         invoquer(o.champs().telecharger);
         ASSERT_EQ(fins.size(), 1u);
-        // The check runs again: a command typed meanwhile is now seen.
-        saisir(o.champs().commande, installe ? "cat {wav}" : "");
+        // The check runs again: the model installed meanwhile is seen, with its digest.
+        if (installe) {
+            fs::create_directories(modele);
+            ecrire_fichier(modele.parent_path() / (modele.filename().string() + ".sha256"),
+                           empreinte + "\n");
+        }
         fins.front()(installe);
         fins.clear();
         EXPECT_EQ(rechargements, recharge) << installe;
-        EXPECT_NE(statut(o).find(installe ? "commande : prêt" : "commande : non disponible"),
+        EXPECT_NE(statut(o).find(installe ? "vosk : prêt" : "vosk : non disponible"),
                   std::string::npos)
             << statut(o);
     }
+    EXPECT_NE(statut(o).find(i18n::t("dictee.empreinte", {{"sha256", empreinte}})),
+              std::string::npos)
+        << statut(o);
+    EXPECT_EQ(o.champs().telecharger.option("-state"), "disabled");
     // A download ending after the window closed touches nothing.
+    fs::remove_all(modele);
+    invoquer(o.champs().verifier);
     invoquer(o.champs().telecharger);
+    ASSERT_EQ(fins.size(), 1u);
     instance->fenetre().detruire();
     instance.reset();
     fins.front()(true);
