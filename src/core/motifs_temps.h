@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,7 +111,8 @@ inline constexpr std::string_view MINUIT = R"({DEBUT}(minuit|midnight|medianoche
 inline constexpr std::string_view DEMAIN = R"({DEBUT}(?:demain|tomorrow|mañana|manana)\b)";
 inline constexpr std::string_view APRES_DEMAIN =
     R"({DEBUT}(?:apr[èe]s[- ]demain|day after tomorrow|pasado mañana|pasado manana)\b)";
-inline constexpr std::string_view JOUR_NOMME_DEBUT = R"({DEBUT}(?:le\s+|el\s+|on\s+)?()";
+inline constexpr std::string_view JOUR_NOMME_DEBUT =
+    R"({DEBUT}(?:le\s+|el\s+|on\s+)?(?:(?:next|this|coming|ce|este|pr[óo]ximo)\s+)?()";
 inline constexpr std::string_view JOUR_NOMME_FIN =
     R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)";
 // An explicit date written with the month's name, after an optional article: groups 1 the day
@@ -129,7 +131,7 @@ inline constexpr std::string_view AUJOURDHUI = R"({DEBUT}(?:aujourd['’]\s*hui|
 // morning", «esta noche»), 4 another determiner («du», "in the", «por la»), 5 the word.
 inline constexpr std::string_view PARTIE_DU_JOUR =
     R"({DEBUT}(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
-    R"((?:(ce|cet|cette|this|esta)\s++|(du|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
+    R"((?:(ce|cet|cette|this|esta)\s++|(du|au|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
     R"(({PARTIE})\b)";
 // The words of a part of the day alone: a sentence without any is not searched further.
 inline constexpr std::string_view MOTS_PARTIE =
@@ -179,7 +181,7 @@ inline constexpr std::string_view JOUR_SEMAINE =
     R"({DEBUT}(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
 inline constexpr std::string_view MARQUE_HEURE = R"(\d\s*h)";
 inline constexpr std::string_view PREPOSITION_FINALE =
-    R"(\s+(?:à|a|au|vers|at|around|a las|a la|de|del)\s*$)";
+    R"(\s+(?:à|a|au|al|vers|at|around|a las|a la|de|del|le|el|next|ce|este|pour|para)\s*$)";
 inline constexpr std::string_view PREPOSITION_INITIALE =
     R"(^(?:à|a|au|vers|at|around|a las|a la)\s+)";
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
@@ -217,5 +219,16 @@ struct MotifsTemps {
 };
 
 const MotifsTemps& motifs_temps();
+
+// `source` with its shorthands written out: {DEBUT}, {CHIFFRE}, {JOURS} (every name of JOURS),
+// {MOIS} (every name of MOIS) and {NOMBRE} (every count of NOMBRES).
+std::string source_developpee(std::string_view source);
+
+// The value of a count in digits («15») or in words («une», "two", «quince»).
+std::optional<std::uint64_t> valeur_du_nombre(std::string_view texte);
+
+// The weekday a name means, Monday 0, its plural («jeudis», "fridays") included; absent for a
+// word that names none.
+std::optional<unsigned> jour_du_nom(std::string_view nom);
 
 }  // namespace qova::core

@@ -32,6 +32,12 @@ bool est_manana(std::string_view mot) {
            std::tolower(static_cast<unsigned char>(mot[2])) != 't';
 }
 
+// «du», "in the", «por la»; not a bare article («le soir» alone may be a noun).
+bool determinant_repere(std::string_view determinant) {
+    return determinant.size() > 2 || debut(determinant) == "du" || debut(determinant) == "au" ||
+           debut(determinant) == "at";
+}
+
 }  // namespace
 
 std::optional<LecturePartie> lire_partie(std::string& reste) {
@@ -43,8 +49,9 @@ std::optional<LecturePartie> lire_partie(std::string& reste) {
             depuis = c->fin();
             continue;
         }
-        LecturePartie lue{partie_du_mot(debut(mot)), c->present(CE) || debut(mot) == "to",
-                          std::nullopt,
+        const bool ce = c->present(CE) || debut(mot) == "to";
+        LecturePartie lue{partie_du_mot(debut(mot)), ce, std::nullopt,
+                          ce || c->present(SON_HEURE) || determinant_repere(c->groupe(reste, DETERMINANT)),
                           debut_de_mot(reste, static_cast<std::size_t>(mot.data() - reste.data()))};
         if (c->present(SON_HEURE)) {
             lue.heure = std::pair{valeur_decimale(c->groupe(reste, SON_HEURE)).value_or(0),
@@ -61,6 +68,8 @@ std::optional<std::uint64_t> heure_dans(Partie partie, std::uint64_t heure, bool
         if (heure > 12) return std::nullopt;
         return heure;
     }
+    // Late at night, 1 to 4 are the small hours of the next day.
+    if (!ampm_dit && heure >= 1 && heure <= 4 && partie != Partie::apres_midi) return heure + 24;
     if (!ampm_dit && heure >= 1 && heure <= 11) heure += 12;
     if (heure < 12) return std::nullopt;
     return heure;
