@@ -58,8 +58,11 @@ using Jour = local_days;
 
 struct JourDit {
     Jour jour;
-    // Named by an explicit date, which may lie months ahead.
-    bool date = false;
+    // May lie months ahead: its hour is read with the offset of that day.
+    bool loin = false;
+    // Said by words that are a time hint of the sentence: all but a date (whose month may be
+    // cut short, "feb").
+    bool indice = true;
 };
 
 // A weekday said with a date is cut when it agrees («vendredi 18 décembre») and left, to be
@@ -90,9 +93,9 @@ std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx, bool p
     }
     if (const auto date = lire_date(reste, aujourdhui, ctx.phrase, ctx.ordre)) {
         couper_jour_concordant(reste, *date);
-        return JourDit{*date, true};
+        return JourDit{*date, true, false};
     }
-    if (const auto jour = lire_periode(reste, aujourdhui, partie_dite)) return JourDit{*jour};
+    if (const auto jour = lire_periode(reste, aujourdhui, partie_dite)) return JourDit{*jour, true};
     if (const auto c = m.jour_nomme.chercher(reste)) {
         const Jour jour =
             floor<days>(_prochain_jour(ctx.local, c->groupe(reste, 1), c->present(2)));
@@ -232,7 +235,7 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     }
     std::optional<Jour> jour;
     if (dit) jour = dit->jour;
-    const bool date = dit && dit->date;
+    const bool date = dit && dit->loin;
     if (partie && partie->aujourdhui) {
         if (jour && *jour != aujourdhui) return ABANDON;
         jour = aujourdhui;
@@ -248,7 +251,7 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     // Time hints of the sentence: a part of the day or a time read at a word's start, any way
     // of saying a day but a date (whose month may be cut short, "feb"), a duration's day.
     const bool indice =
-        (partie && partie->indice) || (dit && !dit->date) || (heure && heure->indice);
+        (partie && partie->indice) || (dit && dit->indice) || (heure && heure->indice);
     if (heure) {
         const auto h = heure_voulue(*heure, partie);
         if (!h) return ABANDON;

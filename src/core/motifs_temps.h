@@ -126,12 +126,13 @@ inline constexpr std::string_view DATE_CHIFFRES =
     R"({DEBUT}(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
 // Today said in words.
 inline constexpr std::string_view AUJOURDHUI = R"({DEBUT}(?:aujourd['’]\s*hui|today|hoy)\b)";
-// A part of the day: 1 and 2 an hour and its minutes said before it («8h du soir», "8 in the
+// A part of the day: 1 and 2 an hour and its minutes said before it, not after an article (a
+// day: «le 2 au matin») («8h du soir», "8 in the
 // evening", «a las 8 de la tarde»), 3 a determiner that makes it today's («ce soir», "this
 // morning", «esta noche»), 4 another determiner («du», "in the", «por la»), 5 the word.
 inline constexpr std::string_view PARTIE_DU_JOUR =
-    R"({DEBUT}(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
-    R"((?:(ce|cet|cette|this|esta)\s++|(du|au|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
+    R"({DEBUT}(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?(?<!le\s)(?<!el\s)(?<!the\s)([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
+    R"((?:(ce|cet|cette|this|esta)\s++|(du|au|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|en|dans\s++la|le|la|el)\s*+)?)"
     R"(({PARTIE})\b)";
 // The words of a part of the day alone: a sentence without any is not searched further.
 inline constexpr std::string_view MOTS_PARTIE =
@@ -140,7 +141,7 @@ inline constexpr std::string_view MOTS_PARTIE =
 // Words that tell a sentence is English, French or Spanish, to know how to read «3/2»: frequent
 // words of one language only.
 inline constexpr std::string_view MOTS_ANGLAIS =
-    R"({DEBUT}(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am)\b)";
+    R"({DEBUT}(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am|past|quarter|half)\b)";
 inline constexpr std::string_view MOTS_FRANCAIS =
     R"({DEBUT}(?:le|les|du|des|à|et|une|pour|avec|demain|ce|soir|appeler|acheter|envoyer|payer|rendez|réunion)\b)";
 inline constexpr std::string_view MOTS_ESPAGNOLS =
@@ -153,6 +154,7 @@ inline constexpr std::string_view MOTS_ESPAGNOLS =
 // it matches, and they are regrouped by their first letter behind one {DEBUT}.
 inline constexpr std::string_view RESTE_TEMPOREL =
     R"([0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?\b|[0-9]{1,2}\s*+(?:am|pm)\b|[0-9]{1,2}/[0-9]{1,2}\b|)"
+    R"([0-9]{4}[-/.][0-9]{1,2}[-/.][0-9]{1,2}\b|)"
     R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)\b|le\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"
     R"(el\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|à\s*+[0-9]{1,2}\b|at\s*+[0-9]{1,2}\b|)"
     R"(a\s++las\s*+[0-9]{1,2}\b|a\s++la\s*+[0-9]{1,2}\b)";

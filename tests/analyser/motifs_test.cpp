@@ -105,6 +105,7 @@ TEST(MotifsRapides, TrouventCeQueTrouventLesFormesSimples) {
          R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))"},
         {m.reste_temporel,
          R"(\b(?:[0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?|[0-9]{1,2}\s*+(?:am|pm)|[0-9]{1,2}/[0-9]{1,2}|)"
+         R"([0-9]{4}[-/.][0-9]{1,2}[-/.][0-9]{1,2}|)"
          R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)|)" +
              std::string(MOTS_TEMPORELS) +
              R"()\b|\b(?:le|el)\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"
