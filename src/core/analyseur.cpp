@@ -181,6 +181,8 @@ std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jou
             HeureLue h = heure_avec_suffixe(*c, reste, {}, {});
             if (h.heure >= 1 && h.heure <= 7 && langue_de(phrase) != Langue::francais)
                 h.heure += 12;
+            // Read as a time by its place, it is one as plainly as "6pm".
+            h.indice = true;
             return h;
         }
     }
