@@ -119,8 +119,8 @@ std::string source_jour_nomme() {
 
 std::string source_developpee(std::string_view source) {
     const std::string jours = avec(source, "JOURS", alternance(JOURS));
-    const std::string mois = avec(avec(jours, "MOIS", alternance(MOIS)), "NOMBRE",
-                                  alternance(noms_des_nombres()));
+    const std::string mois =
+        avec(avec(jours, "MOIS", alternance(MOIS)), "NOMBRE", alternance(noms_des_nombres()));
     return avec(avec(mois, "DEBUT", std::string(DEBUT_DE_MOT)), "CHIFFRE", std::string(CHIFFRE));
 }
 

@@ -57,7 +57,8 @@ std::string NomsMasques::rendre(std::string_view corps) const {
     std::string sortie(corps);
     for (std::size_t i = 0; i < noms_.size(); ++i) {
         const std::string m = marque(i);
-        if (const auto p = sortie.find(m); p != std::string::npos) sortie.replace(p, m.size(), noms_[i]);
+        if (const auto p = sortie.find(m); p != std::string::npos)
+            sortie.replace(p, m.size(), noms_[i]);
     }
     return sortie;
 }

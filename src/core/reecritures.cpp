@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "core/langues.h"
@@ -38,6 +38,8 @@ using Reecriture = std::string (*)(const Correspondance&, const Situation&);
 struct Regle {
     Motif motif;
     Reecriture reecriture;
+    // Every match holds a digit: a text without any is not searched.
+    bool chiffre = false;
 };
 
 std::uint64_t nombre(const Correspondance& c, const Situation& s, std::size_t groupe) {
@@ -97,7 +99,8 @@ std::string horloge_espagnole(const Correspondance& c, const Situation& s) {
 // "quarter past 4", "half past ten", "quarter to noon", "5 o'clock": group 1 half (else a
 // quarter), 2 to (else past), 3 the hour or 4 noon or midnight, 5 the hour of o'clock.
 std::string horloge_anglaise(const Correspondance& c, const Situation& s) {
-    if (c.present(5)) return nombre(c, s, 5) > 23 ? tel_quel(c, s) : horloge({nombre(c, s, 5), 0}, s);
+    if (c.present(5))
+        return nombre(c, s, 5) > 23 ? tel_quel(c, s) : horloge({nombre(c, s, 5), 0}, s);
     std::uint64_t h = nombre(c, s, 3);
     if (c.present(4)) h = initiale(c, s, 4) == 'n' ? 12 : 0;
     if (h > 12) return tel_quel(c, s);
@@ -203,20 +206,21 @@ constexpr std::string_view FIN_DE_JOURNEE =
 const std::array<Regle, 18>& regles() {
     static const std::array<Regle, 18> toutes{{
         {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees},
-        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales},
-        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours},
+        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales, true},
+        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours, true},
         {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>},
         {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise},
         {Motif([] { return source_developpee(HEURE_ES); }), horloge_espagnole},
         {Motif([] { return source_developpee(HEURE_EN); }), horloge_anglaise},
-        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures},
-        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point},
-        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point},
+        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures, true},
+        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point, true},
+        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point, true},
         {Motif([] { return source_developpee(JOURS_PLURIELS); }), jour_au_singulier},
         {Motif([] { return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++de\s++matin[ée]e\b)"); }),
          par<ONZE_HEURES>},
         {Motif([] {
-             return source_developpee(R"({DEBUT}(?:en\s++)?d[ée]but\s++d['’]\s*+apr[èe]s[- ]midi\b)");
+             return source_developpee(
+                 R"({DEBUT}(?:en\s++)?d[ée]but\s++d['’]\s*+apr[èe]s[- ]midi\b)");
          }),
          par<QUATORZE_HEURES>},
         {Motif([] {
@@ -224,10 +228,12 @@ const std::array<Regle, 18>& regles() {
          }),
          par<DIX_SEPT_HEURES>},
         {Motif([] { return source_developpee(FIN_DE_JOURNEE); }), par<DIX_HUIT_HEURES>},
-        {Motif([] { return source_developpee(R"({DEBUT}a\s++media\s++tarde\b)"); }), par<SEIZE_HEURES>},
+        {Motif([] { return source_developpee(R"({DEBUT}a\s++media\s++tarde\b)"); }),
+         par<SEIZE_HEURES>},
         {Motif([] { return source_developpee(R"({DEBUT}(?:cet|cette)\s++apr[èe]m\b)"); }),
          par<APRES_MIDI>},
-        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }), par<DEMAIN>},
+        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }),
+         par<DEMAIN>},
     }};
     return toutes;
 }
@@ -260,7 +266,10 @@ std::string appliquer(const Regle& regle, std::string texte, Situation& s) {
 std::string reecrire(std::string_view texte, local_days aujourdhui) {
     std::string sortie(texte);
     Situation s{sortie, aujourdhui, std::nullopt};
-    for (const Regle& regle : regles()) sortie = appliquer(regle, std::move(sortie), s);
+    const bool chiffres = contient_chiffre(sortie);
+    for (const Regle& regle : regles()) {
+        if (chiffres || !regle.chiffre) sortie = appliquer(regle, std::move(sortie), s);
+    }
     return maintenant().remplacer_tout(sortie, MAINTENANT);
 }
 

@@ -100,7 +100,7 @@ TEST(MotifsRapides, TrouventCeQueTrouventLesFormesSimples) {
         {m.demain, R"(\b(?:demain|tomorrow|mañana|manana)\b)"},
         {m.jour_nomme,
          R"(\b(?:le\s+|el\s+|on\s+)?(?:(?:next|this|coming|ce|este|pr[óo]ximo)\s+)?()" + jours +
-                           R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)"},
+             R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)"},
         {m.date_chiffres,
          R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))"},
         {m.reste_temporel,
