@@ -118,18 +118,22 @@ std::string horloge_a_point(const Correspondance& c, const Situation& s) {
 }
 
 // «13-15h», "8 - 11pm", «de 9h à 11h»: the start, with the end's mark when it has none. Groups
-// 1 the start, 2 its mark, 3 the end, 4 its mark, 5 the end's am or pm.
+// 1 the opening word, 2 the start, 3 its mark, 4 the separator, 5 the end, 6 its mark, 7 the
+// end's am or pm. A bare number before «à» or "a" without an opening word is no start: «salle 3
+// à 15h».
 std::string plage_d_heures(const Correspondance& c, const Situation& s) {
-    const std::uint64_t debut = nombre(c, s, 1), fin = nombre(c, s, 3);
+    const std::uint64_t debut = nombre(c, s, 2), fin = nombre(c, s, 5);
     if (debut > 23 || fin > 24) return tel_quel(c, s);
-    if (c.present(2)) return fmt::format("{}{}", c.groupe(s.texte, 1), c.groupe(s.texte, 2));
-    if (c.present(5)) {
+    if (c.present(3)) return fmt::format("{}{}", c.groupe(s.texte, 2), c.groupe(s.texte, 3));
+    if (!c.present(1) && (initiale(c, s, 4) == 'a' || c.groupe(s.texte, 4) == "à"))
+        return tel_quel(c, s);
+    if (c.present(7)) {
         // "11-1pm" starts in the morning, "8-11pm" in the evening.
         const bool meme_moitie = debut <= fin || debut == 12;
-        const bool pm = initiale(c, s, 5) == 'p';
+        const bool pm = initiale(c, s, 7) == 'p';
         return fmt::format("{}{}", debut, meme_moitie == pm ? "pm" : "am");
     }
-    if (!c.present(4) || debut >= fin) return tel_quel(c, s);
+    if (!c.present(6) || debut >= fin) return tel_quel(c, s);
     return fmt::format("{}h", debut);
 }
 
@@ -191,7 +195,7 @@ constexpr std::string_view HEURE_ES =
 constexpr std::string_view HEURE_EN =
     R"({DEBUT}(?:(?:(?:a\s++)?quarter|(half))\s++(?:past|after|(to|till|before))\s++(?:([0-9]{1,2}|{NOMBRE})|(noon|midnight))|([0-9]{1,2})\s*+o['’]?clock)\b)";
 constexpr std::string_view PLAGE_HEURES =
-    R"({DEBUT}(?<![/:.,])(?:(?:de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(?:-|–|à|a|to|till|until|hasta|au)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
+    R"({DEBUT}(?<![/:.,])(?:(de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(-|–|à|a|to|till|until|hasta|au)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
 constexpr std::string_view HEURE_AMPM =
     R"({DEBUT}()([0-9]{1,2})(?:\.([0-9]{2})|\s*+h\s*+([0-9]{2})?)\s*+(am|pm)\b)";
 constexpr std::string_view HEURE_POINT =

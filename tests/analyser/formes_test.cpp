@@ -173,6 +173,9 @@ TEST(Formes, PlagesLuesParLeurDebut) {
         {"brunch 11-1pm", "brunch", "2026-12-14 11:00"},
         {"cours de 9h à 11h", "cours", "2026-12-15 09:00"},
         {"vacances du 10 au 22 août", "vacances", "2027-08-10 09:00"},
+        // A number before «à» with nothing opening a range is no start.
+        {"réunion salle 3 à 15h", "réunion salle 3", "2026-12-14 15:00"},
+        {"de 9 à 11h", "de 9 à 11h", "2026-12-15 09:00"},
         {"appeler le 06 12 34 56 78 à 10h", "appeler le 06 12 34 56 78", "2026-12-15 10:00"},
     };
     test::verifier(cas, paris());
