@@ -8,7 +8,6 @@
 #include "core/corps.h"
 #include "core/decalage_local.h"
 #include "core/durees.h"
-#include "core/langues.h"
 #include "core/motifs_temps.h"
 #include "core/noms_temporels.h"
 #include "core/parties_du_jour.h"
@@ -163,9 +162,16 @@ bool en_tete(const Correspondance& c, std::string_view reste) {
     return c.debut() == debut && c.fin() < reste.size();
 }
 
+// Whether the clock time's preposition is French («à», «vers», an «a» without its accent), not
+// English ("at", "around") nor Spanish («a las», «a la»).
+bool preposition_francaise(std::string_view heure) {
+    if (lettre_vaut(heure, 'v') || heure.starts_with("à") || heure.starts_with("À")) return true;
+    return lettre_vaut(heure, 'a') && !lettre_vaut(heure.substr(1), 't') &&
+           !lettre_vaut(heure.substr(1), 'r') && !lettre_vaut(heure.substr(2), 'l');
+}
+
 // The clock time: the first of these rules that yields an hour.
-std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour,
-                                   std::string_view phrase) {
+std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour) {
     const MotifsTemps& m = motifs_temps();
     // Both clock-time patterns read the hour in digits: a text without any is not searched.
     const bool chiffres = contient_chiffre(reste);
@@ -175,11 +181,11 @@ std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jou
             nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {
             return heure_avec_suffixe(*c, reste, c->groupe(reste, 2), c->groupe(reste, 3));
         }
-        // A bare hour opening the sentence: in English and Spanish, 1 to 7 are afternoon hours;
-        // French reads the 24-hour clock as written.
+        // A bare hour opening the sentence: after an English or Spanish preposition, 1 to 7 are
+        // afternoon hours; French reads the 24-hour clock as written.
         if (en_tete(*c, reste)) {
             HeureLue h = heure_avec_suffixe(*c, reste, {}, {});
-            if (h.heure >= 1 && h.heure <= 7 && langue_de(phrase) != Langue::francais)
+            if (h.heure >= 1 && h.heure <= 7 && !preposition_francaise(reste.substr(c->debut())))
                 h.heure += 12;
             // Read as a time by its place, it is one as plainly as "6pm".
             h.indice = true;
@@ -248,7 +254,7 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     if (partie && partie->heure) {
         heure = HeureLue{partie->heure->first, partie->heure->second, false, 0, 0};
     } else {
-        heure = lire_heure(reste, partie.has_value(), jour.has_value(), ctx.phrase);
+        heure = lire_heure(reste, partie.has_value(), jour.has_value());
     }
     // Time hints of the sentence: a part of the day or a time read at a word's start, any way
     // of saying a day but a date (whose month may be cut short, "feb"), a duration's day.

@@ -17,7 +17,7 @@ constexpr std::string_view JOUR_SEMAINE_PROCHAINE =
 constexpr std::string_view FIN_SEMAINE =
     R"({DEBUT}(?:(?:d['’]\s*+ici|avant|by|before|para|hacia)\s++)?(?:(?:à\s++)?la\s++|the\s++|a\s++)?(?:fin\s++de\s++(?:la\s++)?semaine|end\s++of\s++(?:the\s++|this\s++)?week|finales\s++de\s++(?:la\s++)?semana|final\s++de\s++(?:la\s++)?semana)\b)";
 constexpr std::string_view WEEK_END =
-    R"({DEBUT}(?:(?:ce|this|este|el|le|the|on\s++the|over\s++the|pendant\s++le)\s++)?(?:week[- ]?end|finde|fin\s++de\s++semana)\b)";
+    R"({DEBUT}(?:(?:ce|this|este|el|le|the|on\s++the|over\s++the|pendant\s++le)\s++)?(?:week[- ]?end|finde|fin\s++de\s++semana)\b(?!\s++(?:after|d'après|apr[èe]s|siguiente|que\s++viene)))";
 constexpr std::string_view SEMAINE_PROCHAINE =
     R"({DEBUT}(?:(?:la\s++)?semaine\s++prochaine|(?:la\s++)?semana\s++(?:que\s++viene|pr[óo]xima)|(?:la\s++)?pr[óo]xima\s++semana|next\s++week)\b)";
 constexpr std::string_view FIN_MOIS =

@@ -124,9 +124,14 @@ std::string horloge_a_point(const Correspondance& c, const Situation& s) {
 std::string plage_d_heures(const Correspondance& c, const Situation& s) {
     const std::uint64_t debut = nombre(c, s, 2), fin = nombre(c, s, 5);
     if (debut > 23 || fin > 24) return tel_quel(c, s);
-    if (c.present(3)) return fmt::format("{}{}", c.groupe(s.texte, 2), c.groupe(s.texte, 3));
-    if (!c.present(1) && (initiale(c, s, 4) == 'a' || c.groupe(s.texte, 4) == "à"))
+    const std::string_view separateur = c.groupe(s.texte, 4);
+    const bool a = initiale(c, s, 4) == 'a' || separateur == "à";
+    const bool et = initiale(c, s, 4) == 'e' || initiale(c, s, 4) == 'y' || separateur.size() == 3;
+    const char ouverture = c.present(1) ? initiale(c, s, 1) : '\0';
+    // «et», "and", «y» join a range only after «entre» or "between".
+    if ((a && ouverture == '\0' && !c.present(3)) || (et && ouverture != 'e' && ouverture != 'b'))
         return tel_quel(c, s);
+    if (c.present(3)) return fmt::format("{}{}", c.groupe(s.texte, 2), c.groupe(s.texte, 3));
     if (c.present(7)) {
         // "11-1pm" starts in the morning, "8-11pm" in the evening.
         const bool meme_moitie = debut <= fin || debut == 12;
@@ -195,7 +200,7 @@ constexpr std::string_view HEURE_ES =
 constexpr std::string_view HEURE_EN =
     R"({DEBUT}(?:(?:(?:a\s++)?quarter|(half))\s++(?:past|after|(to|till|before))\s++(?:([0-9]{1,2}|{NOMBRE})|(noon|midnight))|([0-9]{1,2})\s*+o['’]?clock)\b)";
 constexpr std::string_view PLAGE_HEURES =
-    R"({DEBUT}(?<![/:.,])(?:(de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(-|–|à|a|to|till|until|hasta|au)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
+    R"({DEBUT}(?<![/:.,])(?:(de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(-|–|à|a|to|till|until|hasta|au|et|and|y)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
 constexpr std::string_view HEURE_AMPM =
     R"({DEBUT}()([0-9]{1,2})(?:\.([0-9]{2})|\s*+h\s*+([0-9]{2})?)\s*+(am|pm)\b)";
 constexpr std::string_view HEURE_POINT =

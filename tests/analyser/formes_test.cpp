@@ -87,6 +87,9 @@ TEST(Formes, UneHeureEnTete) {
         {"à 7h sortir le chien", "sortir le chien", "2026-12-15 07:00"},
         {"a las 6 llamar al fontanero", "llamar al fontanero", "2026-12-14 18:00"},
         {"at 9 call the bank", "call the bank", "2026-12-15 09:00"},
+        // The preposition tells the language: Spanish «a la 1» is 13:00, French «à 2» 02:00.
+        {"a la 1 comer", "comer", "2026-12-14 13:00"},
+        {"à 2 appeler", "appeler", "2026-12-15 02:00"},
         // Alone, or inside the task, a bare number stays unread.
         {"at 3", "3", nullptr},
         {"call Bob at 6", "call Bob at 6", nullptr},
@@ -115,6 +118,7 @@ TEST(Formes, PeriodesLuesParUnJour) {
         {"limpiar este finde", "limpiar", "2026-12-19 09:00"},
         // Said on the Sunday, the week-end is today.
         {"ce week-end", "ce week-end", "2026-12-20 09:00", "2026-12-20 08:00"},
+        {"the weekend after next", "the weekend after next", nullptr},
         {"call the bank next week", "call the bank", "2026-12-21 09:00"},
         {"relancer Paul la semaine prochaine", "relancer Paul", "2026-12-21 09:00"},
         {"llamar la semana que viene", "llamar", "2026-12-21 09:00"},
@@ -169,9 +173,14 @@ TEST(Formes, JoursAuPlurielEtChaque) {
 TEST(Formes, PlagesLuesParLeurDebut) {
     const Cas cas[] = {
         {"réunion 13-15h", "réunion", "2026-12-14 13:00"},
+        {"réunion 13h à 15h", "réunion", "2026-12-14 13:00"},
         {"party 8 - 11pm", "party", "2026-12-14 20:00"},
         {"brunch 11-1pm", "brunch", "2026-12-14 11:00"},
         {"cours de 9h à 11h", "cours", "2026-12-15 09:00"},
+        {"appeler entre 14h et 16h", "appeler", "2026-12-14 14:00"},
+        {"call between 2 and 4pm", "call", "2026-12-14 14:00"},
+        // «et» alone joins no range: two times, none read.
+        {"appeler à 14h et 16h", "appeler à 14h et 16h", nullptr},
         {"vacances du 10 au 22 août", "vacances", "2027-08-10 09:00"},
         // A number before «à» with nothing opening a range is no start.
         {"réunion salle 3 à 15h", "réunion salle 3", "2026-12-14 15:00"},
