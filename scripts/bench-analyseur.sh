@@ -53,7 +53,7 @@ def juste(lu, attendu):
 attendus = lectures("bench/justesse_phrases.tsv")
 lus = {"analyser": lectures("build-bench/justesse_qova.tsv"),
        "chrono-node": lectures("build-bench/justesse_chrono.tsv")}
-print("\ncorrectness  : right / wrong / unread, per language")
+print("\ncorrectness  : right / silently wrong / missed, per language")
 ecarts = []
 for nom, lignes in lus.items():
     comptes = collections.defaultdict(lambda: [0, 0, 0])
@@ -62,10 +62,10 @@ for nom, lignes in lus.items():
             comptes[langue][0] += 1
         elif lu != "-":
             comptes[langue][1] += 1
-            ecarts.append(f"  {nom} wrong  : «{phrase}» read {lu}, expected {attendu}")
+            ecarts.append(f"  {nom} silently wrong : «{phrase}» read {lu}, expected {attendu}")
         else:
             comptes[langue][2] += 1
-            ecarts.append(f"  {nom} unread : «{phrase}», expected {attendu}")
+            ecarts.append(f"  {nom} missed : «{phrase}», expected {attendu}")
     ligne = "  ".join(f"{langue} {r:2d}/{w:2d}/{u:2d} of {r + w + u}"
                       for langue, (r, w, u) in comptes.items())
     print(f"{nom:12s} : {ligne}")

@@ -99,8 +99,10 @@ int note(const Demande& d, Contexte& c) {
     const auto analyse = core::analyser(joindre(d.mots), maintenant);
     std::optional<core::Instant> due = analyse.due_at;
     if (d.dans) due = maintenant + _duree(*d.dans);
-    // The option's check admits only the known levels.
-    const auto r = c.moteur.creer(analyse.body, "", due, core::niveau_depuis(d.niveau).value());
+    // The option's check admits only the known levels; a marker in the sentence raises the
+    // default one.
+    const auto r = c.moteur.creer(
+        analyse.body, "", due, std::max(core::niveau_depuis(d.niveau).value(), analyse.severity));
     c.out << r.id << "  " << core::texte(r.kind) << "  " << core::texte(r.status) << "  "
           << r.due_at.value_or("sans heure") << "  " << controles_echappes(r.body) << '\n';
     return 0;

@@ -1,5 +1,7 @@
 #include "app/comprendre.h"
 
+#include <algorithm>
+
 #include "ai/extraction.h"
 #include "ai/fournisseur.h"
 #include "app/log.h"
@@ -39,17 +41,19 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
     const core::TexteUtf8 propre(texte);
     core::Analyse local = core::analyser(propre, instant);
     // Without a provider, a sentence the analyser did not read is a note, hint or not.
-    if (!local.due_at && !ia.disponible()) return {std::move(local.body), std::nullopt};
+    if (!local.due_at && !ia.disponible())
+        return {std::move(local.body), std::nullopt, local.severity};
     // The words the analyser read may already be a hint: the sentence is then not searched.
     if (!local.indice_lu && !indice_dans_la_phrase(propre, local.body))
-        return {std::move(local.body), std::nullopt};
+        return {std::move(local.body), std::nullopt, local.severity};
     const auto due_repli = core::rattraper_le_passe(local.due_at, propre, instant);
     // Without a provider and with a due time not in the past, a hint left in the body would
     // only choose between two equal results.
-    if (!ia.disponible() && due_repli == local.due_at) return {std::move(local.body), due_repli};
+    if (!ia.disponible() && due_repli == local.due_at)
+        return {std::move(local.body), due_repli, local.severity};
     if (local.due_at && !core::contient_indice_temporel(local.body))
-        return {std::move(local.body), local.due_at};
-    const Comprehension repli{local.body, due_repli};
+        return {std::move(local.body), local.due_at, local.severity};
+    const Comprehension repli{local.body, due_repli, local.severity};
     if (!ia.disponible()) return repli;
     std::optional<ai::ReponseIA> reponse;
     try {
@@ -65,7 +69,9 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
 
     log()->info("échéance comprise par {} : {}", ia.dernier_utilise().value_or(ia.nom()),
                 core::iso(*echeance));
-    return {reponse->body.empty() ? local.body : reponse->body, echeance, reponse->severity, true};
+    // A marker the user wrote outranks a lower severity guessed by the provider.
+    return {reponse->body.empty() ? local.body : reponse->body, echeance,
+            std::max(reponse->severity, local.severity), true};
 }
 
 std::string _message_creation(const core::Rappel& r) {

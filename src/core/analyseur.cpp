@@ -9,7 +9,11 @@
 #include "core/decalage_local.h"
 #include "core/durees.h"
 #include "core/motifs_temps.h"
+#include "core/noms_temporels.h"
 #include "core/parties_du_jour.h"
+#include "core/periodes.h"
+#include "core/reecritures.h"
+#include "core/severite.h"
 #include "core/texte.h"
 #include "core/texte_temps.h"
 #include "core/utf8.h"
@@ -53,8 +57,11 @@ using Jour = local_days;
 
 struct JourDit {
     Jour jour;
-    // Named by an explicit date, which may lie months ahead.
-    bool date = false;
+    // May lie months ahead: its hour is read with the offset of that day.
+    bool loin = false;
+    // Said by words that are a time hint of the sentence: all but a date (whose month may be
+    // cut short, "feb").
+    bool indice = true;
 };
 
 // A weekday said with a date is cut when it agrees («vendredi 18 décembre») and left, to be
@@ -68,8 +75,9 @@ void couper_jour_concordant(std::string& reste, Jour date) {
     }
 }
 
-// The day: after-tomorrow, tomorrow, a date, a named weekday, then today; at most one of them.
-std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx) {
+// The day: after-tomorrow, tomorrow, a date, a span or an ordinal, a named weekday, then today;
+// at most one of them. `partie_dite`: a part of the day was said.
+std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx, bool partie_dite) {
     const MotifsTemps& m = motifs_temps();
     const Jour aujourdhui = floor<days>(ctx.local);
     // Every way of saying after-tomorrow holds one of saying tomorrow: a sentence without the
@@ -84,8 +92,9 @@ std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx) {
     }
     if (const auto date = lire_date(reste, aujourdhui, ctx.phrase, ctx.ordre)) {
         couper_jour_concordant(reste, *date);
-        return JourDit{*date, true};
+        return JourDit{*date, true, false};
     }
+    if (const auto jour = lire_periode(reste, aujourdhui, partie_dite)) return JourDit{*jour, true};
     if (const auto c = m.jour_nomme.chercher(reste)) {
         const Jour jour =
             floor<days>(_prochain_jour(ctx.local, c->groupe(reste, 1), c->present(2)));
@@ -145,6 +154,22 @@ bool nombre_seul_lisible(std::string_view nombre, bool partie, bool jour) {
     return jour && h >= 8 && h <= 23;
 }
 
+// Whether the match opens the sentence, after a request prefix, and a task follows it: "at 6
+// ring the plumber", «a las 6 llamar al fontanero».
+bool en_tete(const Correspondance& c, std::string_view reste) {
+    std::size_t debut = 0;
+    if (const auto p = motifs_temps().prefixes.chercher(reste)) debut = p->fin();
+    return c.debut() == debut && c.fin() < reste.size();
+}
+
+// Whether the clock time's preposition is French («à», «vers», an «a» without its accent), not
+// English ("at", "around") nor Spanish («a las», «a la»).
+bool preposition_francaise(std::string_view heure) {
+    if (lettre_vaut(heure, 'v') || heure.starts_with("à") || heure.starts_with("À")) return true;
+    return lettre_vaut(heure, 'a') && !lettre_vaut(heure.substr(1), 't') &&
+           !lettre_vaut(heure.substr(1), 'r') && !lettre_vaut(heure.substr(2), 'l');
+}
+
 // The clock time: the first of these rules that yields an hour.
 std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour) {
     const MotifsTemps& m = motifs_temps();
@@ -155,6 +180,16 @@ std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jou
         if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu) ||
             nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {
             return heure_avec_suffixe(*c, reste, c->groupe(reste, 2), c->groupe(reste, 3));
+        }
+        // A bare hour opening the sentence: after an English or Spanish preposition, 1 to 7 are
+        // afternoon hours; French reads the 24-hour clock as written.
+        if (en_tete(*c, reste)) {
+            HeureLue h = heure_avec_suffixe(*c, reste, {}, {});
+            if (h.heure >= 1 && h.heure <= 7 && !preposition_francaise(reste.substr(c->debut())))
+                h.heure += 12;
+            // Read as a time by its place, it is one as plainly as "6pm".
+            h.indice = true;
+            return h;
         }
     }
     if (const auto c = chiffres ? m.heure_nue.chercher(reste) : std::nullopt) {
@@ -197,11 +232,18 @@ std::optional<std::uint64_t> heure_voulue(const HeureLue& h,
 // part of the day's hour), and a day said that is today keeps even a past time.
 Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> jour_impose) {
     const Jour aujourdhui = floor<days>(ctx.local);
-    const auto partie = lire_partie(reste);
-    const auto dit = jour_impose ? JourDit{*jour_impose} : lire_jour(reste, ctx);
+    const std::string avant = reste;
+    auto partie = lire_partie(reste);
+    const auto dit =
+        jour_impose ? JourDit{*jour_impose} : lire_jour(reste, ctx, partie.has_value());
+    // A part of the day alone, without a word that makes it a moment nor a day, is a noun.
+    if (partie && !partie->repere && !dit) {
+        reste = avant;
+        partie.reset();
+    }
     std::optional<Jour> jour;
     if (dit) jour = dit->jour;
-    const bool date = dit && dit->date;
+    const bool date = dit && dit->loin;
     if (partie && partie->aujourdhui) {
         if (jour && *jour != aujourdhui) return ABANDON;
         jour = aujourdhui;
@@ -217,12 +259,13 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     // Time hints of the sentence: a part of the day or a time read at a word's start, any way
     // of saying a day but a date (whose month may be cut short, "feb"), a duration's day.
     const bool indice =
-        (partie && partie->indice) || (dit && !dit->date) || (heure && heure->indice);
+        (partie && partie->indice) || (dit && dit->indice) || (heure && heure->indice);
     if (heure) {
         const auto h = heure_voulue(*heure, partie);
         if (!h) return ABANDON;
-        // An hour or minute out of range is no time at all, and its text stays.
-        if (*h <= 23 && heure->minute <= 59) {
+        // An hour or minute out of range is no time at all, and its text stays. The small
+        // hours of the night run past 23 into the next day.
+        if (heure->heure <= 23 && heure->minute <= 59) {
             TempsLocal cible = TempsLocal{base} + hours{*h} + minutes{heure->minute};
             if (!jour && cible <= ctx.local) cible += days{1};
             couper(reste, heure->debut, heure->fin);
@@ -252,6 +295,9 @@ struct Lecture {
 
 Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
              const date::time_zone* tz, std::optional<OrdreDate> ordre) {
+    const seconds decalage = decalage_a(maintenant, tz);
+    const Contexte ctx{TempsLocal{maintenant.time_since_epoch() + decalage}, texte.vue(), ordre};
+    reste = reecrire(reste, floor<days>(ctx.local));
     const auto plafond = floor<seconds>(DERNIER_INSTANT - maintenant);
     const auto duree = lire_duree(reste, plafond);
     // Every duration starts with a time hint: «dans», "in", «en», «dentro».
@@ -261,8 +307,6 @@ Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
     if (duree && !duree->longueur) return {std::nullopt, false, indice};
     if (duree && !duree->jours) return {maintenant + *duree->longueur, false, indice};
 
-    const seconds decalage = decalage_a(maintenant, tz);
-    const Contexte ctx{TempsLocal{maintenant.time_since_epoch() + decalage}, texte.vue(), ordre};
     std::optional<Jour> jour_impose;
     if (duree) jour_impose = floor<days>(ctx.local) + days{*duree->jours};
     const Moment moment = lire_moment(reste, ctx, jour_impose);
@@ -278,14 +322,17 @@ Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
 Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now, const date::time_zone* tz,
                  std::optional<OrdreDate> ordre) {
     const Instant maintenant = now ? *now : maintenant_utc();
-    const std::string_view entree = blancs_otes(texte.vue());
-    std::string reste(entree);
+    std::string entree(blancs_otes(texte.vue()));
+    const Niveau severity = lire_severite(entree);
+    NomsMasques noms;
+    std::string reste = noms.masquer(entree);
     Lecture lue = lire(reste, texte, maintenant, tz, ordre);
     // A day or a time left unread beside the one read: the words say two moments, or one the
     // analyser cannot read, and the due time read could contradict them.
     if (lue.due_at && motifs_temps().reste_temporel.chercher(reste)) lue.abandon = true;
-    if (lue.abandon) return {nettoyer_corps(entree, texte.vue()), std::nullopt, lue.indice};
-    return {nettoyer_corps(reste, texte.vue()), lue.due_at, lue.indice};
+    if (lue.abandon)
+        return {nettoyer_corps(entree, texte.vue()), std::nullopt, lue.indice, severity};
+    return {noms.rendre(nettoyer_corps(reste, texte.vue())), lue.due_at, lue.indice, severity};
 }
 
 Analyse analyser(std::string_view texte, std::optional<Instant> now, const date::time_zone* tz,

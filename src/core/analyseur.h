@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/rappel.h"
 #include "core/temps.h"
 #include "core/utf8.h"
 
@@ -21,8 +22,12 @@ struct Analyse {
     std::optional<Instant> due_at;
     // The words read are a time hint of the sentence, one contient_indice_temporel finds in it:
     // a duration, a day said in words, noon, midnight, a part of the day or a clock time with
-    // its «h», «:», am or pm read at a word's start. False says nothing (a date, nothing read).
+    // its «h», «:», am or pm read at a word's start, or words read as one of them («en fin
+    // de journée», "quarter past 4", "at 6" opening the sentence). False says nothing (a date,
+    // nothing read).
     bool indice_lu = false;
+    // Said by a marker at the sentence's start or end («urgent :», "asap", «importante»).
+    Niveau severity = Niveau::normal;
 };
 
 // A wall-clock date-time in some zone.

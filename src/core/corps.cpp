@@ -37,7 +37,7 @@ bool preposition_finale_possible(std::string_view texte) {
     if (texte.empty()) return false;
     const auto dernier = static_cast<unsigned char>(texte.back());
     if (dernier >= 0x80 || dernier <= ' ') return true;
-    return std::string_view("aAuUsStTdDeElL").find(dernier) != std::string_view::npos;
+    return std::string_view("aAuUsStTdDeElLrR").find(dernier) != std::string_view::npos;
 }
 
 // Whether `texte` may start, after ASCII white space, with a word of a pattern whose words all

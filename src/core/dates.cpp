@@ -5,6 +5,7 @@
 #include <locale.h>
 #endif
 
+#include "core/langues.h"
 #include "core/motifs_temps.h"
 #include "core/texte_temps.h"
 
@@ -46,21 +47,6 @@ std::optional<local_days> placer(unsigned jour, unsigned mois, std::string_view 
         if (date.ok() && local_days{date} >= aujourdhui) return local_days{date};
     }
     return std::nullopt;
-}
-
-std::size_t compter(const Motif& motif, std::string_view phrase) {
-    std::size_t n = 0;
-    for (std::size_t depuis = 0; const auto c = motif.chercher(phrase, depuis); ++n) {
-        depuis = c->fin() > c->debut() ? c->fin() : c->fin() + 1;
-    }
-    return n;
-}
-
-bool phrase_anglaise(std::string_view phrase) {
-    const MotifsTemps& m = motifs_temps();
-    const std::size_t anglais = compter(m.mots_anglais, phrase);
-    return anglais > compter(m.mots_francais, phrase) &&
-           anglais > compter(m.mots_espagnols, phrase);
 }
 
 bool chiffre(char o) {
@@ -105,6 +91,30 @@ std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui
     return date;
 }
 
+// «2027-04-18», "2027/4/18": year, month, day, whatever the language.
+std::optional<local_days> date_iso(std::string& reste, local_days aujourdhui) {
+    static const Motif motif([] {
+        return source_developpee(
+            R"({DEBUT}(?:(?:le|el|on|the|du|au|del|al)\s++)?([0-9]{4})([-/.])([0-9]{1,2})\2([0-9]{1,2})\b(?![-/.]?[0-9]))");
+    });
+    if (!contient_chiffre(reste)) return std::nullopt;
+    const auto c = motif.chercher(reste);
+    if (!c) return std::nullopt;
+    const auto date = placer(valeur(c->groupe(reste, 4)), valeur(c->groupe(reste, 3)),
+                             c->groupe(reste, 1), aujourdhui);
+    if (date) couper(reste, c->debut(), c->fin());
+    return date;
+}
+
+// Whether a clock time follows the numeric date of `c` at once («12/02 18h», "2/7 at 9am",
+// «3/2 a las 10:30»): the two numbers are then a date, not a fraction.
+bool heure_accolee(std::string_view reste, const Correspondance& c) {
+    static const Motif motif(
+        R"(\s*+(?:(?:at|à|a\s++las|a\s++la|,)\s*+)?[0-9]{1,2}(?:\s*+h|:[0-9]{2}|\s*+[ap]m\b))",
+        Motif::Ancrage::ici);
+    return motif.chercher(reste, c.fin()).has_value();
+}
+
 std::optional<local_days> date_en_chiffres(std::string& reste, local_days aujourdhui,
                                            std::string_view phrase,
                                            std::optional<OrdreDate> ordre) {
@@ -112,15 +122,15 @@ std::optional<local_days> date_en_chiffres(std::string& reste, local_days aujour
     const auto c = motifs_temps().date_chiffres.chercher(reste);
     if (!c) return std::nullopt;
     const std::string_view premier = c->groupe(reste, PREMIER), second = c->groupe(reste, SECOND);
-    // «1/2» alone is as often a half as a date: a date needs its article, its year or two
-    // digits on each side («02/03»).
+    // «1/2» alone is as often a half as a date: a date needs its article, its year, two digits
+    // on each side («02/03») or a clock time right after it.
     if (!c->present(ARTICLE) && !c->present(ANNEE_CHIFFRES) &&
-        (premier.size() < 2 || second.size() < 2)) {
+        (premier.size() < 2 || second.size() < 2) && !heure_accolee(reste, *c)) {
         return std::nullopt;
     }
     const unsigned a = valeur(premier), b = valeur(second);
     bool jour_d_abord = true;
-    if (a <= 12 && phrase_anglaise(phrase)) {
+    if (a <= 12 && langue_de(phrase) == Langue::anglais) {
         jour_d_abord = ordre.value_or(ordre_date_systeme()) == OrdreDate::jour_mois;
     }
     const auto date = jour_d_abord ? placer(a, b, c->groupe(reste, ANNEE_CHIFFRES), aujourdhui)
@@ -155,6 +165,7 @@ OrdreDate ordre_date_systeme() {
 std::optional<local_days> lire_date(std::string& reste, local_days aujourdhui,
                                     std::string_view phrase, std::optional<OrdreDate> ordre) {
     if (const auto date = date_en_mots(reste, aujourdhui)) return date;
+    if (const auto date = date_iso(reste, aujourdhui)) return date;
     return date_en_chiffres(reste, aujourdhui, phrase, ordre);
 }
 

@@ -22,14 +22,6 @@ enum Groupe : std::size_t {
     ET_MINUTES,
 };
 
-// The value of a count in digits («15») or in words («une», "two», «quince»).
-std::optional<std::uint64_t> valeur_du_nombre(std::string_view texte) {
-    if (motifs_temps().chiffre.chercher(texte)) return valeur_decimale(texte);
-    const auto i = motifs_temps().nombre_entier.indice(texte);
-    if (!i) return std::nullopt;
-    return NOMBRES[*i].valeur;
-}
-
 seconds unite(const Correspondance& c) {
     if (c.present(HEURES)) return hours{1};
     if (c.present(MINUTES)) return minutes{1};

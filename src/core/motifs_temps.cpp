@@ -1,5 +1,7 @@
 #include "core/motifs_temps.h"
 
+#include "core/texte_temps.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -104,9 +106,8 @@ std::string par_initiale(std::string_view alternatives) {
     return source;
 }
 
-// `source` with its shorthands written out: {DEBUT} and {CHIFFRE}.
 std::string developpe(std::string_view source) {
-    return avec(avec(source, "DEBUT", std::string(DEBUT_DE_MOT)), "CHIFFRE", std::string(CHIFFRE));
+    return source_developpee(source);
 }
 
 std::string source_jour_nomme() {
@@ -115,6 +116,13 @@ std::string source_jour_nomme() {
 }
 
 }  // namespace
+
+std::string source_developpee(std::string_view source) {
+    const std::string jours = avec(source, "JOURS", alternance(JOURS));
+    const std::string mois =
+        avec(avec(jours, "MOIS", alternance(MOIS)), "NOMBRE", alternance(noms_des_nombres()));
+    return avec(avec(mois, "DEBUT", std::string(DEBUT_DE_MOT)), "CHIFFRE", std::string(CHIFFRE));
+}
 
 // Each source is written out at the pattern's first search (see Motif::Fabrique).
 MotifsTemps::MotifsTemps()
@@ -174,6 +182,22 @@ std::optional<std::size_t> NomsEntiers::indice(std::string_view texte) const {
     std::size_t i = 1;
     while (!c->present(i)) ++i;
     return i - 1;
+}
+
+std::optional<std::uint64_t> valeur_du_nombre(std::string_view texte) {
+    if (motifs_temps().chiffre.chercher(texte)) return valeur_decimale(texte);
+    const auto i = motifs_temps().nombre_entier.indice(texte);
+    if (!i) return std::nullopt;
+    return NOMBRES[*i].valeur;
+}
+
+std::optional<unsigned> jour_du_nom(std::string_view nom) {
+    const NomsEntiers& jours = motifs_temps().jour_entier;
+    auto i = jours.indice(nom);
+    if (!i && nom.size() > 1 && (nom.back() == 's' || nom.back() == 'S'))
+        i = jours.indice(nom.substr(0, nom.size() - 1));
+    if (!i) return std::nullopt;
+    return static_cast<unsigned>(*i);
 }
 
 const MotifsTemps& motifs_temps() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,7 +111,8 @@ inline constexpr std::string_view MINUIT = R"({DEBUT}(minuit|midnight|medianoche
 inline constexpr std::string_view DEMAIN = R"({DEBUT}(?:demain|tomorrow|mañana|manana)\b)";
 inline constexpr std::string_view APRES_DEMAIN =
     R"({DEBUT}(?:apr[èe]s[- ]demain|day after tomorrow|pasado mañana|pasado manana)\b)";
-inline constexpr std::string_view JOUR_NOMME_DEBUT = R"({DEBUT}(?:le\s+|el\s+|on\s+)?()";
+inline constexpr std::string_view JOUR_NOMME_DEBUT =
+    R"({DEBUT}(?:le\s+|el\s+|on\s+)?(?:(?:next|this|coming|ce|este|pr[óo]ximo)\s+)?()";
 inline constexpr std::string_view JOUR_NOMME_FIN =
     R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)";
 // An explicit date written with the month's name, after an optional article: groups 1 the day
@@ -124,12 +126,13 @@ inline constexpr std::string_view DATE_CHIFFRES =
     R"({DEBUT}(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
 // Today said in words.
 inline constexpr std::string_view AUJOURDHUI = R"({DEBUT}(?:aujourd['’]\s*hui|today|hoy)\b)";
-// A part of the day: 1 and 2 an hour and its minutes said before it («8h du soir», "8 in the
+// A part of the day: 1 and 2 an hour and its minutes said before it, not after an article (a
+// day: «le 2 au matin») («8h du soir», "8 in the
 // evening", «a las 8 de la tarde»), 3 a determiner that makes it today's («ce soir», "this
 // morning", «esta noche»), 4 another determiner («du», "in the", «por la»), 5 the word.
 inline constexpr std::string_view PARTIE_DU_JOUR =
-    R"({DEBUT}(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
-    R"((?:(ce|cet|cette|this|esta)\s++|(du|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|dans\s++la|le|la|el)\s*+)?)"
+    R"({DEBUT}(?:(?:(?:à|a|vers|at|around|a\s++las|a\s++la)\s++)?(?<!le\s)(?<!el\s)(?<!the\s)([0-9]{1,2})(?:\s*+[h:](?:\s*+([0-9]{2}))?)?\s++)?)"
+    R"((?:(ce|cet|cette|this|esta)\s++|(du|au|de\s++l['’]\s*+|de\s++la|in\s++the|at|por\s++la|en\s++la|en|dans\s++la|le|la|el)\s*+)?)"
     R"(({PARTIE})\b)";
 // The words of a part of the day alone: a sentence without any is not searched further.
 inline constexpr std::string_view MOTS_PARTIE =
@@ -138,7 +141,7 @@ inline constexpr std::string_view MOTS_PARTIE =
 // Words that tell a sentence is English, French or Spanish, to know how to read «3/2»: frequent
 // words of one language only.
 inline constexpr std::string_view MOTS_ANGLAIS =
-    R"({DEBUT}(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am)\b)";
+    R"({DEBUT}(?:the|on|at|in|my|and|to|with|for|call|buy|pay|send|meeting|tomorrow|tonight|today|next|remind|pm|am|past|quarter|half)\b)";
 inline constexpr std::string_view MOTS_FRANCAIS =
     R"({DEBUT}(?:le|les|du|des|à|et|une|pour|avec|demain|ce|soir|appeler|acheter|envoyer|payer|rendez|réunion)\b)";
 inline constexpr std::string_view MOTS_ESPAGNOLS =
@@ -151,6 +154,7 @@ inline constexpr std::string_view MOTS_ESPAGNOLS =
 // it matches, and they are regrouped by their first letter behind one {DEBUT}.
 inline constexpr std::string_view RESTE_TEMPOREL =
     R"([0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?\b|[0-9]{1,2}\s*+(?:am|pm)\b|[0-9]{1,2}/[0-9]{1,2}\b|)"
+    R"([0-9]{4}[-/.][0-9]{1,2}[-/.][0-9]{1,2}\b|)"
     R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)\b|le\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"
     R"(el\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|à\s*+[0-9]{1,2}\b|at\s*+[0-9]{1,2}\b|)"
     R"(a\s++las\s*+[0-9]{1,2}\b|a\s++la\s*+[0-9]{1,2}\b)";
@@ -179,7 +183,7 @@ inline constexpr std::string_view JOUR_SEMAINE =
     R"({DEBUT}(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
 inline constexpr std::string_view MARQUE_HEURE = R"(\d\s*h)";
 inline constexpr std::string_view PREPOSITION_FINALE =
-    R"(\s+(?:à|a|au|vers|at|around|a las|a la|de|del)\s*$)";
+    R"(\s+(?:à|a|au|al|vers|at|around|a las|a la|de|del|le|el|pour|para)\s*$)";
 inline constexpr std::string_view PREPOSITION_INITIALE =
     R"(^(?:à|a|au|vers|at|around|a las|a la)\s+)";
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
@@ -217,5 +221,16 @@ struct MotifsTemps {
 };
 
 const MotifsTemps& motifs_temps();
+
+// `source` with its shorthands written out: {DEBUT}, {CHIFFRE}, {JOURS} (every name of JOURS),
+// {MOIS} (every name of MOIS) and {NOMBRE} (every count of NOMBRES).
+std::string source_developpee(std::string_view source);
+
+// The value of a count in digits («15») or in words («une», "two", «quince»).
+std::optional<std::uint64_t> valeur_du_nombre(std::string_view texte);
+
+// The weekday a name means, Monday 0, its plural («jeudis», "fridays") included; absent for a
+// word that names none.
+std::optional<unsigned> jour_du_nom(std::string_view nom);
 
 }  // namespace qova::core

@@ -32,6 +32,16 @@ bool est_manana(std::string_view mot) {
            std::tolower(static_cast<unsigned char>(mot[2])) != 't';
 }
 
+bool nom_d_evenement(std::string_view mot) {
+    return mot.ends_with("ée") || mot.ends_with("ÉE");
+}
+
+// «du», «en», "in the", «por la»; not a bare article («le soir» alone may be a noun).
+bool determinant_repere(std::string_view determinant) {
+    const std::string d = debut(determinant);
+    return determinant.size() > 2 || d == "du" || d == "au" || d == "at" || d == "en";
+}
+
 }  // namespace
 
 std::optional<LecturePartie> lire_partie(std::string& reste) {
@@ -39,12 +49,17 @@ std::optional<LecturePartie> lire_partie(std::string& reste) {
     if (!motifs_temps().mot_partie.chercher(reste)) return std::nullopt;
     for (std::size_t depuis = 0; const auto c = motif.chercher(reste, depuis);) {
         const std::string_view mot = c->groupe(reste, MOT);
-        if (est_manana(mot) && !c->present(CE) && !c->present(DETERMINANT)) {
+        const bool ce = c->present(CE) || debut(mot) == "to";
+        const bool repere =
+            ce || c->present(SON_HEURE) || determinant_repere(c->groupe(reste, DETERMINANT));
+        // «mañana» alone is tomorrow; «soirée» and «matinée» alone are an evening out or a
+        // show, whatever day is said beside them.
+        if ((est_manana(mot) && !c->present(CE) && !c->present(DETERMINANT)) ||
+            (!repere && nom_d_evenement(mot))) {
             depuis = c->fin();
             continue;
         }
-        LecturePartie lue{partie_du_mot(debut(mot)), c->present(CE) || debut(mot) == "to",
-                          std::nullopt,
+        LecturePartie lue{partie_du_mot(debut(mot)), ce, std::nullopt, repere,
                           debut_de_mot(reste, static_cast<std::size_t>(mot.data() - reste.data()))};
         if (c->present(SON_HEURE)) {
             lue.heure = std::pair{valeur_decimale(c->groupe(reste, SON_HEURE)).value_or(0),
@@ -61,6 +76,8 @@ std::optional<std::uint64_t> heure_dans(Partie partie, std::uint64_t heure, bool
         if (heure > 12) return std::nullopt;
         return heure;
     }
+    // Late at night, 1 to 4 are the small hours of the next day.
+    if (!ampm_dit && heure >= 1 && heure <= 4 && partie != Partie::apres_midi) return heure + 24;
     if (!ampm_dit && heure >= 1 && heure <= 11) heure += 12;
     if (heure < 12) return std::nullopt;
     return heure;

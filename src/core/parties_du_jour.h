@@ -16,6 +16,10 @@ struct LecturePartie {
     // The hour and minutes said with it («8h du soir», "8 in the evening», «8 de la tarde»),
     // as written (8, not 20).
     std::optional<std::pair<std::uint64_t, std::uint64_t>> heure;
+    // Said with a word that makes it a moment: a determiner («ce», "this", «du», "in the", «por
+    // la», not a bare «le», «la» or «el»), "tonight", or an hour. Alone («soirée crêpes»,
+    // "afternoon tea") it is a moment only beside a day.
+    bool repere;
     // Its word starts a word (see debut_de_mot): it is then a time hint of the sentence, as
     // every word of a part of the day starts with one, but «apres-midi», which holds «midi».
     bool indice;
@@ -26,9 +30,9 @@ struct LecturePartie {
 // determiner («esta mañana», «por la mañana», «de la mañana»).
 std::optional<LecturePartie> lire_partie(std::string& reste);
 
-// The hour of the day that `heure` means in `partie`: 8 in the evening is 20. Absent when the
-// part contradicts it (15h in the morning, 8am in the evening). `ampm_dit`: the hour came with
-// its own am or pm.
+// The hour of the day that `heure` means in `partie`: 8 in the evening is 20, 1 at night is 25
+// (1 o'clock the next day). Absent when the part contradicts it (15h in the morning, 8am in the
+// evening). `ampm_dit`: the hour came with its own am or pm.
 std::optional<std::uint64_t> heure_dans(Partie partie, std::uint64_t heure, bool ampm_dit);
 
 // The hour a part of the day means when no hour is said: morning 09:00, afternoon 15:00,

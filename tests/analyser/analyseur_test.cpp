@@ -42,7 +42,7 @@ const Cas CAS[] = {
     {"lundi 9h", "lundi 9h", "2026-12-21 09:00", "2026-12-14 08:00"},
     {"lundi", "lundi", "2026-12-21 09:00"},
     {"lundi prochain", "lundi prochain", "2026-12-21 09:00"},
-    {"call Bob next monday at 10am", "call Bob next", "2026-12-21 10:00"},
+    {"call Bob next monday at 10am", "call Bob", "2026-12-21 10:00"},
     {"réunion le lundi 14h", "réunion", "2026-12-21 14:00"},
     {"el martes que viene comprar pan", "comprar pan", "2026-12-15 09:00"},
     {"cita MIERCOLES próximo", "cita", "2026-12-16 09:00"},

@@ -98,12 +98,14 @@ TEST(MotifsRapides, TrouventCeQueTrouventLesFormesSimples) {
         bool presence = false;
     } cas[] = {
         {m.demain, R"(\b(?:demain|tomorrow|mañana|manana)\b)"},
-        {m.jour_nomme, R"(\b(?:le\s+|el\s+|on\s+)?()" + jours +
-                           R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)"},
+        {m.jour_nomme,
+         R"(\b(?:le\s+|el\s+|on\s+)?(?:(?:next|this|coming|ce|este|pr[óo]ximo)\s+)?()" + jours +
+             R"()(\s+(?:prochain|qui vient|next|pr[óo]ximo|que viene))?\b)"},
         {m.date_chiffres,
          R"(\b(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))"},
         {m.reste_temporel,
          R"(\b(?:[0-9]{1,2}\s*+[h:](?:\s*+[0-9]{1,2})?|[0-9]{1,2}\s*+(?:am|pm)|[0-9]{1,2}/[0-9]{1,2}|)"
+         R"([0-9]{4}[-/.][0-9]{1,2}[-/.][0-9]{1,2}|)"
          R"(the\s++[0-9]{1,2}(?:st|nd|rd|th)|)" +
              std::string(MOTS_TEMPORELS) +
              R"()\b|\b(?:le|el)\s++[0-9]{1,2}(?:er)?\b(?![\s.]*+[0-9])|)"

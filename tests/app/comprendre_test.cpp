@@ -130,6 +130,15 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00")),
          {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true},
          1},
+        // A severity marker of the sentence: kept offline, and above a lower one of the provider.
+        {"urgent : envoyer facture demain à 9h",
+         nullptr,
+         {"envoyer facture", demain_9h, core::Niveau::urgent},
+         0},
+        {"URGENT envoyer facture",
+         std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00", "", core::Niveau::normal)),
+         {"envoyer facture", utc("2026-12-15T17:00:00Z"), core::Niveau::urgent, true},
+         1},
         // Its past due time moves to the next day; an empty body falls back.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T08:00:00+01:00", "", core::Niveau::normal)),

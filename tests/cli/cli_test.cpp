@@ -141,6 +141,28 @@ TEST_F(LigneCommande, ExportPuisImportDansUnDossierNeuf) {
     EXPECT_EQ(lancer({"liste"}, autre).out, liste);
 }
 
+// A severity said in the sentence leaves the body and is the reminder's, as --niveau would be.
+TEST_F(LigneCommande, NoteLitLaGraviteDiteDansLaPhrase) {
+    const auto r = lancer({"note", "URGENT", ":", "appeler", "le", "plombier"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  appeler le plombier\n"), std::string::npos) << r.out;
+    ASSERT_EQ(lancer({"note", "rendre", "le", "dossier", "urgent", "à", "Paul"}).status, 0);
+    const auto chemin = home.root() / "export.json";
+    ASSERT_EQ(lancer({"export", chemin.string()}).status, 0);
+    const std::string exporte = lire_fichier(chemin);
+    const auto plombier = exporte.find("appeler le plombier");
+    const auto dossier = exporte.find("rendre le dossier urgent");
+    ASSERT_NE(plombier, std::string::npos) << exporte;
+    ASSERT_NE(dossier, std::string::npos) << exporte;
+    // Each record's fields lie between its braces.
+    const auto champ = [&](std::size_t position) {
+        const auto debut = exporte.rfind('{', position);
+        return exporte.substr(debut, exporte.find('}', position) - debut);
+    };
+    EXPECT_NE(champ(plombier).find("\"severity\": \"urgent\""), std::string::npos) << exporte;
+    EXPECT_NE(champ(dossier).find("\"severity\": \"normal\""), std::string::npos) << exporte;
+}
+
 TEST_F(LigneCommande, SupprimerEfface) {
     const auto id = lignes(lancer({"note", "rappel à effacer"}).out).at(0).substr(0, 24);
     const auto r = lancer({"supprimer", id});

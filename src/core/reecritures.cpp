@@ -1,0 +1,285 @@
+#include "core/reecritures.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "core/langues.h"
+#include "core/motifs_temps.h"
+#include "core/parties_du_jour.h"
+#include "core/texte_temps.h"
+
+namespace qova::core {
+namespace {
+
+using namespace std::chrono;
+
+// What one rewriting knows beside the match.
+struct Situation {
+    std::string_view texte;
+    local_days aujourdhui;
+    // Whether an hour of 1 to 7 said alone means the afternoon (see reecrire); worked out on
+    // first need.
+    mutable std::optional<bool> apres_midi_implicite;
+};
+
+bool apres_midi_implicite(const Situation& s) {
+    if (!s.apres_midi_implicite) {
+        std::string copie(s.texte);
+        s.apres_midi_implicite = langue_de(s.texte) != Langue::francais && !lire_partie(copie);
+    }
+    return *s.apres_midi_implicite;
+}
+
+using Reecriture = std::string (*)(const Correspondance&, const Situation&);
+
+struct Regle {
+    Motif motif;
+    Reecriture reecriture;
+    // Every match holds a digit: a text without any is not searched.
+    bool chiffre = false;
+};
+
+std::uint64_t nombre(const Correspondance& c, const Situation& s, std::size_t groupe) {
+    return valeur_du_nombre(c.groupe(s.texte, groupe)).value_or(0);
+}
+
+std::string tel_quel(const Correspondance& c, const Situation& s) {
+    return std::string(c.groupe(s.texte, 0));
+}
+
+char initiale(const Correspondance& c, const Situation& s, std::size_t groupe, std::size_t i = 0) {
+    return static_cast<char>(c.groupe(s.texte, groupe)[i] | 0x20);
+}
+
+// `heure`:00 moved by `decalage` minutes, around the clock.
+std::pair<std::uint64_t, std::uint64_t> decale(std::uint64_t heure, std::int64_t decalage) {
+    constexpr std::int64_t jour = 24 * 60;
+    const std::int64_t total = (static_cast<std::int64_t>(heure) * 60 + decalage + jour) % jour;
+    return {static_cast<std::uint64_t>(total / 60), static_cast<std::uint64_t>(total % 60)};
+}
+
+// A clock time as the bare pattern reads it, with "pm" where an hour alone means the afternoon.
+std::string horloge(std::pair<std::uint64_t, std::uint64_t> h, const Situation& s) {
+    const bool pm = h.first >= 1 && h.first <= 7 && apres_midi_implicite(s);
+    return fmt::format("{}:{:02}{}", h.first, h.second, pm ? "pm" : "");
+}
+
+// «8h et quart», «10h moins le quart», «midi et demi», «9h moins 10»: groups 1 the hour or 2
+// noon or midnight; 3 a quarter past, 4 half past, 5 a quarter to, 6 minutes to.
+std::string horloge_francaise(const Correspondance& c, const Situation& s) {
+    std::uint64_t h = nombre(c, s, 1);
+    if (c.present(2)) h = initiale(c, s, 2, 2) == 'n' ? 0 : 12;
+    std::int64_t m = 0;
+    if (c.present(3)) m = 15;
+    if (c.present(4)) m = 30;
+    if (c.present(5)) m = -15;
+    if (c.present(6)) m = -static_cast<std::int64_t>(nombre(c, s, 6));
+    if (h > 23) return tel_quel(c, s);
+    const auto [heure, minute] = decale(h, m);
+    return fmt::format("{}h{:02}", heure, minute);
+}
+
+// «a las 6 y cuarto», «las 8 menos cuarto», «a la una y media»: group 1 the hour; 2 a quarter
+// past, 3 half past, 4 a quarter to, 5 minutes to, 6 minutes past.
+std::string horloge_espagnole(const Correspondance& c, const Situation& s) {
+    const std::uint64_t h = nombre(c, s, 1);
+    std::int64_t m = 0;
+    if (c.present(2)) m = 15;
+    if (c.present(3)) m = 30;
+    if (c.present(4)) m = -15;
+    if (c.present(5)) m = -static_cast<std::int64_t>(nombre(c, s, 5));
+    if (c.present(6)) m = static_cast<std::int64_t>(nombre(c, s, 6));
+    if (h > 23 || m > 59) return tel_quel(c, s);
+    return "a las " + horloge(decale(h, m), s);
+}
+
+// "quarter past 4", "half past ten", "quarter to noon", "5 o'clock": group 1 half (else a
+// quarter), 2 to (else past), 3 the hour or 4 noon or midnight, 5 the hour of o'clock.
+std::string horloge_anglaise(const Correspondance& c, const Situation& s) {
+    if (c.present(5))
+        return nombre(c, s, 5) > 23 ? tel_quel(c, s) : horloge({nombre(c, s, 5), 0}, s);
+    std::uint64_t h = nombre(c, s, 3);
+    if (c.present(4)) h = initiale(c, s, 4) == 'n' ? 12 : 0;
+    if (h > 12) return tel_quel(c, s);
+    std::int64_t m = c.present(1) ? 30 : 15;
+    if (c.present(2)) m = -m;
+    return horloge(decale(h, m), s);
+}
+
+// "7.15pm", «8h10 PM», «à 10.45»: group 1 the preposition, 2 the hour, 3 or 4 the minutes, 5
+// am or pm.
+std::string horloge_a_point(const Correspondance& c, const Situation& s) {
+    const std::string_view minutes = c.present(3) ? c.groupe(s.texte, 3) : c.groupe(s.texte, 4);
+    return fmt::format("{}{}:{}{}", c.groupe(s.texte, 1), c.groupe(s.texte, 2),
+                       minutes.empty() ? "00" : minutes, c.groupe(s.texte, 5));
+}
+
+// «13-15h», "8 - 11pm", «de 9h à 11h»: the start, with the end's mark when it has none. Groups
+// 1 the opening word, 2 the start, 3 its mark, 4 the separator, 5 the end, 6 its mark, 7 the
+// end's am or pm. A bare number before «à» or "a" without an opening word is no start: «salle 3
+// à 15h».
+std::string plage_d_heures(const Correspondance& c, const Situation& s) {
+    const std::uint64_t debut = nombre(c, s, 2), fin = nombre(c, s, 5);
+    if (debut > 23 || fin > 24) return tel_quel(c, s);
+    const std::string_view separateur = c.groupe(s.texte, 4);
+    const bool a = initiale(c, s, 4) == 'a' || separateur == "à";
+    const bool et = initiale(c, s, 4) == 'e' || initiale(c, s, 4) == 'y' || separateur.size() == 3;
+    const char ouverture = c.present(1) ? initiale(c, s, 1) : '\0';
+    // «et», "and", «y» join a range only after «entre» or "between".
+    if ((a && ouverture == '\0' && !c.present(3)) || (et && ouverture != 'e' && ouverture != 'b'))
+        return tel_quel(c, s);
+    if (c.present(3)) return fmt::format("{}{}", c.groupe(s.texte, 2), c.groupe(s.texte, 3));
+    if (c.present(7)) {
+        // "11-1pm" starts in the morning, "8-11pm" in the evening.
+        const bool meme_moitie = debut <= fin || debut == 12;
+        const bool pm = initiale(c, s, 7) == 'p';
+        return fmt::format("{}{}", debut, meme_moitie == pm ? "pm" : "am");
+    }
+    if (!c.present(6) || debut >= fin) return tel_quel(c, s);
+    return fmt::format("{}h", debut);
+}
+
+// «du 10 au 22 août» → «10 août»: group 1 the first day, 2 the month.
+std::string plage_de_jours(const Correspondance& c, const Situation& s) {
+    return fmt::format("{} {}", c.groupe(s.texte, 1), c.groupe(s.texte, 2));
+}
+
+// «tous les jeudis», "every friday", «cada lunes» (group 1), "fridays" (group 2): the weekday's
+// name alone.
+std::string jour_au_singulier(const Correspondance& c, const Situation& s) {
+    const std::string_view nom = c.groupe(s.texte, c.present(1) ? 1 : 2);
+    if (motifs_temps().jour_entier.indice(nom)) return std::string(nom);
+    return std::string(nom.substr(0, nom.size() - 1));
+}
+
+// "in 1.5 hours" → "in 90 min": group 1 the opening, 2 the whole hours, 3 the tenths.
+std::string heures_decimales(const Correspondance& c, const Situation& s) {
+    const auto dixiemes =
+        nombre(c, s, 2) * 10 + static_cast<std::uint64_t>(c.groupe(s.texte, 3)[0] - '0');
+    return fmt::format("{} {} min", c.groupe(s.texte, 1), dixiemes * 6);
+}
+
+// «dans un mois», "in 2 years": the days to the same date that many months or years ahead, the
+// last day of a shorter month. Group 1 the opening, 2 the count, 3 the unit.
+std::string mois_ou_annees(const Correspondance& c, const Situation& s) {
+    const auto n = valeur_du_nombre(c.groupe(s.texte, 2));
+    if (!n || *n > 1000) return tel_quel(c, s);
+    const bool annees = initiale(c, s, 3) == 'a' || initiale(c, s, 3) == 'y';
+    const year_month_day date{s.aujourdhui};
+    const year_month cible =
+        date.year() / date.month() + months{static_cast<int>(*n) * (annees ? 12 : 1)};
+    const day jour = std::min(date.day(), (cible.year() / cible.month() / last).day());
+    const auto ecart = local_days{cible.year() / cible.month() / jour} - s.aujourdhui;
+    return fmt::format("{} {} jours", c.groupe(s.texte, 1), ecart.count());
+}
+
+template <const char* Texte>
+std::string par(const Correspondance&, const Situation&) {
+    return Texte;
+}
+constexpr char ONZE_HEURES[] = "11h", QUATORZE_HEURES[] = "14h", SEIZE_HEURES[] = "16h",
+               DIX_SEPT_HEURES[] = "17h", DIX_HUIT_HEURES[] = "18h",
+               APRES_MIDI[] = "cet après-midi", DEMAIN[] = "tomorrow", UN[] = "1 ",
+               MAINTENANT[] = "dans 0 min";
+
+constexpr std::string_view MOIS_OU_ANNEES =
+    R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+|{NOMBRE})\s*+(mois|months?|mes(?:es)?|ans?|ann[ée]es?|years?|a[ñn]os?)\b)";
+constexpr std::string_view HEURES_DECIMALES =
+    R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+)[.,]([0-9])\s*+(?:h(?:eure|our|ora)?s?|hrs?)\b)";
+constexpr std::string_view PLAGE_JOURS =
+    R"({DEBUT}(?:du|del|from(?:\s++the)?)\s++([0-9]{1,2})(?:er|st|nd|rd|th)?\s++(?:au|al|to(?:\s++the)?|-)\s++[0-9]{1,2}(?:st|nd|rd|th)?\s++((?:de\s++|of\s++)?(?:{MOIS}))\b)";
+constexpr std::string_view PREMIER_DU_MOIS =
+    R"({DEBUT}(?:(?:le|el|the)\s++)?(?:premier|primero|first)\s++(?:(?:de|of)\s++)?(?=(?:{MOIS})\b))";
+constexpr std::string_view HEURE_FR =
+    R"({DEBUT}(?:([0-9]{1,2})\s*+h(?:eures?)?|(midi|minuit))\s++(?:(et\s++quart)|(et\s++demie?)|(moins\s++le\s++quart)|moins\s++([0-9]{1,2}))\b)";
+constexpr std::string_view HEURE_ES =
+    R"({DEBUT}(?:a\s++)?las?\s++([0-9]{1,2}|una)\s++(?:(y\s++cuarto)|(y\s++media)|(menos\s++cuarto)|menos\s++([0-9]{1,2})|y\s++([0-9]{1,2}))\b)";
+constexpr std::string_view HEURE_EN =
+    R"({DEBUT}(?:(?:(?:a\s++)?quarter|(half))\s++(?:past|after|(to|till|before))\s++(?:([0-9]{1,2}|{NOMBRE})|(noon|midnight))|([0-9]{1,2})\s*+o['’]?clock)\b)";
+constexpr std::string_view PLAGE_HEURES =
+    R"({DEBUT}(?<![/:.,])(?:(de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(-|–|à|a|to|till|until|hasta|au|et|and|y)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
+constexpr std::string_view HEURE_AMPM =
+    R"({DEBUT}()([0-9]{1,2})(?:\.([0-9]{2})|\s*+h\s*+([0-9]{2})?)\s*+(am|pm)\b)";
+constexpr std::string_view HEURE_POINT =
+    R"({DEBUT}((?:at|à|a\s++las|a\s++la|around|vers)\s++)([0-9]{1,2})\.([0-9]{2})\b()()(?![.,]?[0-9]))";
+constexpr std::string_view JOURS_PLURIELS =
+    R"({DEBUT}(?:(?:tous\s++les|chaque|every|each|cada|todos\s++los|les|los)\s++((?:{JOURS})s?)|((?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|s[áa]bado|domingo)s))\b)";
+constexpr std::string_view FIN_DE_JOURNEE =
+    R"({DEBUT}(?:(?:(?:en|à\s++la|d['’]\s*+ici\s++la)\s++)?fin\s++de\s++(?:la\s++)?journ[ée]e|(?:(?:by|at|before)\s++)?(?:the\s++)?(?:end\s++of\s++(?:the\s++)?(?:business\s++)?day|eod|close\s++of\s++business)|(?:a|para)\s++(?:[úu]ltima\s++hora|(?:el\s++)?final\s++del\s++d[íi]a))\b)";
+
+// In the order tried: a duration before the clock times its numbers could be read as, a range
+// before the times it holds.
+const std::array<Regle, 18>& regles() {
+    static const std::array<Regle, 18> toutes{{
+        {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees},
+        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales, true},
+        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours, true},
+        {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>},
+        {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise},
+        {Motif([] { return source_developpee(HEURE_ES); }), horloge_espagnole},
+        {Motif([] { return source_developpee(HEURE_EN); }), horloge_anglaise},
+        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures, true},
+        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point, true},
+        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point, true},
+        {Motif([] { return source_developpee(JOURS_PLURIELS); }), jour_au_singulier},
+        {Motif([] { return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++de\s++matin[ée]e\b)"); }),
+         par<ONZE_HEURES>},
+        {Motif([] {
+             return source_developpee(
+                 R"({DEBUT}(?:en\s++)?d[ée]but\s++d['’]\s*+apr[èe]s[- ]midi\b)");
+         }),
+         par<QUATORZE_HEURES>},
+        {Motif([] {
+             return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++d['’]\s*+apr[èe]s[- ]midi\b)");
+         }),
+         par<DIX_SEPT_HEURES>},
+        {Motif([] { return source_developpee(FIN_DE_JOURNEE); }), par<DIX_HUIT_HEURES>},
+        {Motif([] { return source_developpee(R"({DEBUT}a\s++media\s++tarde\b)"); }),
+         par<SEIZE_HEURES>},
+        {Motif([] { return source_developpee(R"({DEBUT}(?:cet|cette)\s++apr[èe]m\b)"); }),
+         par<APRES_MIDI>},
+        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }),
+         par<DEMAIN>},
+    }};
+    return toutes;
+}
+
+// "now", «maintenant», «ahora»: due at once, as a duration of nothing.
+const Motif& maintenant() {
+    static const Motif motif([] {
+        return source_developpee(
+            R"({DEBUT}(?:(?:right\s++)?now|maintenant|tout\s++de\s++suite|ahora(?:\s++mismo)?)\b(?!\s*+[,:]?\s*+(?:que|that)\b))");
+    });
+    return motif;
+}
+
+std::string appliquer(const Regle& regle, std::string texte, Situation& s) {
+    std::string sortie;
+    std::size_t copie = 0;
+    for (std::size_t depuis = 0; const auto c = regle.motif.chercher(texte, depuis);) {
+        s.texte = texte;
+        sortie.append(texte, copie, c->debut() - copie).append(regle.reecriture(*c, s));
+        copie = c->fin();
+        if (c->fin() == c->debut()) break;
+        depuis = c->fin();
+    }
+    if (copie == 0) return texte;
+    return sortie.append(texte, copie);
+}
+
+}  // namespace
+
+std::string reecrire(std::string_view texte, local_days aujourdhui) {
+    std::string sortie(texte);
+    Situation s{sortie, aujourdhui, std::nullopt};
+    const bool chiffres = contient_chiffre(sortie);
+    for (const Regle& regle : regles()) {
+        if (chiffres || !regle.chiffre) sortie = appliquer(regle, std::move(sortie), s);
+    }
+    return maintenant().remplacer_tout(sortie, MAINTENANT);
+}
+
+}  // namespace qova::core
