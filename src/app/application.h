@@ -137,8 +137,9 @@ class Application {
     void _rafraichir();
     void _quitter();
     void _demander_arret(int signal);
-    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp).
-    void _synchroniser_reseau();
+    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp); the timer's
+    // `periodique` passes also wait out the back-off of a service that does not answer.
+    void _synchroniser_reseau(bool periodique = false);
     // Stops the sync thread, within a bounded wait.
     void _arreter_synchro();
 
