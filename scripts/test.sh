@@ -23,6 +23,12 @@ run_suite() {
 }
 
 run_suite build
+# The window and end-to-end programs also run whole, one process each, as a developer runs them:
+# what one test leaves in the toolkit or on the display then meets the next test, which one
+# process per test never shows.
+for programme in tests_ui tests_e2e; do
+  QOVA_SHARE_DIR=$PWD/share "build/$programme" --gtest_brief=1
+done
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
