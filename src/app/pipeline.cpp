@@ -64,12 +64,19 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
     const Comprehension c = _comprendre(texte, *fil.ia, std::nullopt, garder);
     std::optional<core::Rappel> r;
     try {
+        // Deleted by the user while the AI answered: it stays deleted.
+        if (gardee && !fil.moteur->storage().get(gardee->id)) return;
         if (gardee && !c.par_ia)
             r = gardee;
         else
             r = fil.moteur->creer(c.body, "", c.due_at, c.severity);
     } catch (const std::exception& erreur) {
-        if (!gardee) _rendre_phrase(fil, texte, erreur);
+        if (!gardee) {
+            _rendre_phrase(fil, texte, erreur);
+            return;
+        }
+        log()->warn("phrase gardée telle que l'analyseur l'a comprise ({}) : {}", gardee->id,
+                    erreur.what());
         return;
     }
     // Created before the kept one goes: a stop in between leaves a double, never nothing.
@@ -77,7 +84,7 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
         try {
             fil.moteur->supprimer(gardee->id);
         } catch (const core::RappelInconnu&) {
-            // Already deleted by the user while the AI answered.
+            // Deleted by the user just now.
         }
     }
     log()->info("créé {} ({}, {})", r->id, core::texte(r->kind), c.par_ia ? "ia" : "sans ia");
