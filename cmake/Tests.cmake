@@ -37,8 +37,10 @@ function(qova_test_folder FOLDER)
     set(serial TRUE)
     target_link_libraries(${name} PRIVATE qova_test_ecran)
   endif()
+  # Labelled by folder, so that a run can take or leave a whole program's tests.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share" RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share" RUN_SERIAL ${serial}
+    LABELS ${FOLDER})
 endfunction()
 
 qova_test_folder(core qova_core)

@@ -144,9 +144,10 @@ void FilSynchro::boucle(const std::shared_ptr<Etat>& etat) {
 void FilSynchro::passer(Etat& etat, const Synchros& backends) {
     const auto avant = version_lue(*etat.storage);
     // Anything else that breaks the pass is logged CRITICAL; later passes still run.
-    bool reussie = false;
-    contenir_exceptions([&] { reussie = synchroniser(backends, *etat.storage, etat.en_panne); });
-    etat.noter_passe(reussie);
+    // Only an unreachable service moves the back-off: a pass broken otherwise leaves it as it was.
+    std::optional<bool> joignables;
+    contenir_exceptions([&] { joignables = synchroniser(backends, *etat.storage, etat.en_panne); });
+    if (joignables) etat.noter_passe(*joignables);
     const auto apres = version_lue(*etat.storage);
     etat.en_cours = false;
     if (!avant || !apres || *avant != *apres) contenir_exceptions(etat.changement);
