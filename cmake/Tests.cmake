@@ -37,8 +37,10 @@ function(qova_test_folder FOLDER)
     set(serial TRUE)
     target_link_libraries(${name} PRIVATE qova_test_ecran)
   endif()
+  # Labelled by folder, so that a run can take or leave a whole program's tests.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share" RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "QOVA_SHARE_DIR=${CMAKE_SOURCE_DIR}/share" RUN_SERIAL ${serial}
+    LABELS ${FOLDER})
 endfunction()
 
 qova_test_folder(core qova_core)
@@ -60,6 +62,10 @@ qova_test_folder(cli qova_app)
 # The settings tests drive the AI tab with the real providers, given as the controller gives them.
 # GLib itself checks when the window may skip composing text.
 qova_test_folder(ui qova_ui qova_ai qova_app PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto PkgConfig::GLIB)
+if(TARGET tests_ui AND QOVA_TK_PRIVE)
+  # One window test reads Tk's own record of the focus, which the toolkit layer mends.
+  target_include_directories(tests_ui PRIVATE ${QOVA_TK_PRIVE})
+endif()
 qova_test_folder(ai qova_ai qova_i18n PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 qova_test_folder(speech qova_speech PkgConfig::HTTPLIB PkgConfig::ARCHIVE OpenSSL::Crypto)
 

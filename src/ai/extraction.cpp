@@ -7,6 +7,7 @@
 #include "ai/echange.h"
 #include "core/json_borne.h"
 #include "core/texte.h"
+#include "core/texte_recu.h"
 
 namespace qova::ai {
 namespace {
@@ -48,10 +49,12 @@ std::optional<ReponseIA> _extraire_json(std::string_view texte) {
     const auto body = objet.find("body");
     if (body == objet.end() || body->is_null()) return std::nullopt;
     ReponseIA reponse;
-    reponse.body = core::sans_blancs(en_texte(*body));
+    // Cleaned as typed text is: a model's answer may hold anything.
+    reponse.body = core::texte_recu(en_texte(*body));
     if (reponse.body.empty()) return std::nullopt;
     const auto title = objet.find("title");
-    if (title != objet.end() && !title->is_null()) reponse.title = en_texte(*title);
+    if (title != objet.end() && !title->is_null())
+        reponse.title = core::texte_recu(en_texte(*title));
     reponse.due_at = due_at_lisible(objet);
     reponse.severity = severite(objet);
     return reponse;

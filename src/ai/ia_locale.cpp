@@ -109,7 +109,7 @@ void IALocale::installer_moteur(const Progression& progression, const Annuler& a
     const std::string sha256 =
         empreinte(sources_.moteur_sha256, sources_.moteur_meta, moteur->fichier);
     const fs::path archive = _telecharger(sources_.moteur_url + moteur->fichier, sha256, "moteur",
-                                          TAILLE_MAX_MOTEUR, progression, annuler);
+                                          TAILLE_MAX_MOTEUR, 0, progression, annuler);
     const fs::path partiel = dossier / PARTIEL;
     std::error_code erreur;
     try {
@@ -134,7 +134,7 @@ void IALocale::installer_modele(const Progression& progression, const Annuler& a
     const std::string sha256 =
         empreinte(sources_.modele_sha256, sources_.modele_meta, MODELE_FICHIER);
     const fs::path fichier = _telecharger(sources_.modele_url, sha256, "modèle", TAILLE_MAX_MODELE,
-                                          progression, annuler);
+                                          sources_.modele_taille, progression, annuler);
     try {
         platform::renommer(fichier, modele);
     } catch (...) {
@@ -145,11 +145,13 @@ void IALocale::installer_modele(const Progression& progression, const Annuler& a
 
 fs::path IALocale::_telecharger(const std::string& url, const std::string& sha256,
                                 const std::string& etape, std::uint64_t taille_max,
-                                const Progression& progression, const Annuler& annuler) {
+                                std::uint64_t taille_attendue, const Progression& progression,
+                                const Annuler& annuler) {
     platform::Telechargement t{.url = url,
                                .sha256 = sha256,
                                .etape = etape,
                                .taille_max = taille_max,
+                               .taille_attendue = taille_attendue,
                                .annuler = annuler,
                                .fichier_ca = sources_.fichier_ca};
     if (progression)
@@ -157,6 +159,12 @@ fs::path IALocale::_telecharger(const std::string& url, const std::string& sha25
             progression(etape, lu, total);
         };
     return platform::telecharger(t, dossier, PREFIXE).fichier;
+}
+
+std::chrono::seconds IALocale::delai_telechargement() const {
+    return std::max(platform::duree_max_pour(sources_.modele_taille ? sources_.modele_taille
+                                                                    : TAILLE_MAX_MODELE),
+                    platform::duree_max_pour(TAILLE_MAX_MOTEUR));
 }
 
 void IALocale::supprimer() {

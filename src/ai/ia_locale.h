@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,14 @@ class IALocale {
     static constexpr std::uint64_t TAILLE_MAX_MOTEUR = 512ull << 20;
     static constexpr std::uint64_t TAILLE_MAX_EXTRAITE = 2ull << 30;
     static constexpr std::uint64_t TAILLE_MAX_MODELE = 4ull << 30;
+
+    // Removes what an installation cut short left: partial downloads and a half-extracted
+    // engine. Only while no installation runs in this process.
+    void nettoyer_restes() const;
+
+    // The longest a download of this installation may take before it is given up (the
+    // dialog says it): the model's, by its listed size, or the engine's, by its cap.
+    std::chrono::seconds delai_telechargement() const;
 
     // Called after every block: step ("moteur" or "modèle"), bytes read, total (0: unknown).
     using Progression =
@@ -88,14 +97,16 @@ class IALocale {
     std::vector<std::string> arguments(const std::filesystem::path& executable) const;
 
     // Downloads `url` into `dossier`, checked against `sha256`; see platform::telecharger.
+    // `taille_attendue`: the size the publisher lists, 0 when unknown.
     std::filesystem::path _telecharger(const std::string& url, const std::string& sha256,
                                        const std::string& etape, std::uint64_t taille_max,
+                                       std::uint64_t taille_attendue,
                                        const Progression& progression, const Annuler& annuler);
 
   private:
     void installer_moteur(const Progression& progression, const Annuler& annuler);
     void installer_modele(const Progression& progression, const Annuler& annuler);
-    void nettoyer_restes() const;
+
     // The expected digest: the pinned one, else the publisher's.
     std::string empreinte(const std::string& epinglee, const std::string& meta,
                           const std::string& fichier) const;

@@ -97,6 +97,9 @@ std::optional<SourcesIALocale> sources_d_essai(const std::string& plateforme) {
         if (fichier.contains(cle)) *champ = texte_de(fichier, cle);
     if (fichier.is_object() && fichier.contains("port") && fichier["port"].is_number_integer())
         sources.port = fichier["port"].get<int>();
+    if (fichier.is_object() && fichier.contains("modele_taille") &&
+        fichier["modele_taille"].is_number_unsigned())
+        sources.modele_taille = fichier["modele_taille"].get<std::uint64_t>();
     return sources;
 }
 

@@ -44,6 +44,8 @@ struct SourcesIALocale {
     std::string modele_url = MODELE_URL;
     std::string modele_meta = MODELE_META;
     std::string modele_sha256 = MODELE_SHA256;
+    // The model's size as listed: its download stops there (0: unknown, the cap applies).
+    std::uint64_t modele_taille = MODELE_TAILLE;
     int port = PORT;
     std::string fichier_ca;  // certificate authorities to trust instead of the system's
 

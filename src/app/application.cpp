@@ -172,6 +172,8 @@ void Application::_demarrer() {
     _tick_dans(std::chrono::milliseconds{200});
     // Made later, so it runs just after the first tick: the file shows the lists from the start.
     if (ui::inspection_demandee()) root_->apres(200, [this] { _inspecter(); });
+    // A download cut short by a kill left its partial file; no installation runs yet.
+    ai::IALocale(plate_->data_dir(), sources_ia_locale_).nettoyer_restes();
     _ia_locale_demarrer();
     log()->info("prêt");
 }
@@ -212,6 +214,7 @@ void Application::_creer_tray() {
 
 void Application::_arreter() {
     log()->info("arrêt en cours");
+    *arret_travaux_ = true;
     dictee_->enregistreur->fermer();
     if (tray_) tray_->arreter();
     _arreter_synchro();

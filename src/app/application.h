@@ -137,8 +137,9 @@ class Application {
     void _rafraichir();
     void _quitter();
     void _demander_arret(int signal);
-    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp).
-    void _synchroniser_reseau();
+    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp); the timer's
+    // `periodique` passes also wait out the back-off of a service that does not answer.
+    void _synchroniser_reseau(bool periodique = false);
     // Stops the sync thread, within a bounded wait.
     void _arreter_synchro();
 
@@ -214,6 +215,9 @@ class Application {
     // The other background work (the local server's start, a dictation's end, a download),
     // waited for at exit so that none of it runs while the process tears down.
     SuiviFils travaux_;
+    // Set when the program stops: the background work that can be cancelled (a download) stops
+    // and cleans up within the wait for `travaux_`.
+    std::shared_ptr<std::atomic<bool>> arret_travaux_ = std::make_shared<std::atomic<bool>>(false);
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia_ = std::make_shared<ai::AucuneIA>();
     core::EtatPinlet etat_;

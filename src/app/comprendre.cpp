@@ -34,7 +34,8 @@ bool indice_dans_la_phrase(const core::TexteUtf8& phrase, std::string_view corps
 }  // namespace
 
 Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
-                          std::optional<core::Instant> now) {
+                          std::optional<core::Instant> now,
+                          const std::function<void(const Comprehension& repli)>& avant_ia) {
     // Not value_or: the clock would be read even when `now` is given.
     const core::Instant instant = now ? *now : core::maintenant_utc();
     // Repaired once, read by each function below.
@@ -55,6 +56,7 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
         return {std::move(local.body), local.due_at, local.severity};
     const Comprehension repli{local.body, due_repli, local.severity};
     if (!ia.disponible()) return repli;
+    if (avant_ia) avant_ia(repli);
     std::optional<ai::ReponseIA> reponse;
     try {
         reponse = ia.analyser_rappel(texte, instant);

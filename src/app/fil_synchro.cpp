@@ -1,5 +1,6 @@
 #include "app/fil_synchro.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,16 +14,25 @@ namespace qova::app {
 namespace {
 
 // Each backend pushes, then pulls; a source that does not answer ends only its own part of the
-// pass (no pull after a failed push).
-void synchroniser(const Synchros& backends, core::Storage& storage) {
+// pass (no pull after a failed push). `en_panne` holds the backends whose last pass failed, so
+// that an outage is logged when it begins and when it ends only. Whether every backend answered.
+bool synchroniser(const Synchros& backends, core::Storage& storage,
+                  std::set<std::string>& en_panne) {
+    bool joignables = true;
     for (const auto& backend : backends) {
         try {
             backend->push(storage);
             backend->pull(storage);
+            if (en_panne.erase(backend->nom()) > 0)
+                log()->info("{} : de nouveau joignable", backend->nom());
         } catch (const sync::SourceIndisponible& e) {
-            log()->warn("{} : {}", backend->nom(), e.what());
+            joignables = false;
+            if (en_panne.insert(backend->nom()).second)
+                log()->warn("{} : {} (nouvel essai de moins en moins souvent)", backend->nom(),
+                            e.what());
         }
     }
+    return joignables;
 }
 
 // The store's version, or nothing when it cannot be read: then a refresh is due anyway.
@@ -39,6 +49,8 @@ std::optional<core::VersionBase> version_lue(core::Storage& storage) {
 struct FilSynchro::Etat {
     std::shared_ptr<core::Storage> storage;
     std::function<void()> changement;
+    Repli repli;
+    std::set<std::string> en_panne;  // the sync thread's alone
     // Set by `demander`, cleared by the thread when the pass ends however it ends.
     std::atomic<bool> en_cours = false;
 
@@ -49,12 +61,25 @@ struct FilSynchro::Etat {
     Synchros en_passe;  // the running pass's backends, for `arreter` to interrupt
     bool arret = false;
     bool termine = false;
+    // The back-off: no periodic pass before `prochain_essai`; `attente` is the last wait set,
+    // zero while the service answers.
+    std::chrono::steady_clock::time_point prochain_essai{};
+    std::chrono::milliseconds attente{0};
+
+    void noter_passe(bool reussie) {
+        std::lock_guard garde(verrou);
+        attente = reussie ? std::chrono::milliseconds(0)
+                          : std::min(repli.plafond, attente.count() ? 2 * attente : repli.premier);
+        prochain_essai = std::chrono::steady_clock::now() + attente;
+    }
 };
 
-FilSynchro::FilSynchro(std::shared_ptr<core::Storage> storage, std::function<void()> changement)
+FilSynchro::FilSynchro(std::shared_ptr<core::Storage> storage, std::function<void()> changement,
+                       Repli repli)
     : etat_(std::make_shared<Etat>()) {
     etat_->storage = std::move(storage);
     etat_->changement = std::move(changement);
+    etat_->repli = repli;
     fil_ = fil_nomme("synchro", [etat = etat_] { boucle(etat); });
 }
 
@@ -62,11 +87,12 @@ FilSynchro::~FilSynchro() {
     arreter(ATTENTE_ARRET);
 }
 
-bool FilSynchro::demander(Synchros backends) {
+bool FilSynchro::demander(Synchros backends, bool periodique) {
     if (backends.empty() || etat_->en_cours.exchange(true)) return false;
     {
         std::lock_guard garde(etat_->verrou);
-        if (etat_->arret) {
+        if (etat_->arret ||
+            (periodique && std::chrono::steady_clock::now() < etat_->prochain_essai)) {
             etat_->en_cours = false;
             return false;
         }
@@ -118,7 +144,10 @@ void FilSynchro::boucle(const std::shared_ptr<Etat>& etat) {
 void FilSynchro::passer(Etat& etat, const Synchros& backends) {
     const auto avant = version_lue(*etat.storage);
     // Anything else that breaks the pass is logged CRITICAL; later passes still run.
-    contenir_exceptions([&] { synchroniser(backends, *etat.storage); });
+    // Only an unreachable service moves the back-off: a pass broken otherwise leaves it as it was.
+    std::optional<bool> joignables;
+    contenir_exceptions([&] { joignables = synchroniser(backends, *etat.storage, etat.en_panne); });
+    if (joignables) etat.noter_passe(*joignables);
     const auto apres = version_lue(*etat.storage);
     etat.en_cours = false;
     if (!avant || !apres || *avant != *apres) contenir_exceptions(etat.changement);

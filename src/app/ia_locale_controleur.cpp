@@ -62,9 +62,15 @@ void Application::proposer_ia_locale(const ui::tk::Widget& parent,
     ui::proposer_ia_locale(
         parent,
         {L::MODELE_NOM, L::TAILLE_TOTALE, L::RAM_RECOMMANDEE, L::DISQUE, L::MODELE_LICENCE,
-         L::MOTEUR_LICENCE, L::SOURCE},
-        [locale](const ui::ProgressionInstallation& progression,
-                 const std::function<bool()>& annuler) { locale->installer(progression, annuler); },
+         L::MOTEUR_LICENCE, L::SOURCE, locale->delai_telechargement()},
+        // Quitting cancels it too, so that its partial file is removed before the program ends.
+        [locale, arret = arret_travaux_](const ui::ProgressionInstallation& progression,
+                                         const std::function<bool()>& annuler) {
+            locale->installer(progression, [&] { return annuler() || arret->load(); });
+        },
+        [this](std::function<void()> travail) {
+            travaux_.lancer("installation-ia", std::move(travail));
+        },
         std::move(apres));
 }
 

@@ -31,7 +31,7 @@ void Application::_parametres(bool apropos) {
     ctx.quitter = [this] { _quitter(); };
     ctx.ouvrir = [](const std::string& url) { return platform::ouvrir_adresse(url); };
     ctx.url_produit = [] { return url_produit(i18n::langue_courante()); };
-    ctx.ia = services_ia();
+    ctx.ia = services_ia(travaux_);
     ctx.ia_locale = _services_ia_locale();
     ctx.dictee = services_dictee(plate_->data_dir());
     ctx.dictee->telecharger = [this](const ui::tk::Widget& parent, std::function<void(bool)> fin) {

@@ -48,14 +48,44 @@ void Application::_modifier(const std::string& id, const std::string& texte) {
     });
 }
 
+// An AI may take many seconds, and the user may quit meanwhile: the sentence is first kept as
+// the analyser alone understood it, and replaced once the AI has answered.
 void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) {
-    const Comprehension c = _comprendre(texte, *fil.ia);
+    std::optional<core::Rappel> gardee;
+    const auto garder = [&](const Comprehension& repli) {
+        try {
+            gardee = fil.moteur->creer(repli.body, "", repli.due_at, repli.severity);
+            log()->info("gardé {} en attendant l'IA", gardee->id);
+            fil.poste->poster([app = fil.app] { app->_rafraichir(); });
+        } catch (const std::exception& erreur) {
+            log()->warn("phrase non gardée avant l'IA : {}", erreur.what());
+        }
+    };
+    const Comprehension c = _comprendre(texte, *fil.ia, std::nullopt, garder);
     std::optional<core::Rappel> r;
     try {
-        r = fil.moteur->creer(c.body, "", c.due_at, c.severity);
+        // Deleted by the user while the AI answered: it stays deleted.
+        if (gardee && !fil.moteur->storage().get(gardee->id)) return;
+        if (gardee && !c.par_ia)
+            r = gardee;
+        else
+            r = fil.moteur->creer(c.body, "", c.due_at, c.severity);
     } catch (const std::exception& erreur) {
-        _rendre_phrase(fil, texte, erreur);
+        if (!gardee) {
+            _rendre_phrase(fil, texte, erreur);
+            return;
+        }
+        log()->warn("phrase gardée telle que l'analyseur l'a comprise ({}) : {}", gardee->id,
+                    erreur.what());
         return;
+    }
+    // Created before the kept one goes: a stop in between leaves a double, never nothing.
+    if (gardee && r->id != gardee->id) {
+        try {
+            fil.moteur->supprimer(gardee->id);
+        } catch (const core::RappelInconnu&) {
+            // Deleted by the user just now.
+        }
     }
     log()->info("créé {} ({}, {})", r->id, core::texte(r->kind), c.par_ia ? "ia" : "sans ia");
     _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);

@@ -10,7 +10,6 @@
 
 #include "ai/fabrique.h"
 #include "app/config.h"
-#include "app/fils.h"
 #include "i18n/traduction.h"
 #include "speech/enregistreur.h"
 #include "speech/fabrique.h"
@@ -36,10 +35,10 @@ std::vector<std::string> modeles_suggeres(const std::string& code) {
 
 // The chain is built here, on the user-interface thread, where its keys are read; only the
 // test itself goes to a thread of its own.
-void tester(const nlohmann::ordered_json& section, const ui::LireSecret& lire,
+void tester(SuiviFils& travaux, const nlohmann::ordered_json& section, const ui::LireSecret& lire,
             std::function<void(ui::ResultatConnexion)> rendu) {
     std::shared_ptr<ai::FournisseurIA> chaine = ai::creer_fournisseur(section, lire);
-    lancer_fil("test-ia", [chaine, rendu = std::move(rendu)] {
+    travaux.lancer("test-ia", [chaine, rendu = std::move(rendu)] {
         ui::ResultatConnexion r;
         try {
             const auto t = chaine->tester_connexion();
@@ -54,8 +53,12 @@ void tester(const nlohmann::ordered_json& section, const ui::LireSecret& lire,
 
 }  // namespace
 
-ui::ServicesIA services_ia() {
-    return {modeles_suggeres, tester};
+ui::ServicesIA services_ia(SuiviFils& travaux) {
+    return {modeles_suggeres,
+            [&travaux](const nlohmann::ordered_json& section, const ui::LireSecret& lire,
+                       std::function<void(ui::ResultatConnexion)> rendu) {
+                tester(travaux, section, lire, std::move(rendu));
+            }};
 }
 
 ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,

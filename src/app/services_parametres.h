@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/suivi_fils.h"
 #include "speech/fournisseur.h"
 #include "ui/config_fichier.h"
 #include "ui/parametres.h"
@@ -11,8 +12,8 @@ namespace qova::app {
 // What the settings window and the assistant get from the layers above them.
 
 // The AI layer as the AI tab uses it: suggested models, and connection tests of the real
-// provider chain on a background thread.
-ui::ServicesIA services_ia();
+// provider chain on a thread of `travaux`.
+ui::ServicesIA services_ia(SuiviFils& travaux);
 
 // The dictation layer as the Dictation tab uses it: devices, the engine of a section (its
 // default Vosk model under `data_dir`), capture from the default device. The download is the

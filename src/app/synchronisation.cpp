@@ -32,7 +32,7 @@ int intervalle_synchro(const Config& config) {
         1, lire_entier(config.get({"sync", "qova_core", "interval_seconds"}), INTERVALLE_DEFAUT_S));
 }
 
-void Application::_synchroniser_reseau() {
+void Application::_synchroniser_reseau(bool periodique) {
     if (synchros_.empty()) return;
     try {
         // Started with the first pass, so a session with sync off has no such thread.
@@ -40,7 +40,7 @@ void Application::_synchroniser_reseau() {
             fil_synchro_ = std::make_unique<FilSynchro>(storage_, [poste = root_->poste(), this] {
                 poste->poster([this] { _rafraichir(); });  // refused once the loop has ended
             });
-        fil_synchro_->demander(synchros_);
+        fil_synchro_->demander(synchros_, periodique);
     } catch (const std::system_error& e) {
         log()->error("synchronisation non lancée : {}", e.what());
     }

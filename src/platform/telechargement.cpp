@@ -81,7 +81,13 @@ bool finit_par(const std::string& texte, const std::string& fin) {
 class Reception {
   public:
     Reception(const Telechargement& t, const fs::path& fichier)
-        : t_(t), sortie_(fichier, std::ios::binary | std::ios::trunc) {
+        : t_(t),
+          sortie_(fichier, std::ios::binary | std::ios::trunc),
+          echeance_(std::chrono::steady_clock::now() +
+                    (t.duree_max.count()
+                         ? t.duree_max
+                         : duree_max_pour(t.taille_attendue ? t.taille_attendue : t.taille_max))),
+          total_(t.taille_attendue) {
         if (!sortie_) throw ErreurTelechargement("écriture");
         bloc_.reserve(TAILLE_BLOC);
     }
@@ -90,15 +96,18 @@ class Reception {
         if (statut < 200 || statut >= 300)
             throw ErreurTelechargement(fmt::format("HTTP {}", statut));
         if (longueur > t_.taille_max) throw ErreurTelechargement("taille");
-        total_ = longueur;
+        if (t_.taille_attendue && longueur && longueur != t_.taille_attendue)
+            throw ErreurTelechargement("taille");
+        if (longueur) total_ = longueur;
     }
 
     void veiller() const {
         if (t_.annuler && t_.annuler()) throw Interruption();
+        if (std::chrono::steady_clock::now() > echeance_) throw ErreurTelechargement("delai");
     }
 
     void morceau(std::string_view donnees) {
-        // A body longer than announced, or than any file we expect, is not ours.
+        // A body longer than announced or listed, or than any file we expect, is not ours.
         if (lu_ + bloc_.size() + donnees.size() > (total_ ? total_ : t_.taille_max))
             throw ErreurTelechargement("taille");
         while (!donnees.empty()) {
@@ -129,10 +138,11 @@ class Reception {
 
     const Telechargement& t_;
     std::ofstream sortie_;
+    const std::chrono::steady_clock::time_point echeance_;
     std::vector<char> bloc_;
     Empreinte empreinte_;
     std::uint64_t lu_ = 0;
-    std::uint64_t total_ = 0;
+    std::uint64_t total_;
 };
 
 Recu recevoir(const Telechargement& t, const fs::path& fichier) {
@@ -157,6 +167,11 @@ Recu recevoir(const Telechargement& t, const fs::path& fichier) {
 }
 
 }  // namespace
+
+std::chrono::seconds duree_max_pour(std::uint64_t taille) {
+    constexpr std::chrono::seconds MARGE{300};
+    return MARGE + std::chrono::seconds(taille / DEBIT_MIN);
+}
 
 Recu telecharger(const Telechargement& t, const fs::path& dossier, const std::string& prefixe) {
     if (!t.sha256.empty() && t.sha256.size() != 64)

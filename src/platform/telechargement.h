@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,12 @@ using Annuler = std::function<bool()>;
 
 inline constexpr std::size_t TAILLE_BLOC = 1024 * 1024;
 
+// How long a download of `taille` bytes may take in all: a fixed margin plus the time the
+// whole file takes at DEBIT_MIN. Slower than that, a line is taken for a stalled or hostile
+// one, whose drip of a few bytes a second would otherwise hold the download for ever.
+inline constexpr std::uint64_t DEBIT_MIN = 32 * 1024;  // bytes a second
+std::chrono::seconds duree_max_pour(std::uint64_t taille);
+
 struct Telechargement {
     std::string url;
     // The expected SHA-256 digest, 64 lowercase hexadecimal digits. Empty when the publisher
@@ -39,6 +46,12 @@ struct Telechargement {
     std::string etape;
     // A body larger than this, or than its announced length, is refused.
     std::uint64_t taille_max = 0;
+    // The size the publisher lists, 0 when unknown. The body then stops there: an announced
+    // length that differs is refused before anything is written, a longer body as soon as it
+    // passes it.
+    std::uint64_t taille_attendue = 0;
+    // The whole transfer's limit; zero: duree_max_pour(the expected size, else the cap).
+    std::chrono::seconds duree_max{0};
     Progression progression;
     Annuler annuler;
     // Certificate authorities to trust instead of the system's (tests).
@@ -56,10 +69,10 @@ struct Recu {
 // Streams `t.url` in blocks of TAILLE_BLOC to a new temporary file "<prefixe>…" in `dossier`,
 // hashing as it goes, so memory stays flat whatever the size. Returns the file, renamed with
 // ".zip" or ".tar.gz" when the address ends so. On any failure the partial file is deleted
-// and the failure goes on: Interruption, a transport or status failure
-// ("téléchargement impossible (…)", "(redirection)" for another site without a digest),
-// or "empreinte inattendue (<etape>)". std::invalid_argument for a malformed digest, or for
-// none with an address that is not HTTPS, before any request.
+// and the failure goes on: Interruption, a transport, size, time or status failure
+// ("téléchargement impossible (…)": "taille", "delai", "HTTP 404", "redirection" for another
+// site without a digest, …), or "empreinte inattendue (<etape>)". std::invalid_argument for a
+// malformed digest, or for none with an address that is not HTTPS, before any request.
 Recu telecharger(const Telechargement& t, const std::filesystem::path& dossier,
                  const std::string& prefixe);
 

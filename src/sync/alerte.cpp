@@ -6,7 +6,7 @@
 
 #include "core/rappel.h"
 #include "core/temps.h"
-#include "core/texte.h"
+#include "core/texte_recu.h"
 
 namespace qova::sync {
 namespace {
@@ -41,9 +41,13 @@ core::Niveau severite(const Alerte& alerte) {
 }
 
 std::string corps_affiche(const Alerte& alerte) {
-    std::string texte = core::sans_blancs(texte_de(alerte, "body"));
-    if (texte.empty()) texte = core::sans_blancs(texte_de(alerte, "title"));
+    std::string texte = core::texte_recu(texte_de(alerte, "body"));
+    if (texte.empty()) texte = titre(alerte);
     return texte.empty() ? "Rappel" : texte;
+}
+
+std::string titre(const Alerte& alerte) {
+    return core::texte_recu(texte_de(alerte, "title"));
 }
 
 std::optional<std::int64_t> version(const Alerte& alerte) {

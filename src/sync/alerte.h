@@ -23,8 +23,11 @@ core::Statut statut_local(const Alerte& alerte);
 // The service's "severity" when it is one the store knows, else "normal".
 core::Niveau severite(const Alerte& alerte);
 
-// The body shown: "body", else "title", trimmed; "Rappel" when both are empty.
+// The body shown: "body", else "title", cleaned as typed text is (texte_recu); "Rappel" when
+// both are empty.
 std::string corps_affiche(const Alerte& alerte);
+// "title", cleaned the same way.
+std::string titre(const Alerte& alerte);
 
 // "version" when it is an integer; absent otherwise.
 std::optional<std::int64_t> version(const Alerte& alerte);

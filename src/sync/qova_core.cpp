@@ -8,7 +8,9 @@
 #include "core/rappel.h"
 #include "core/storage.h"
 #include "core/temps.h"
+#include "core/texte_recu.h"
 #include "platform/http.h"
+#include "platform/journal.h"
 #include "sync/alerte.h"
 
 namespace qova::sync {
@@ -115,6 +117,13 @@ int SynchroQovaCore::pull(core::Storage& storage) {
         if (!alerte.is_object()) throw std::runtime_error("alerte du Core qui n'est pas un objet");
         const std::string remote_id = texte_de(alerte, "id");
         if (remote_id.empty()) continue;
+        // Stored, it would make a local id that `liste` cannot print as it is, nor the user type.
+        if (!core::identifiant_lisible(remote_id)) {
+            platform::journal("pinlet.synchro")
+                ->warn("alerte du Core refusée : identifiant illisible ({})",
+                       core::texte_recu(remote_id));
+            continue;
+        }
         vus.push_back(remote_id);
         // Looked at before any write: a pass that learns nothing commits nothing, so the window
         // has nothing to read again and the disk nothing to sync. Decided again inside the
@@ -155,7 +164,7 @@ std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage
                       horodatage(alerte, "created_at").value_or(core::iso(core::maintenant_utc())),
               });
     r.body = corps;
-    r.title = texte_de(alerte, "title");
+    r.title = titre(alerte);
     r.severity = severite(alerte);
     r.kind = core::Nature::reminder;
     const auto version_distante = version(alerte);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "i18n/traduction.h"
@@ -55,6 +54,13 @@ struct Dialogue {
     }
 };
 
+// "9 h 38 min", "25 min".
+std::string duree_lisible(std::chrono::seconds duree) {
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(duree).count();
+    if (minutes < 60) return std::to_string(minutes) + " min";
+    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
 void construire(const std::shared_ptr<Dialogue>& d, const OffreIALocale& o) {
     d->fenetre = d->parent.enfant("toplevel");
     const std::string& chemin = d->fenetre.chemin();
@@ -70,6 +76,7 @@ void construire(const std::shared_ptr<Dialogue>& d, const OffreIALocale& o) {
     const std::vector<std::string> lignes = {
         i18n::t("ialoc.modele", {{"modele", o.modele}}),
         i18n::t("ialoc.telechargement", {{"taille", o.taille}}),
+        i18n::t("ialoc.delai", {{"duree", duree_lisible(o.delai)}}),
         i18n::t("ialoc.ram", {{"ram", o.ram}}),
         i18n::t("ialoc.disque", {{"disque", o.disque}}),
         i18n::t("ialoc.licence", {{"licence", o.licence}, {"moteur", o.moteur}}),
@@ -128,10 +135,11 @@ void conclure(const std::shared_ptr<Dialogue>& d, std::exception_ptr erreur) {
     d->terminer(false);
 }
 
-void lancer(const std::shared_ptr<Dialogue>& d, InstallationIA installation) {
+void lancer(const std::shared_ptr<Dialogue>& d, InstallationIA installation,
+            const LanceurInstallation& lanceur) {
     d->installer.configurer({{"-state", "disabled"}});
     auto poste = d->tk.poste();
-    std::thread([d, poste, installation = std::move(installation)] {
+    lanceur([d, poste, installation = std::move(installation)] {
         log()->info("ia locale : installation demandée");
         std::exception_ptr erreur;
         try {
@@ -145,7 +153,7 @@ void lancer(const std::shared_ptr<Dialogue>& d, InstallationIA installation) {
         }
         // Refused once the loop has ended: nobody is left to tell.
         poste->poster([d, erreur] { conclure(d, erreur); });
-    }).detach();
+    });
 }
 
 }  // namespace
@@ -157,7 +165,8 @@ int pourcent(std::uint64_t lu, std::uint64_t total) {
 }
 
 void proposer_ia_locale(const tk::Widget& parent, const OffreIALocale& offre,
-                        InstallationIA installation, std::function<void(bool)> apres) {
+                        InstallationIA installation, LanceurInstallation lanceur,
+                        std::function<void(bool)> apres) {
     auto d = std::make_shared<Dialogue>(parent, std::move(apres));
     construire(d, offre);
     // Held for the window by its <Destroy> binding. That binding belongs to the parent: Tk
@@ -175,8 +184,8 @@ void proposer_ia_locale(const tk::Widget& parent, const OffreIALocale& offre,
     std::weak_ptr<Dialogue> faible = d;
     d->installer.configurer(
         {{"-command", d->tk.commande(
-                          [faible, installation](const std::vector<std::string>&) {
-                              if (auto dd = faible.lock()) lancer(dd, installation);
+                          [faible, installation, lanceur](const std::vector<std::string>&) {
+                              if (auto dd = faible.lock()) lancer(dd, installation, lanceur);
                           },
                           d->fenetre.chemin())}});
 }

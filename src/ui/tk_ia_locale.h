@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@ namespace qova::ui {
 // What the dialog tells the user before anything is downloaded (display texts, shown as is).
 struct OffreIALocale {
     std::string modele, taille, ram, disque, licence, moteur, source;
+    // How long a download may take before it is given up.
+    std::chrono::seconds delai{0};
 };
 
 // The installation the dialog runs on its worker thread: blocking; `progression` is told the
@@ -25,11 +28,16 @@ using InstallationIA = std::function<void(const ProgressionInstallation& progres
 // The bar's position: read × 100 ÷ total in whole numbers, within 0 to 100; 0 without a total.
 int pourcent(std::uint64_t lu, std::uint64_t total);
 
-// Opens the non-modal dialog that offers the local AI over `parent` and returns at once.
-// `apres` is called exactly once, on the user-interface thread: true when installed, false
-// when the user chose later, closed or cancelled, when the installation failed, or when the
-// parent window went away.
+// Starts `travail` off the user-interface thread, on a thread its owner tracks and waits for
+// before the program ends.
+using LanceurInstallation = std::function<void(std::function<void()> travail)>;
+
+// Opens the non-modal dialog that offers the local AI over `parent` and returns at once; the
+// installation runs through `lancer`. `apres` is called exactly once, on the user-interface
+// thread: true when installed, false when the user chose later, closed or cancelled, when the
+// installation failed, or when the parent window went away.
 void proposer_ia_locale(const tk::Widget& parent, const OffreIALocale& offre,
-                        InstallationIA installation, std::function<void(bool)> apres);
+                        InstallationIA installation, LanceurInstallation lancer,
+                        std::function<void(bool)> apres);
 
 }  // namespace qova::ui

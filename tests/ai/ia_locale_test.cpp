@@ -82,7 +82,9 @@ TEST_F(IALocaleTest, InstallsEngineThenModelReportingEachMebibyteAndFindsTheServ
         }
 }
 
-TEST_F(IALocaleTest, WithTheEngineInPlaceOnlyTheModelComesAndWithoutALengthTheTotalIsZero) {
+// Without a length announced, the size the publisher lists is the total shown.
+TEST_F(IALocaleTest,
+       WithTheEngineInPlaceOnlyTheModelComesAndWithoutALengthTheListedSizeIsTheTotal) {
     test::EditeurIA editeur;
     editeur.sans_longueur();
     IALocale locale(home.data(), editeur.sources(test::port_ferme()));
@@ -91,7 +93,7 @@ TEST_F(IALocaleTest, WithTheEngineInPlaceOnlyTheModelComesAndWithoutALengthTheTo
     ASSERT_FALSE(appels.empty());
     for (std::size_t i = 0; i < appels.size(); ++i) {
         EXPECT_EQ(appels[i].etape, "modèle");
-        EXPECT_EQ(appels[i].total, 0u);
+        EXPECT_EQ(appels[i].total, editeur.modele().size());
     }
     EXPECT_EQ(appels.back().lu, editeur.modele().size());
     EXPECT_EQ(test::lire_fichier(locale.moteur_dir / "llama-server"), "#!/bin/sh\n");

@@ -7,8 +7,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "core/storage.h"
+#include "platform/journal.h"
 #include "support/attente.h"
 #include "support/service_core.h"
 #include "support/temp_home.h"
@@ -100,6 +102,63 @@ TEST_F(FilSynchroTest, AnUnexpectedErrorEndsOnlyThatPass) {
     EXPECT_TRUE(store->par_remote("qova_core", "b"));
     EXPECT_TRUE(changements_vus(1)) << changements;
     EXPECT_EQ(fils_synchro(), 1);
+}
+
+// A service that fails is asked less and less often by the timer's passes: each wait twice the
+// one before up to the ceiling, the outage logged once when it begins and once when it ends, a
+// pass the user asks for still sent, and the first success ending the back-off.
+TEST(FilSynchroRepli, AFailingServiceIsAskedLessOftenAndItsOutageLoggedOnce) {
+    auto lignes = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(200);
+    platform::definir_sorties({lignes});
+    test::TempHome home;
+    auto store = std::make_shared<core::Storage>(home.data() / "pinlet.sqlite3");
+    test::ServiceCore service;
+    const Synchros backends{std::make_shared<sync::SynchroQovaCore>(service.url())};
+    const FilSynchro::Repli repli{.premier = 150ms, .plafond = 600ms};
+    FilSynchro fil{store, [] {}, repli};
+    auto fini = [&] { return test::attendre_que([&] { return !fil.en_cours(); }); };
+
+    service.forcer_liste(503, "");
+    // The timer asks every 10 ms for 2.5 s; the passes that start are timed.
+    std::vector<std::chrono::steady_clock::time_point> debuts;
+    const auto fin = std::chrono::steady_clock::now() + 2500ms;
+    while (std::chrono::steady_clock::now() < fin) {
+        if (fil.demander(backends, true)) {
+            debuts.push_back(std::chrono::steady_clock::now());
+            ASSERT_TRUE(fini());
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GE(debuts.size(), 3u);
+    EXPECT_LE(debuts.size(), 6u) << "without a back-off the timer would have made ~250 passes";
+    auto attendue = repli.premier;
+    for (std::size_t i = 1; i < debuts.size(); ++i) {
+        EXPECT_GE(debuts[i] - debuts[i - 1], attendue) << "pass " << i;
+        attendue = std::min(repli.plafond, 2 * attendue);
+    }
+    // The user's own request is not held back.
+    ASSERT_TRUE(fil.demander(backends));
+    ASSERT_TRUE(fini());
+    EXPECT_FALSE(fil.demander(backends, true));
+
+    service.liste_normale();
+    ASSERT_TRUE(test::attendre_que([&] { return fil.demander(backends, true); }, 2s));
+    ASSERT_TRUE(fini());
+    // Answered again: the next timer pass is not held back.
+    EXPECT_TRUE(fil.demander(backends, true));
+    ASSERT_TRUE(fini());
+
+    std::string journal;
+    for (const auto& l : lignes->last_formatted()) journal += l;
+    platform::definir_sorties({});
+    auto compte = [&](const std::string& texte) {
+        std::size_t n = 0;
+        for (auto p = journal.find(texte); p != std::string::npos; p = journal.find(texte, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(compte("Core HTTP 503"), 1u) << journal;
+    EXPECT_EQ(compte("de nouveau joignable"), 1u) << journal;
 }
 
 }  // namespace

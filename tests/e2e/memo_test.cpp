@@ -73,6 +73,22 @@ TEST_F(Memo, SigtermEndsThroughTheOrderlyShutdown) {
     EXPECT_FALSE(fs::exists(pid_fichier));
 }
 
+// What a local-AI installation killed with the program left goes at the next start; an
+// installed model stays.
+TEST_F(Memo, AStartRemovesWhatAKilledInstallationLeft) {
+    EXPECT_EQ(arreter(), 0);
+    const fs::path dossier = home_.data() / "qova-memo" / "ia-locale";
+    const fs::path partiel = dossier / "voro-ia-a1b2c3", extrait = dossier / "moteur.partiel";
+    const fs::path modele = dossier / "qwen2.5-1.5b-instruct-q4_k_m.gguf";
+    fs::create_directories(extrait / "build");
+    ecrire_fichier(partiel, std::string(4096, 'x'));
+    ecrire_fichier(extrait / "build" / "llama-server", "x");
+    ecrire_fichier(modele, "modèle");
+    relancer();
+    EXPECT_TRUE(attendre_que([&] { return !fs::exists(partiel) && !fs::exists(extrait); }));
+    EXPECT_EQ(lire_fichier(modele), "modèle");
+}
+
 TEST_F(Memo, AnUnreadableDatabaseIsReportedOnceAndTheLoopGoesOn) {
     const fs::path base = home_.data() / "qova-memo" / "pinlet.sqlite3";
     for (const char* suffixe : {"-wal", "-shm"}) fs::remove(base.string() + suffixe);

@@ -77,6 +77,7 @@ TEST_F(PremierDemarrage, TheAssistantInstallsTheLocalAIWhichThenCompletesASenten
                                            {"moteur_meta", s.moteur_meta},
                                            {"modele_url", s.modele_url},
                                            {"modele_meta", s.modele_meta},
+                                           {"modele_taille", s.modele_taille},
                                            {"port", port}}
                                 .dump());
     env_["QOVA_IA_LOCALE_SOURCES"] = sources.string();

@@ -347,6 +347,28 @@ TEST_F(Saisie, ASentenceBeingUnderstoodWhenQuittingIsStillStored) {
     EXPECT_TRUE(echeance("Le truc de Paul").has_value()) << cli({"liste"}).out;
 }
 
+// Quitting while a slow AI has not answered: the program does not wait for it, and the sentence
+// typed is already kept, as the analyser alone understood it.
+TEST_F(Saisie, ASentenceWaitingForASlowAIIsKeptWhenQuitting) {
+    std::atomic<bool> recu = false, liberer = false;
+    ServeurIA serveur([&](const httplib::Request&) {
+        recu = true;
+        for (int i = 0; i < 1200 && !liberer; ++i) std::this_thread::sleep_for(50ms);
+        return std::string(R"({"body": "Trop tard", "due_at": "2030-01-02T21:30:00"})");
+    });
+    arreter();
+    demarrer_avec(serveur.configuration());
+    taper("rappelle-moi le truc de Paul en fin de journée");
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(attendre_que([&] { return recu.load(); }, 10s)) << "the server was never asked";
+    EXPECT_EQ(arreter(), 0);
+    liberer = true;
+    serveur.arreter();
+    const std::string liste = cli({"liste"}).out;
+    EXPECT_NE(liste.find("truc de Paul"), std::string::npos) << liste << lire_fichier(journal());
+    EXPECT_EQ(liste.find("Trop tard"), std::string::npos) << liste;
+}
+
 // A store that refuses the write (held by another process past its time-out): the sentence
 // goes back into the box with the reason, and Return stores it once the store is free.
 TEST_F(Saisie, ASentenceTheStoreRefusesGoesBackIntoTheBox) {

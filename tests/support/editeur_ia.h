@@ -78,6 +78,7 @@ class EditeurIA {
         s.modele_meta = serveur_.url("/api/tree/main");
         s.moteur_sha256.clear();
         s.modele_sha256.clear();
+        s.modele_taille = modele_.size();
         s.port = port;
         return s;
     }

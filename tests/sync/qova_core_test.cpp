@@ -44,6 +44,22 @@ class QovaCore : public ::testing::Test {
     SynchroQovaCore synchro{service.url()};
 };
 
+// A hostile service's texts are stored as typed text would be, and an id that is not plain
+// printable text is refused: stored, it would ring under an id nobody can type or read back.
+TEST_F(QovaCore, HostileTextsAreCleanedAndUnreadableIdsRefused) {
+    using namespace std::string_literals;
+    service.poser({{"id", "ok"},
+                   {"body", "\xEF\xBB\xBFPayer\0 le\xC2\x85loyer\xE2\x80\xAEtxt.exe"s},
+                   {"title", "In\x1B[31mfra\n"s}});
+    service.poser({{"id", "a\0../../b"s}, {"body", "jamais"}});
+    service.poser({{"id", "c\xE2\x80\xAE"}, {"body", "jamais"}});
+    EXPECT_EQ(synchro.pull(store), 1);
+    const Rappel r = stocke("ok");
+    EXPECT_EQ(r.body, "Payer le loyertxt.exe");
+    EXPECT_EQ(r.title, "In[31mfra");
+    ASSERT_EQ(store.lister().size(), 1u);
+}
+
 // Every field rule of the service-to-reminder mapping, in one answer.
 TEST_F(QovaCore, PullMapsEachAlertOntoAMirroredReminder) {
     service.poser({{"id", "a1"},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ia_locale.h"
+#include "app/suivi_fils.h"
 #include "i18n/traduction.h"
 #include "pilotage.h"
 #include "support/editeur_ia.h"
@@ -49,7 +50,7 @@ class DialogueIA : public ::testing::Test {
         const OffreIALocale offre{ai::IALocale::MODELE_NOM,      ai::IALocale::TAILLE_TOTALE,
                                   ai::IALocale::RAM_RECOMMANDEE, ai::IALocale::DISQUE,
                                   ai::IALocale::MODELE_LICENCE,  ai::IALocale::MOTEUR_LICENCE,
-                                  ai::IALocale::SOURCE};
+                                  ai::IALocale::SOURCE,          locale->delai_telechargement()};
         proposer_ia_locale(
             parent, offre,
             [this](const ProgressionInstallation& p, const std::function<bool()>& a) {
@@ -60,6 +61,7 @@ class DialogueIA : public ::testing::Test {
                 } fin{en_cours};
                 locale->installer(p, a);
             },
+            [this](std::function<void()> t) { travaux.lancer("installation-ia", std::move(t)); },
             [this](bool ok) { resultats.push_back(ok); });
         const auto enfants = parent.enfants();
         ASSERT_FALSE(enfants.empty());
@@ -89,7 +91,7 @@ class DialogueIA : public ::testing::Test {
         ADD_FAILURE() << "pas de bouton " << cle;
         return {};
     }
-    std::string statut() { return widgets("Label").at(8).option("-text"); }
+    std::string statut() { return widgets("Label").at(9).option("-text"); }
     int barre() { return std::stoi(widgets("TProgressbar").at(0).option("-value")); }
 
     // Answers the next message box with its button once it shows; its text goes to `boite`.
@@ -107,6 +109,7 @@ class DialogueIA : public ::testing::Test {
     }
 
     test::TempHome home;
+    app::SuiviFils travaux;
     tk::Interpreteur tk;
     tk::Widget parent, fenetre;
     test::EditeurIA editeur;
@@ -124,6 +127,8 @@ TEST_F(DialogueIA, ShowsWhatWillBeInstalledAndLaterDownloadsNothing) {
     EXPECT_EQ(textes, (std::vector<std::string>{
                           "IA locale", i18n::t("ialoc.intro"),
                           "Modèle : Qwen2.5 1.5B Instruct (Q4_K_M)", "Téléchargement : 1,1 Go",
+                          // The engine's cap, 512 MiB at 32 KiB/s, outlasts this small model.
+                          "Abandon si un fichier n'est pas reçu en 4 h 38 min",
                           "Mémoire conseillée : 4 Go", "Place sur le disque : 1,2 Go",
                           "Licences : modèle Apache-2.0, moteur llama.cpp (MIT)",
                           std::string("Source : ") + ai::IALocale::SOURCE, ""}));

@@ -48,7 +48,7 @@ class ParametresTest : public ::testing::Test {
             return true;
         };
         ctx.url_produit = [] { return std::string("https://qova-tech.example/voro/"); };
-        ctx.ia = app::services_ia();
+        ctx.ia = app::services_ia(travaux);
         return ctx;
     }
 
@@ -90,6 +90,7 @@ class ParametresTest : public ::testing::Test {
     }
 
     TempHome home;
+    app::SuiviFils travaux;
     std::unique_ptr<platform::Plateforme> plate = platform::plateforme();
     ui::tk::Interpreteur tk;
     std::unique_ptr<ui::FenetreParametres> instance;

@@ -8,6 +8,7 @@
 
 #include "platform/journal.h"
 #include "ui/tk/conversion.h"
+#include "ui/tk/focus_affichage.h"
 #include "ui/tk/poste.h"
 
 namespace qova::ui::tk {
@@ -131,6 +132,9 @@ Interpreteur::Interpreteur(const std::string& ecran) {
         Tcl_CreateObjCommand(interp_, "::qova_erreur_fond", erreur_fond, nullptr, nullptr);
         eval({"interp", "bgerror", "", "::qova_erreur_fond"});
         eval({"wm", "withdraw", "."});
+        if (!proteger_focus_affichage(interp_))
+            platform::journal("pinlet.focus")
+                ->debug("Tk {} : suivi du focus détruit non installé", patchlevel());
         police_defaut_ = garder_police(interp_, "TkDefaultFont");
     } catch (...) {
         Tcl_DeleteInterp(interp_);
@@ -145,6 +149,7 @@ Interpreteur::~Interpreteur() {
     minuteurs_.clear();
     if (police_defaut_) Tk_FreeFont(police_defaut_);
     essayer({"destroy", "."});
+    retirer_protection_focus(interp_);
     Tcl_DeleteInterp(interp_);
 }
 
