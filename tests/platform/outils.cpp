@@ -10,8 +10,20 @@
 #include <unistd.h>
 
 #include "platform/journal.h"
+#include "support/attente.h"
 
 namespace qova::test {
+
+BusPrive::BusPrive()
+    : bus_({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+           {platform::Processus::Sortie::capturee, platform::Processus::Sortie::ignoree}) {
+    attendre_que([&] {
+        const std::string sortie = bus_.sortie();
+        if (const auto fin = sortie.find('\n'); fin != std::string::npos)
+            adresse_ = sortie.substr(0, fin);
+        return !adresse_.empty();
+    });
+}
 
 CaptureJournal::CaptureJournal() : flux_(std::make_shared<std::ostringstream>()) {
     auto sortie = std::make_shared<spdlog::sinks::ostream_sink_mt>(*flux_, true);
