@@ -28,9 +28,10 @@ class IALocale {
     static constexpr const char* MODELE_ID = MODELE_FICHIER;
     static constexpr const char* MODELE_LICENCE = "Apache-2.0";
     static constexpr const char* MOTEUR_LICENCE = "llama.cpp (MIT)";
-    static constexpr const char* TAILLE_TOTALE = "1,1 Go";
-    static constexpr const char* RAM_RECOMMANDEE = "4 Go";
-    static constexpr const char* DISQUE = "1,2 Go";
+    // In gigabytes; each window writes them in its language.
+    static constexpr double TAILLE_TOTALE_GO = 1.1;
+    static constexpr double RAM_RECOMMANDEE_GO = 4;
+    static constexpr double DISQUE_GO = 1.2;
     static constexpr const char* SOURCE =
         "huggingface.co/Qwen/Qwen2.5-1.5B-Instruct-GGUF, github.com/ggml-org/llama.cpp/releases";
     static constexpr const char* URL = "http://127.0.0.1:18989/v1";

@@ -68,7 +68,6 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     log()->info("base ouverte : {}", base.string());
     moteur_ = std::make_shared<core::MoteurRappels>(*storage_);
     synchros_ = construire_synchros(config_);
-    _construire_ia();
 
     verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
     // Under the lock, no other instance is downloading: what is there was left by a kill.
@@ -86,9 +85,27 @@ void Application::_construire_ia() {
     ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
         return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
     });
-    ia_ =
-        ai::creer_fournisseur(config_.get({"ai"}, Config::Arbre::object()),
-                              [this](const std::string& nom) { return plate_->lire_secret(nom); });
+    auto construire = [section = config_.get({"ai"}, Config::Arbre::object()), plate = plate_] {
+        return ai::creer_fournisseur(
+            section, [plate](const std::string& nom) { return plate->lire_secret(nom); });
+    };
+    panne_ia_ = {};  // a new provider's outage is told anew
+    if (!root_) {    // no window to keep responsive yet
+        ia_ = construire();
+        return;
+    }
+    // Reading the keys may wait on the keyring (the first read chooses the store, which probes
+    // it): never on this thread. Until the provider arrives, sentences use the one in place,
+    // none at start.
+    const int generation = ++generation_ia_;
+    travaux_.lancer("ia", [construire, poste = root_->poste(), generation, this] {
+        std::shared_ptr<ai::FournisseurIA> ia = construire();
+        poste->poster([this, ia = std::move(ia), generation] {
+            if (generation != generation_ia_) return;  // a later reload's provider wins
+            ia_ = ia;
+            log()->info("fournisseur IA : {}", ia_->nom());
+        });
+    });
 }
 
 void Application::_appliquer_langue() {
@@ -144,12 +161,14 @@ void Application::_demarrer() {
     std::vector<std::string> noms;
     for (const auto& s : synchros_) noms.push_back(s->nom());
     log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
-                langue.empty() ? "auto" : langue, ia_->nom(), dictee_->moteur->nom(),
+                langue.empty() ? "auto" : langue,
+                lire_texte(config_.get({"ai", "provider"}, "none"), "none"), dictee_->moteur->nom(),
                 fmt::join(noms, ", "), tray ? "oui" : "non");
 
     platform::preparer_cache_composition();
     root_ = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root_->patchlevel());
+    _construire_ia();
     arret_ = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
     relier_arret(arret_.get());
     // Words from other threads (the tray's) wake the loop themselves; nothing polls for them.
@@ -245,7 +264,9 @@ void Application::recharger() {
     _regler_alertes();
     // Sync turned on wants the tick every second from now on.
     if (root_) _tick_dans(_attente_tick());
-    log()->info("configuration rechargée (ia={}, dictée={})", ia_->nom(), dictee_->moteur->nom());
+    log()->info("configuration rechargée (ia={}, dictée={})",
+                lire_texte(config_.get({"ai", "provider"}, "none"), "none"),
+                dictee_->moteur->nom());
     _ia_locale_demarrer();
 }
 

@@ -12,6 +12,7 @@
 
 #include "ai/fournisseur.h"
 #include "ai/ia_locale_sources.h"
+#include "app/comprendre.h"
 #include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/rattrapage.h"
@@ -106,7 +107,8 @@ class Application {
 
   private:
     void _appliquer_langue();
-    // The provider of the configuration's `ai` section, keys from the platform's secrets.
+    // The provider of the configuration's `ai` section, keys from the platform's secrets,
+    // built on a thread of its own and put in place on this one.
     void _construire_ia();
     Config::Arbre _taille_fenetre();
     void _demarrer();
@@ -200,6 +202,9 @@ class Application {
                                        const Fil& fil);
     static void _refuser_modification(const Fil& fil, const std::string& id,
                                       const std::exception& refus);
+    // The confirmation of a sentence stored, or the start of an AI outage instead, then a
+    // refresh, on the user-interface thread.
+    static void _poster_resultat(const Fil& fil, const core::Rappel& r, AppelIA appel);
     // `confirmer` on the user-interface thread, then a refresh when asked.
     static void _poster_confirmation(const Fil& fil, std::string message, int duree_ms,
                                      bool rafraichir);
@@ -207,7 +212,8 @@ class Application {
     static void _rendre_phrase(const Fil& fil, const std::string& texte,
                                const std::exception& erreur);
 
-    std::unique_ptr<platform::Plateforme> plate_;
+    // Shared with the threads that read secrets through it.
+    std::shared_ptr<platform::Plateforme> plate_;
     Config config_;
     std::shared_ptr<core::Storage> storage_;
     std::shared_ptr<core::MoteurRappels> moteur_;
@@ -220,6 +226,10 @@ class Application {
     std::shared_ptr<std::atomic<bool>> arret_travaux_ = std::make_shared<std::atomic<bool>>(false);
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia_ = std::make_shared<ai::AucuneIA>();
+    // The provider's outage said once; user-interface thread.
+    PanneIA panne_ia_;
+    // Counts the providers asked for: only the last one asked is put in place.
+    int generation_ia_ = 0;
     core::EtatPinlet etat_;
     // The one comparison of the ringing list between refreshes, handed to every channel.
     core::SuiviSonnerie suivi_sonnerie_;

@@ -62,18 +62,22 @@ Comprehension _comprendre(const std::string& texte, ai::FournisseurIA& ia,
         reponse = ia.analyser_rappel(texte, instant);
     } catch (const ai::IAInjoignable& erreur) {
         log()->warn("IA : {}", erreur.what());
-        return repli;
+        Comprehension injoignable = repli;
+        injoignable.appel_ia = AppelIA::injoignable;
+        return injoignable;
     }
-    if (!reponse || !reponse->due_at) return repli;
+    Comprehension repondu = repli;
+    repondu.appel_ia = AppelIA::repondu;
+    if (!reponse || !reponse->due_at) return repondu;
     const auto echeance =
         core::rattraper_le_passe(ai::lire_due_at(*reponse->due_at), texte, instant);
-    if (!echeance) return repli;
+    if (!echeance) return repondu;
 
     log()->info("échéance comprise par {} : {}", ia.dernier_utilise().value_or(ia.nom()),
                 core::iso(*echeance));
     // A marker the user wrote outranks a lower severity guessed by the provider.
     return {reponse->body.empty() ? local.body : reponse->body, echeance,
-            std::max(reponse->severity, local.severity), true};
+            std::max(reponse->severity, local.severity), true, AppelIA::repondu};
 }
 
 std::string _message_creation(const core::Rappel& r) {
@@ -81,6 +85,18 @@ std::string _message_creation(const core::Rappel& r) {
     if (!r.echeance()) return i18n::t("voro.cree_note", {{"texte", court}});
     return i18n::t("voro.cree_rappel",
                    {{"quand", ui::quand_lisible(r.echeance())}, {"texte", court}});
+}
+
+std::string _message_ia_injoignable(const core::Rappel& r) {
+    if (!r.echeance()) return i18n::t("voro.ia_injoignable_note");
+    return i18n::t("voro.ia_injoignable_rappel", {{"quand", ui::quand_lisible(r.echeance())}});
+}
+
+bool PanneIA::a_signaler(AppelIA appel) {
+    if (appel == AppelIA::repondu) en_panne_ = false;
+    if (appel != AppelIA::injoignable || en_panne_) return false;
+    en_panne_ = true;
+    return true;
 }
 
 }  // namespace qova::app

@@ -61,7 +61,7 @@ void Application::proposer_ia_locale(const ui::tk::Widget& parent,
     const std::shared_ptr<L> locale = ia_locale_;
     ui::proposer_ia_locale(
         parent,
-        {L::MODELE_NOM, L::TAILLE_TOTALE, L::RAM_RECOMMANDEE, L::DISQUE, L::MODELE_LICENCE,
+        {L::MODELE_NOM, L::TAILLE_TOTALE_GO, L::RAM_RECOMMANDEE_GO, L::DISQUE_GO, L::MODELE_LICENCE,
          L::MOTEUR_LICENCE, L::SOURCE, locale->delai_telechargement()},
         // Quitting cancels it too, so that its partial file is removed before the program ends.
         [locale, arret = arret_travaux_](const ui::ProgressionInstallation& progression,

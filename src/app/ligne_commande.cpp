@@ -37,7 +37,7 @@ struct Commande {
 
 const Commande COMMANDES[] = {
     {"run", "lance le mémo sur le bureau (défaut)"},
-    {"note", "crée un rappel : pinlet note \"appeler Jean dans 10 min\"", nullptr, nullptr,
+    {"note", "crée un rappel : qova-memo note \"appeler Jean dans 10 min\"", nullptr, nullptr,
      completer_note},
     {"afficher", "fait revenir le mémo (et les notes fermées)"},
     {"masquer", "masque le mémo, l'application continue"},
@@ -49,7 +49,7 @@ const Commande COMMANDES[] = {
     {"sauvegarde", "copie cohérente de la base dans le dossier de données"},
     {"autostart", "démarrage automatique", "etat", &Demande::etat, completer_autostart},
     {"chemins", "où sont config, données, journaux"},
-    {"version", ""},
+    {"version", "affiche le nom et la version du programme"},
     {"liens", "liens officiels QOVA-TECH dans la langue courante"},
 };
 

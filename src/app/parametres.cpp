@@ -23,6 +23,9 @@ ui::ConfigFichier Application::_config_fichier() const {
 }
 
 void Application::_parametres(bool apropos) {
+    // The keyring is probed off this thread; the window says "checking" until it is chosen.
+    if (!plate_->secret_store_choisi())
+        travaux_.lancer("coffre", [plate = plate_] { plate->secret_store(); });
     ui::ContexteParametres ctx;
     ctx.plate = plate_.get();
     ctx.config = _config_fichier();
@@ -52,7 +55,7 @@ ui::ServicesIALocale Application::_services_ia_locale() {
     services.modele_nom = L::MODELE_NOM;
     services.modele_id = L::MODELE_ID;
     services.url = ia_locale().url();
-    services.taille_totale = L::TAILLE_TOTALE;
+    services.taille_totale_go = L::TAILLE_TOTALE_GO;
     services.installer = [this](const ui::tk::Widget& parent, std::function<void(bool)> fin) {
         proposer_ia_locale(parent, std::move(fin));
     };

@@ -33,12 +33,12 @@ void Application::_saisie(const std::string& texte) {
 }
 
 void Application::_modifier(const std::string& id, const std::string& texte) {
-    // The box was pre-filled with the time of day only: left as it was (and no other time
-    // word added), the reminder keeps its own due date and time.
+    // The box was pre-filled with the due time in words: left as it was (and no other time
+    // word added), the reminder keeps its own instant.
     std::string phrase = texte;
     std::optional<core::Instant> echeance_gardee;
     if (const auto rappel = moteur_->storage().get(id))
-        if (auto corps = ui::sans_heure_preremplie(*rappel, texte);
+        if (auto corps = ui::sans_echeance_preremplie(*rappel, texte);
             corps && !core::contient_indice_temporel(*corps)) {
             phrase = std::move(*corps);
             echeance_gardee = rappel->echeance();
@@ -88,7 +88,7 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
         }
     }
     log()->info("créé {} ({}, {})", r->id, core::texte(r->kind), c.par_ia ? "ia" : "sans ia");
-    _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);
+    _poster_resultat(fil, *r, c.appel_ia);
 }
 
 void Application::_modifier_depuis_texte(const std::string& id, const std::string& texte,
@@ -106,7 +106,7 @@ void Application::_modifier_depuis_texte(const std::string& id, const std::strin
     }
     if (!r) return;
     log()->info("modifié {}", id);
-    _poster_confirmation(fil, _message_creation(*r), DUREE_CONFIRMATION_MS, true);
+    _poster_resultat(fil, *r, c.appel_ia);
 }
 
 void Application::_refuser_modification(const Fil& fil, const std::string& id,
@@ -125,6 +125,16 @@ void Application::_rendre_phrase(const Fil& fil, const std::string& texte,
         app->fenetre_->inserer_texte(texte);
         app->fenetre_->confirmer(message, DUREE_ECHEC_MS);
     });
+}
+
+void Application::_poster_resultat(const Fil& fil, const core::Rappel& r, AppelIA appel) {
+    std::string panne = appel == AppelIA::injoignable ? _message_ia_injoignable(r) : "";
+    fil.poste->poster(
+        [app = fil.app, message = _message_creation(r), panne = std::move(panne), appel] {
+            app->fenetre_->confirmer(app->panne_ia_.a_signaler(appel) ? panne : message,
+                                     DUREE_CONFIRMATION_MS);
+            app->_rafraichir();
+        });
 }
 
 void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,

@@ -23,6 +23,7 @@
 #include "ui/pinlet_principal.h"
 #include "ui/tk/asynchrone.h"
 #include "ui/tk/lecture.h"
+#include "ui/tk/poste.h"
 
 namespace qova::app {
 namespace {
@@ -149,7 +150,15 @@ void Application::_executer(const std::string& mot) {
     } else if (mot == "parametres" || mot == "apropos") {
         _parametres(mot == "apropos");
     } else if (mot == "site") {
-        platform::ouvrir_adresse(std::string(core::PUBLISHER_URL));
+        // Handing the address to the desktop waits on a child process: not on this thread.
+        travaux_.lancer("site", [poste = root_->poste(), this] {
+            const std::string url(core::PUBLISHER_URL);
+            if (platform::ouvrir_adresse(url)) return;
+            log()->warn("site : aucun navigateur n'a ouvert {}", url);
+            poste->poster([this, url] {
+                fenetre_->confirmer(i18n::t("voro.site_impossible", {{"url", url}}), 8000);
+            });
+        });
     } else if (mot == "sync") {
         _synchroniser_reseau();
     } else if (mot == "quitter") {

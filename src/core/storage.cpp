@@ -33,7 +33,9 @@ constexpr const char* MEMOIRE = ":memory:";
 constexpr const char* COLONNES =
     "body, title, severity, status, due_at, source, remote_id, remote_version, hidden_until, "
     "kind, id, created_at, updated_at";
-constexpr const char* ORDRE = " ORDER BY COALESCE(due_at, created_at), created_at, id";
+// Times are whole seconds: rows of one second (notes typed or imported in a burst) keep the
+// order they were written in, which the upsert never changes (it updates the row in place).
+constexpr const char* ORDRE = " ORDER BY COALESCE(due_at, created_at), created_at, rowid";
 
 constexpr const char* UPSERT =
     "INSERT INTO reminders (body, title, severity, status, due_at, source, remote_id, "

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,14 +46,20 @@ class Plateforme {
     // The language chosen in the installer ("fr", "en", "es"), where the system has one.
     virtual std::optional<std::string> langue_installateur() const { return std::nullopt; }
 
-    // Chosen on first use (it may probe the desktop keyring), then kept.
+    // Chosen on first use (it may probe the desktop keyring, seconds when the keyring hangs),
+    // then kept. The first caller chooses; a caller on another thread meanwhile waits for it.
     SecretStore& secret_store();
+    // The store once chosen, else null at once: what the user-interface thread asks, since it
+    // never waits on the keyring.
+    SecretStore* secret_store_choisi() const { return secret_choisi_.load(); }
     // An absent value deletes the secret. Write failures reach the caller.
     void stocker_secret(const std::string& nom, const std::optional<std::string>& valeur);
     std::optional<std::string> lire_secret(const std::string& nom);
 
   private:
+    std::once_flag choix_secret_;
     std::unique_ptr<SecretStore> secret_store_;
+    std::atomic<SecretStore*> secret_choisi_{nullptr};
 };
 
 // The platform object of the running system.

@@ -41,13 +41,19 @@ std::string SecretStore::masquer(const std::optional<std::string>& valeur) {
 KeyringSecretStore::KeyringSecretStore(std::shared_ptr<Trousseau> trousseau)
     : trousseau_(std::move(trousseau)) {}
 
+std::string KeyringSecretStore::systeme() const {
+    std::call_once(systeme_lu_, [this] {
+        try {
+            systeme_ = trousseau_->backend().type;
+        } catch (const std::exception&) {
+            systeme_ = "?";
+        }
+    });
+    return systeme_;
+}
+
 std::string KeyringSecretStore::description() const {
-    std::string type = "?";
-    try {
-        type = trousseau_->backend().type;
-    } catch (const std::exception&) {
-    }
-    return "coffre système (" + type + ")";
+    return "coffre système (" + systeme() + ")";
 }
 
 std::optional<std::string> KeyringSecretStore::lire(const std::string& nom) {
@@ -120,7 +126,9 @@ std::shared_ptr<Trousseau> _keyring_utilisable(
             (!backend.backends || backend.backends->empty()))
             return nullptr;
         return trousseau;
-    } catch (const std::exception&) {
+    } catch (const std::exception& erreur) {
+        journal("pinlet")->info("coffre système inutilisable ({}), repli sur fichiers",
+                                erreur.what());
         return nullptr;
     }
 }
@@ -133,6 +141,7 @@ std::unique_ptr<SecretStore> choisir_secret_store(
             coffre->ecrire(SONDE, "ok");
             if (coffre->lire(SONDE) == "ok") {
                 coffre->ecrire(SONDE, std::nullopt);
+                coffre->systeme();  // asked now, by the thread that chooses, not by a window
                 return coffre;
             }
             journal("pinlet")->warn("coffre système : la sonde relue diffère, repli sur fichiers");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,8 @@ class SecretStore {
     virtual bool sur() const { return false; }
     // Where keys live, for the user.
     virtual std::string description() const { return ""; }
+    // The keyring's own name as it reports it ("SecretService"); empty for other stores.
+    virtual std::string systeme() const { return ""; }
     virtual std::optional<std::string> lire(const std::string& nom) = 0;
     // An absent value deletes the secret.
     virtual void ecrire(const std::string& nom, const std::optional<std::string>& valeur) = 0;
@@ -63,11 +66,15 @@ class KeyringSecretStore : public SecretStore {
     std::string nom() const override { return "keyring"; }
     bool sur() const override { return true; }
     std::string description() const override;
+    // Asked of the keyring once, then kept.
+    std::string systeme() const override;
     std::optional<std::string> lire(const std::string& nom) override;
     void ecrire(const std::string& nom, const std::optional<std::string>& valeur) override;
 
   private:
     std::shared_ptr<Trousseau> trousseau_;
+    mutable std::once_flag systeme_lu_;
+    mutable std::string systeme_;
 };
 
 // The fallback: one owner-only file per secret in the "secrets" folder of the configuration.

@@ -6,7 +6,10 @@
 namespace qova::platform {
 
 SecretStore& Plateforme::secret_store() {
-    if (!secret_store_) secret_store_ = choisir_secret_store(config_dir());
+    std::call_once(choix_secret_, [this] {
+        secret_store_ = choisir_secret_store(config_dir());
+        secret_choisi_ = secret_store_.get();
+    });
     return *secret_store_;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/trousseau_secret_service.h"
 
+#include <memory>
+
 #include <libsecret/secret.h>
 
 #include "platform/bibliotheque_differee.h"
@@ -39,6 +41,9 @@ struct Secret {
     decltype(&g_object_unref) object_unref;
     decltype(&secret_service_get) service_get;
     decltype(&secret_service_get_finish) service_get_finish;
+    decltype(&secret_collection_for_alias) collection_for_alias;
+    decltype(&secret_collection_for_alias_finish) collection_for_alias_finish;
+    decltype(&secret_collection_get_locked) collection_get_locked;
     decltype(&secret_password_lookup) password_lookup;
     decltype(&secret_password_lookup_finish) password_lookup_finish;
     decltype(&secret_password_free) password_free;
@@ -72,6 +77,10 @@ const Secret& secret() {
             .object_unref = QOVA_FONCTION_DIFFEREE(bib, g_object_unref),
             .service_get = QOVA_FONCTION_DIFFEREE(bib, secret_service_get),
             .service_get_finish = QOVA_FONCTION_DIFFEREE(bib, secret_service_get_finish),
+            .collection_for_alias = QOVA_FONCTION_DIFFEREE(bib, secret_collection_for_alias),
+            .collection_for_alias_finish =
+                QOVA_FONCTION_DIFFEREE(bib, secret_collection_for_alias_finish),
+            .collection_get_locked = QOVA_FONCTION_DIFFEREE(bib, secret_collection_get_locked),
             .password_lookup = QOVA_FONCTION_DIFFEREE(bib, secret_password_lookup),
             .password_lookup_finish = QOVA_FONCTION_DIFFEREE(bib, secret_password_lookup_finish),
             .password_free = QOVA_FONCTION_DIFFEREE(bib, secret_password_free),
@@ -173,6 +182,29 @@ auto executer(std::chrono::milliseconds delai, const char* operation, Lancer lan
 
 TrousseauSecretService::TrousseauSecretService(std::chrono::milliseconds delai) : delai_(delai) {}
 
+namespace {
+
+// Whether the default collection exists and is open: writing to a missing one makes the
+// service ask for a new keyring's password, reading from a locked one asks to unlock it, and
+// such a prompt, which the user did not ask for, takes the keyboard from the memo.
+bool collection_ouverte(SecretService* service, std::chrono::milliseconds delai) {
+    SecretCollection* collection = executer(
+        delai, "trousseau par défaut",
+        [service](GCancellable* annulation, GAsyncReadyCallback fin, gpointer donnees) {
+            secret().collection_for_alias(service, SECRET_COLLECTION_DEFAULT,
+                                          SECRET_COLLECTION_NONE, annulation, fin, donnees);
+        },
+        [](GAsyncResult* resultat, GError** erreur) {
+            return secret().collection_for_alias_finish(resultat, erreur);
+        });
+    if (!collection) return false;
+    const bool ouverte = !secret().collection_get_locked(collection);
+    secret().object_unref(collection);
+    return ouverte;
+}
+
+}  // namespace
+
 Trousseau::Backend TrousseauSecretService::backend() {
     // Opening a session proves a Secret Service really answers on the bus.
     SecretService* service = executer(
@@ -183,7 +215,13 @@ Trousseau::Backend TrousseauSecretService::backend() {
         [](GAsyncResult* resultat, GError** erreur) {
             return secret().service_get_finish(resultat, erreur);
         });
-    if (service) secret().object_unref(service);
+    if (!service) throw ErreurTrousseau("Coffre système, connexion : aucun service");
+    std::unique_ptr<SecretService, void (*)(SecretService*)> garde(
+        service, [](SecretService* s) { secret().object_unref(s); });
+    if (!collection_ouverte(service, delai_))
+        throw ErreurTrousseau(
+            "Coffre système : trousseau par défaut absent ou verrouillé, "
+            "il faudrait une invite");
     return {"SecretService", std::nullopt};
 }
 

@@ -37,14 +37,14 @@ platform::Notification notification_de(const core::Rappel& r) {
     return n;
 }
 
-platform::Notification resume_de(const std::vector<const core::Rappel*>& en_retard) {
-    const bool urgent = std::any_of(en_retard.begin(), en_retard.end(), [](const core::Rappel* r) {
-        return r->severity == core::Niveau::urgent;
+platform::Notification resume_de(const std::vector<core::Rappel>& en_retard) {
+    const bool urgent = std::any_of(en_retard.begin(), en_retard.end(), [](const core::Rappel& r) {
+        return r.severity == core::Niveau::urgent;
     });
     platform::Notification n = base(urgent);
     n.resume = i18n::t("notification.retards", {{"nombre", en_retard.size()}});
     for (std::size_t i = 0; i < en_retard.size() && i < RESUME_LIGNES; ++i)
-        n.corps += (i ? "\n" : "") + en_retard[i]->body;
+        n.corps += (i ? "\n" : "") + en_retard[i].body;
     if (en_retard.size() > RESUME_LIGNES) n.corps += "\n…";
     return n;
 }
@@ -97,9 +97,9 @@ void CanalAlertes::notifier(const core::Instantane& vue,
 
     if (reglages_.notification) {
         if (en_retard.size() >= 2) {
-            std::set<std::string> ids;
-            for (const auto* r : en_retard) ids.insert(r->id);
-            _envoyer(resume_de(en_retard), std::move(ids));
+            std::vector<core::Rappel> copies;
+            for (const auto* r : en_retard) copies.push_back(*r);
+            _envoyer_retards(std::move(copies));
         }
         for (const auto* r : nouveaux)
             if (!envoi_de_.count(r->id)) _envoyer(notification_de(*r), {r->id});
@@ -114,10 +114,11 @@ void CanalAlertes::notifier(const core::Instantane& vue,
     }
 }
 
-void CanalAlertes::_envoyer(platform::Notification n, std::set<std::string> rappels) {
+void CanalAlertes::_envoyer(platform::Notification n, std::set<std::string> rappels,
+                            std::vector<core::Rappel> en_retard) {
     const int numero = prochain_envoi_++;
     for (const auto& id : rappels) envoi_de_[id] = numero;
-    envois_[numero] = Envoi{std::nullopt, std::move(rappels)};
+    envois_[numero] = Envoi{std::nullopt, std::move(rappels), false, std::move(en_retard)};
     bureau_.envoyer(n, [this, numero](std::uint32_t id) {
         const auto envoi = envois_.find(numero);
         // Its reminders stopped ringing before the server answered.
@@ -129,7 +130,17 @@ void CanalAlertes::_envoyer(platform::Notification n, std::set<std::string> rapp
     _suivre();
 }
 
-// The reminder no longer rings: its notification goes once it stands for no ringing reminder.
+void CanalAlertes::_envoyer_retards(std::vector<core::Rappel> en_retard) {
+    if (en_retard.size() == 1)
+        return _envoyer(notification_de(en_retard.front()), {en_retard.front().id});
+    std::set<std::string> ids;
+    for (const auto& r : en_retard) ids.insert(r.id);
+    auto n = resume_de(en_retard);
+    _envoyer(std::move(n), std::move(ids), std::move(en_retard));
+}
+
+// The reminder no longer rings: its notification goes once it stands for no ringing reminder,
+// and a summary of late reminders is drawn again for those still late.
 void CanalAlertes::_oublier(const std::string& rappel) {
     const auto lien = envoi_de_.find(rappel);
     if (lien == envoi_de_.end()) return;
@@ -137,9 +148,14 @@ void CanalAlertes::_oublier(const std::string& rappel) {
     envoi_de_.erase(lien);
     if (envoi == envois_.end()) return;
     envoi->second.rappels.erase(rappel);
-    if (!envoi->second.rappels.empty()) return;
+    const bool resume = !envoi->second.en_retard.empty();
+    if (!envoi->second.rappels.empty() && !resume) return;
     if (envoi->second.id) bureau_.retirer(*envoi->second.id);
+    std::vector<core::Rappel> restants;
+    for (auto& r : envoi->second.en_retard)
+        if (envoi->second.rappels.count(r.id)) restants.push_back(std::move(r));
     envois_.erase(envoi);
+    if (!restants.empty()) _envoyer_retards(std::move(restants));
     _suivre();
 }
 

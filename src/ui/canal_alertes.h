@@ -54,12 +54,17 @@ class CanalAlertes : public CanalNotification {
         std::optional<std::uint32_t> id;  // known once the server answered
         std::set<std::string> rappels;
         bool retire = false;  // withdrawn before the server answered
+        // For a summary of late reminders, what it lists: it is drawn again as they go.
+        std::vector<core::Rappel> en_retard;
     };
 
     // Takes up the client's answers while a notification is out; nothing to wait for otherwise.
     void _suivre();
     void _traiter();
-    void _envoyer(platform::Notification n, std::set<std::string> rappels);
+    void _envoyer(platform::Notification n, std::set<std::string> rappels,
+                  std::vector<core::Rappel> en_retard = {});
+    // One summary for two or more late reminders, else the reminder's own notification.
+    void _envoyer_retards(std::vector<core::Rappel> en_retard);
     void _oublier(const std::string& rappel);
     void _action(std::uint32_t id, const std::string& cle);
     void _sonner_urgent();

@@ -23,6 +23,11 @@ constexpr const char* PROCEDURE = R"tcl(
         lappend lignes [join [list $w [winfo class $w] [winfo viewable $w] \
             [winfo rootx $w] [winfo rooty $w] [winfo width $w] [winfo height $w] \
             [string map [list \n " " \t " "] $texte] $famille] \t]
+        # What a text box holds, on a line of its own: no widget's text to search among.
+        if {[winfo class $w] eq "Text"} {
+            lappend lignes [join [list contenu $w \
+                [string map [list \n " " \t " "] [$w get 1.0 {end - 1 chars}]]] \t]
+        }
         # Menu entries are no widgets: one line each, placed inside their menu.
         if {[winfo class $w] eq "Menu" && [$w index end] ne "none"} {
             set fin [$w index end]

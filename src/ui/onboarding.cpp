@@ -1,10 +1,12 @@
 #include "ui/onboarding.h"
 
 #include <exception>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "core/branding.h"
+#include "core/texte.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
@@ -26,11 +28,12 @@ Onboarding::Onboarding(tk::Interpreteur& racine, ContexteOnboarding contexte)
     // already has is never removed by someone who only clicked through.
     resultat_.autostart = ctx_.plate->demarrage_auto_actif();
     police_titre_ = police_defaut(tk_, 13, true);
+    tk_.eval({"set", _variable("ne_plus"), "0"});
 
     fenetre_ = tk::Widget(tk_, ".").enfant("toplevel");
     tk_.eval({"wm", "resizable", fenetre_.chemin(), 0, 0});
-    tk_.eval({"wm", "protocol", fenetre_.chemin(), "WM_DELETE_WINDOW",
-              _commande([this] { terminer(); })});
+    tk_.eval(
+        {"wm", "protocol", fenetre_.chemin(), "WM_DELETE_WINDOW", _commande([this] { fermer(); })});
     auto cadre = fenetre_.enfant("ttk::frame", {{"-padding", 18}});
     cadre.pack({{"-fill", "both"}, {"-expand", 1}});
     corps_ = cadre.enfant("ttk::frame");
@@ -41,6 +44,8 @@ Onboarding::Onboarding(tk::Interpreteur& racine, ContexteOnboarding contexte)
     precedent_.pack({{"-side", "left"}});
     suivant_ = boutons.enfant("ttk::button", {{"-command", _commande([this] { suivant(); })}});
     suivant_.pack({{"-side", "right"}});
+    ne_plus_demander_ = boutons.enfant("ttk::checkbutton", {{"-variable", _variable("ne_plus")}});
+    ne_plus_demander_.pack({{"-side", "left"}, {"-padx", 12}});
     _montrer();
 }
 
@@ -85,6 +90,7 @@ void Onboarding::_montrer() {
         {{"-text", i18n::t("onb.precedent")}, {"-state", index_ > 0 ? "normal" : "disabled"}});
     suivant_.configurer(
         {{"-text", ecran == "fin" ? i18n::t("onb.terminer") : i18n::t("onb.suivant")}});
+    ne_plus_demander_.configurer({{"-text", i18n::t("onb.ne_plus_demander")}});
     tk_.eval({"wm", "title", fenetre_.chemin(), i18n::t("onb.titre")});
 }
 
@@ -160,14 +166,38 @@ void Onboarding::_ecran_ia() {
         {"custom", i18n::t("onb.ia_autre")},
     };
     for (const auto& [code, texte] : choix)
-        _radio(texte, variable, code, [this, c = std::string(code)] { resultat_.ia = c; });
-    _info(i18n::t("ia.openai_aide", {{"app", std::string(core::PRODUCT_NAME)}}), GRIS)
-        .pack({{"-anchor", "w"}, {"-pady", "8 0"}});
+        _radio(texte, variable, code, [this, c = std::string(code)] {
+            resultat_.ia = c;
+            _maj_ia();
+        });
+    aide_ia_ = _info("", GRIS);
+    aide_ia_.pack({{"-anchor", "w"}, {"-pady", "8 0"}});
+    adresse_ = corps_.enfant("ttk::frame");
+    adresse_.enfant("ttk::label", {{"-text", i18n::t("ia.url")}}).pack({{"-side", "left"}});
+    const auto champ = _variable("adresse");
+    tk_.eval({"set", champ, resultat_.adresse});
+    adresse_.enfant("ttk::entry", {{"-width", 36}, {"-textvariable", champ}})
+        .pack({{"-side", "left"}, {"-padx", "6 0"}});
     _info(i18n::t("onb.ia_info"), GRIS).pack({{"-anchor", "w"}, {"-pady", "4 0"}});
+    _maj_ia();
+}
+
+void Onboarding::_maj_ia() {
+    static const std::map<std::string, const char*> AIDES = {
+        {"none", "ia.aucune_aide"},   {"ialocale", "ia.locale_aide"},
+        {"openai", "ia.openai_aide"}, {"anthropic", "ia.anthropic_aide"},
+        {"custom", "ia.custom_aide"},
+    };
+    aide_ia_.configurer(
+        {{"-text", i18n::t(AIDES.at(resultat_.ia), {{"app", std::string(core::PRODUCT_NAME)}})}});
+    if (resultat_.ia == "custom")
+        adresse_.pack({{"-anchor", "w"}, {"-pady", "6 0"}, {"-after", aide_ia_.chemin()}});
+    else
+        adresse_.pack_oublier();
 }
 
 void Onboarding::_ecran_demarrage() {
-    _titre(i18n::t("onb.demarrage"));
+    _titre(i18n::t("onb.demarrage_titre"));
     const auto variable = _variable("autostart");
     tk_.eval({"set", variable, resultat_.autostart ? "1" : "0"});
     corps_
@@ -179,12 +209,24 @@ void Onboarding::_ecran_demarrage() {
         .pack({{"-anchor", "w"}});
 }
 
+void Onboarding::fermer() {
+    if (termine_) return;
+    if (tk_.eval({"set", _variable("ne_plus")}) == "1") return terminer();
+    // Put off: nothing is decided, the assistant comes back at the next start.
+    termine_ = true;
+    platform::journal("pinlet")->info("assistant : remis au prochain démarrage");
+    fenetre_.detruire();
+}
+
 void Onboarding::terminer() {
     if (termine_) return;
     termine_ = true;
     auto log = platform::journal("pinlet");
-    const bool avec_ia =
-        resultat_.ia == "openai" || resultat_.ia == "anthropic" || resultat_.ia == "custom";
+    if (const auto adresse = tk_.essayer({"set", _variable("adresse")}))
+        resultat_.adresse = core::sans_blancs(*adresse);
+    // A compatible server without its address would be a provider that cannot answer.
+    const bool avec_ia = resultat_.ia == "openai" || resultat_.ia == "anthropic" ||
+                         (resultat_.ia == "custom" && !resultat_.adresse.empty());
     // A failed save is logged and the sequence still ends: the user is not left with a window
     // that cannot be closed.
     try {
@@ -192,6 +234,8 @@ void Onboarding::terminer() {
             arbre["langue"] = resultat_.langue;
             arbre["onboarding_fait"] = true;
             if (avec_ia) section(arbre, "ai")["provider"] = resultat_.ia;
+            if (avec_ia && resultat_.ia == "custom")
+                section(arbre, "ai")["base_url"] = resultat_.adresse;
         });
     } catch (const std::exception& erreur) {
         log->error("assistant : configuration non enregistrée : {}", erreur.what());

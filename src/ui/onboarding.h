@@ -19,6 +19,7 @@ struct ResultatOnboarding {
     std::string langue;       // "fr", "en" or "es"
     bool voix = false;        // install offline dictation
     std::string ia = "none";  // "none", "ialocale", "openai", "anthropic" or "custom"
+    std::string adresse;      // the server's address, for "custom"
     bool autostart = false;   // start at login
 };
 
@@ -37,7 +38,8 @@ struct ContexteOnboarding {
 };
 
 // The first-run assistant: language, dictation, AI provider, start at login. It never blocks
-// the memo; closing its window finishes it with what was chosen so far. Finishing writes the
+// the memo; closing its window puts it off to the next start, unless the user asked not to be
+// asked again, which finishes it with what was chosen so far. Finishing writes the
 // configuration, sets the start-at-login entry and starts the chosen installations one after
 // the other. User-interface thread only.
 class Onboarding {
@@ -53,6 +55,8 @@ class Onboarding {
     void precedent();
     // Runs the finish sequence, once.
     void terminer();
+    // The window's close button: later, or finished when "don't ask again" is ticked.
+    void fermer();
 
     bool termine() const { return termine_; }
     int index() const { return index_; }
@@ -71,6 +75,8 @@ class Onboarding {
     void _ecran_langue();
     void _ecran_voix();
     void _ecran_ia();
+    // The chosen provider's own help, and the address field for "custom".
+    void _maj_ia();
     void _ecran_demarrage();
     void _choisir_langue(const std::string& code);
     void _installations();
@@ -82,7 +88,7 @@ class Onboarding {
     ResultatOnboarding resultat_;
     int index_ = 0;
     bool termine_ = false;
-    tk::Widget fenetre_, corps_, precedent_, suivant_;
+    tk::Widget fenetre_, corps_, precedent_, suivant_, ne_plus_demander_, aide_ia_, adresse_;
     std::string police_titre_;
 };
 

@@ -9,6 +9,7 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/secrets.h"
+#include "ui/couleurs.h"
 #include "ui/parametres_dictee.h"
 
 namespace qova::ui {
@@ -50,7 +51,7 @@ tk::Widget lien(const tk::Widget& parent, const std::string& texte, const std::s
 }
 
 FenetreParametres::FenetreParametres(tk::Interpreteur& racine, ContexteParametres contexte)
-    : tk_(racine), ctx_(std::move(contexte)), coffre_(&ctx_.plate->secret_store()) {
+    : tk_(racine), ctx_(std::move(contexte)), coffre_(ctx_.plate->secret_store_choisi()) {
     _construire();
 }
 
@@ -101,6 +102,12 @@ void FenetreParametres::_construire() {
     fenetre_ = tk::Widget(tk_, ".").enfant("toplevel");
     tk_.eval({"wm", "title", fenetre_.chemin(), i18n::t("param.titre", {{"app", app()}})});
     tk_.eval({"wm", "resizable", fenetre_.chemin(), 0, 0});
+    // Escape closes the window as its close button does; later, not from inside the binding.
+    fenetre_.lier("<Escape>", [this, vivant = std::weak_ptr<bool>(vivant_)](const tk::Evenement&) {
+        tk_.apres(0, [this, vivant] {
+            if (auto v = vivant.lock(); v && *v) fenetre_.detruire();
+        });
+    });
     onglets_ = fenetre_.enfant("ttk::notebook");
     onglets_.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", 8}, {"-pady", 8}});
 
@@ -155,6 +162,8 @@ void FenetreParametres::_onglet_general(const tk::Widget& cadre) {
         cadre.enfant("ttk::button", {{"-text", i18n::t("param.enregistrer")},
                                      {"-command", _commande([this] { _sauver_general(); })}});
     champs_.enregistrer_general.pack({{"-anchor", "e"}, {"-pady", "12 0"}});
+    champs_.resultat_general = cadre.enfant("ttk::label", {{"-foreground", VERT}});
+    champs_.resultat_general.pack({{"-anchor", "e"}});
     if (ctx_.quitter)
         cadre
             .enfant("ttk::button", {{"-text", i18n::t("param.quitter_app")},
@@ -217,6 +226,7 @@ void FenetreParametres::_sauver_general() {
         alertes["retard_max_heures"] = retard_max;
     });
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
+    champs_.resultat_general.configurer({{"-text", i18n::t("param.enregistre")}});
 }
 
 void FenetreParametres::_onglet_langue(const tk::Widget& cadre) {
@@ -248,6 +258,7 @@ void FenetreParametres::_choisir_langue(const std::string& code) {
 
 void FenetreParametres::_recharger_fenetre() {
     const std::string geometrie = tk_.eval({"wm", "geometry", fenetre_.chemin()});
+    const std::string onglet = onglets_.appel({"index", "current"});
     const auto plus = geometrie.find_first_of("+-");
     const auto ancienne = fenetre_;
     const auto variables = _variable("*");
@@ -255,6 +266,7 @@ void FenetreParametres::_recharger_fenetre() {
     prov_precedent_ = "none";
     ordre_repli_.clear();
     _construire();
+    onglets_.appel({"select", onglet});  // the user stays on the tab they were using
     if (plus != std::string::npos)
         tk_.eval({"wm", "geometry", fenetre_.chemin(), geometrie.substr(plus)});
     ancienne.detruire();

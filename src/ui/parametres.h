@@ -51,7 +51,8 @@ struct ServicesIALocale {
     std::function<bool()> installee;
     // Removes the runtime; failures reach the button's handler.
     std::function<void()> supprimer;
-    std::string modele_nom, modele_id, url, taille_totale;
+    std::string modele_nom, modele_id, url;
+    double taille_totale_go = 0;
     // Opens the install dialog over `parent`; `fin` runs on the user-interface thread when the
     // dialog ends, with whether the runtime is now installed.
     std::function<void(const tk::Widget& parent, std::function<void(bool)> fin)> installer;
@@ -129,14 +130,14 @@ class FenetreParametres {
     void lever();
     // Selects a tab; a tab the window does not have is ignored.
     void selectionner(Onglet onglet);
-    // Rebuilds the whole window in the current language, at the same place, on its first tab.
+    // Rebuilds the whole window in the current language, at the same place, on the same tab.
     void _recharger_fenetre();
 
     const tk::Widget& fenetre() const { return fenetre_; }
     const tk::Widget& onglets() const { return onglets_; }
     // The widgets the tests drive and read.
     struct Champs {
-        tk::Widget autostart, reapparition, enregistrer_general;
+        tk::Widget autostart, reapparition, enregistrer_general, resultat_general;
         tk::Widget notification, son, retard_max;   // how ringing reminders reach the user
         std::map<std::string, tk::Widget> langues;  // radio button by language code
         tk::Widget aide, url, modele, cle, etat_cle, coffre, ordre, resultat, tester,
@@ -169,6 +170,10 @@ class FenetreParametres {
     void _maj_repli();
     std::vector<std::string> _secours() const;
     void _maj_formulaire(bool memoriser = true);
+    // Where keys live and the shown provider's key state; "checking" until the store is chosen
+    // (on another thread), looked at again meanwhile.
+    void _maj_coffre();
+    void _maj_etat_cle();
     nlohmann::ordered_json _config_ia_courante();
     std::optional<std::string> _lire_secret_formulaire(const std::string& nom);
     void _tester();
@@ -185,6 +190,7 @@ class FenetreParametres {
 
     tk::Interpreteur& tk_;
     ContexteParametres ctx_;
+    // Null until the platform has chosen it: the window never waits on the keyring.
     platform::SecretStore* coffre_;
     tk::Widget fenetre_, onglets_;
     std::map<Onglet, tk::Widget> cadres_;

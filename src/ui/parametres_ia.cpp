@@ -9,8 +9,10 @@
 #include "core/texte.h"
 #include "core/valeurs.h"
 #include "i18n/traduction.h"
+#include "platform/base.h"
 #include "platform/secrets.h"
 #include "ui/parametres.h"
+#include "ui/tailles.h"
 #include "ui/tk/poste.h"
 
 namespace qova::ui {
@@ -122,13 +124,7 @@ void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
     champs_.etat_cle = grille.enfant("ttk::label", {{"-foreground", GRIS}});
     tk_.eval({"grid", champs_.etat_cle.chemin(), "-row", 3, "-column", 1, "-sticky", "w"});
 
-    const bool sur = coffre_->sur();
-    std::string coffre = i18n::t("ia.coffre", {{"coffre", coffre_->description()}});
-    if (!sur) coffre += " " + i18n::t("ia.coffre_repli");
-    champs_.coffre = cadre.enfant("ttk::label", {{"-text", coffre},
-                                                 {"-foreground", sur ? GRIS : ORANGE},
-                                                 {"-wraplength", 460},
-                                                 {"-justify", "left"}});
+    champs_.coffre = cadre.enfant("ttk::label", {{"-wraplength", 460}, {"-justify", "left"}});
     champs_.coffre.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
 
     _bloc_repli(cadre);
@@ -154,6 +150,7 @@ void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
     champs_.resultat.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
 
     _maj_formulaire();
+    _maj_coffre();
 }
 
 void FenetreParametres::_bloc_repli(const tk::Widget& cadre) {
@@ -217,15 +214,41 @@ void FenetreParametres::_maj_formulaire(bool memoriser) {
     if (!aucun && r.model.empty() && !suggeres.empty())
         _ecrire(_variable("modele"), suggeres.front());
 
+    _maj_etat_cle();
+    _resultat("", GRIS);
+}
+
+void FenetreParametres::_maj_coffre() {
+    if (!coffre_) coffre_ = ctx_.plate->secret_store_choisi();
+    if (!coffre_) {
+        champs_.coffre.configurer(
+            {{"-text", i18n::t("ia.coffre_verification")}, {"-foreground", GRIS}});
+        tk_.apres(200, [this, vivant = std::weak_ptr<bool>(vivant_)] {
+            if (auto v = vivant.lock(); v && *v) _maj_coffre();
+        });
+    } else if (coffre_->sur()) {
+        champs_.coffre.configurer(
+            {{"-text", i18n::t("ia.coffre_systeme", {{"systeme", coffre_->systeme()}})},
+             {"-foreground", GRIS}});
+    } else {
+        champs_.coffre.configurer(
+            {{"-text", i18n::t("ia.coffre_fichiers")}, {"-foreground", ORANGE}});
+    }
+    _maj_etat_cle();
+}
+
+void FenetreParametres::_maj_etat_cle() {
+    const std::string code = _code_choisi();
     std::string etat;
-    if (!aucun) {
+    if (code != "none" && !coffre_) {
+        etat = i18n::t("ia.coffre_verification");
+    } else if (code != "none") {
         if (auto cle = coffre_->lire(_cle_secret(code)))
             etat = i18n::t("ia.cle_enregistree", {{"masque", platform::SecretStore::masquer(cle)}});
         else
             etat = code == "local" ? i18n::t("ia.cle_facultative") : i18n::t("ia.cle_absente");
     }
     champs_.etat_cle.configurer({{"-text", etat}});
-    _resultat("", GRIS);
 }
 
 void FenetreParametres::_maj_repli() {
@@ -286,7 +309,7 @@ std::optional<std::string> FenetreParametres::_lire_secret_formulaire(const std:
     const std::string tape = core::sans_blancs(_lire(_variable("cle")));
     const std::string code = _code_choisi();
     if (!tape.empty() && code != "none" && nom == _cle_secret(code)) return tape;
-    return coffre_->lire(nom);
+    return coffre_ ? coffre_->lire(nom) : std::nullopt;
 }
 
 void FenetreParametres::_resultat(const std::string& texte_resultat, const char* couleur) {
@@ -319,6 +342,8 @@ void FenetreParametres::_sauver_ia() {
     const std::string cle = core::sans_blancs(_lire(_variable("cle")));
     // A key the store refuses stops the save here: nothing goes to the file.
     if (code != "none" && !cle.empty()) {
+        // A key the user saves is written even while the store is still being chosen.
+        coffre_ = &ctx_.plate->secret_store();
         coffre_->ecrire(_cle_secret(code), cle);
         _ecrire(_variable("cle"), "");
     }
@@ -339,10 +364,10 @@ void FenetreParametres::_maj_ia_locale() {
                                                          _maj_ia_locale();
                                                      })}});
     } else {
-        champs_.statut_locale.configurer(
-            {{"-text", i18n::t("ialoc.titre") + " : " + i18n::t("ialoc.non_installee")}});
+        champs_.statut_locale.configurer({{"-text", i18n::t("ialoc.etat_absente")}});
         champs_.bouton_locale.configurer(
-            {{"-text", i18n::t("ialoc.installer_btn", {{"taille", locale.taille_totale}})},
+            {{"-text",
+              i18n::t("ialoc.installer_btn", {{"taille", taille_go(locale.taille_totale_go)}})},
              {"-command", _commande([this] { _installer_ia_locale(); })}});
     }
 }

@@ -71,7 +71,8 @@ void Alertes::ouvrir_menu_report(const std::string& id) {
                                             {"-fg", ENCRE},
                                             {"-activebackground", PAPIER_HAUT},
                                             {"-activeforeground", ENCRE},
-                                            {"-bd", 0},
+                                            {"-bd", 1},
+                                            {"-relief", "solid"},
                                             {"-activeborderwidth", 0},
                                             {"-font", polices_.petite}});
     for (const int secondes : core::REPORTS_AUTORISES) {
@@ -91,12 +92,18 @@ void Alertes::ouvrir_menu_report(const std::string& id) {
     menu_report_.appel(
         {"add", "command", "-label", i18n::t("report.choisir"), "-command", choisir});
 
-    // One pixel beside the pointer: the borderless menu's first entry starts at its corner, and
-    // the release of the click that opened it would choose that entry.
+    // Just under the button clicked (the widget under the pointer), which stays readable; never
+    // under the pointer, whose release would choose the first entry.
     auto pointeur = tk::elements(tk_, tk_.eval({"winfo", "pointerxy", fenetre_.chemin()}));
+    int x = std::stoi(pointeur.at(0)) + 1, y = std::stoi(pointeur.at(1)) + 1;
+    if (const auto bouton = tk_.essayer({"winfo", "containing", pointeur.at(0), pointeur.at(1)});
+        bouton && !bouton->empty()) {
+        x = std::stoi(tk_.eval({"winfo", "rootx", *bouton}));
+        y = std::stoi(tk_.eval({"winfo", "rooty", *bouton})) +
+            std::stoi(tk_.eval({"winfo", "height", *bouton}));
+    }
     try {
-        tk_.eval({"tk_popup", menu_report_.chemin(), std::stoi(pointeur.at(0)) + 1,
-                  std::stoi(pointeur.at(1)) + 1});
+        tk_.eval({"tk_popup", menu_report_.chemin(), x, y});
     } catch (...) {
         tk_.essayer({"grab", "release", menu_report_.chemin()});
         throw;

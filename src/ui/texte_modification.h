@@ -5,17 +5,22 @@
 #include <string_view>
 
 #include "core/rappel.h"
+#include "core/temps.h"
 
 namespace qova::ui {
 
-// What the input box holds when a reminder is edited: its body, then its time of day in the
-// current language ("appeler Marie à 09h05").
-std::string texte_modification(const core::Rappel& rappel);
+// What the input box holds when a reminder is edited: its body, then its due time written as
+// the user would type it in the current language, which the analyser reads back to the same
+// minute — the time alone today («dentiste à 15h»), «demain»/"tomorrow"/«mañana», otherwise
+// the date, with its year unless it lies within the coming year.
+std::string texte_modification(const core::Rappel& rappel,
+                               core::Instant maintenant = core::maintenant_utc());
 
-// When `texte` still ends with the time of day pre-filled for `rappel`, the text before it.
-// Only the time of day is written back, so reading it again would move the reminder to the
-// next such hour: an untouched time keeps the reminder's own due date and time instead.
-std::optional<std::string> sans_heure_preremplie(const core::Rappel& rappel,
-                                                 std::string_view texte);
+// When `texte` still ends with the due time pre-filled for `rappel`, the text before it: the
+// reminder then keeps its own instant (its seconds, or a moment already past, which reading
+// the words again would move).
+std::optional<std::string> sans_echeance_preremplie(
+    const core::Rappel& rappel, std::string_view texte,
+    core::Instant maintenant = core::maintenant_utc());
 
 }  // namespace qova::ui

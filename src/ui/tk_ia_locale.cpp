@@ -9,6 +9,7 @@
 #include "platform/journal.h"
 #include "platform/telechargement.h"
 #include "ui/couleurs.h"
+#include "ui/tailles.h"
 #include "ui/tk/poste.h"
 
 namespace qova::ui {
@@ -75,10 +76,10 @@ void construire(const std::shared_ptr<Dialogue>& d, const OffreIALocale& o) {
         .pack({{"-anchor", "w"}, {"-pady", "4 10"}});
     const std::vector<std::string> lignes = {
         i18n::t("ialoc.modele", {{"modele", o.modele}}),
-        i18n::t("ialoc.telechargement", {{"taille", o.taille}}),
+        i18n::t("ialoc.telechargement", {{"taille", taille_go(o.taille_go)}}),
         i18n::t("ialoc.delai", {{"duree", duree_lisible(o.delai)}}),
-        i18n::t("ialoc.ram", {{"ram", o.ram}}),
-        i18n::t("ialoc.disque", {{"disque", o.disque}}),
+        i18n::t("ialoc.ram", {{"ram", taille_go(o.ram_go)}}),
+        i18n::t("ialoc.disque", {{"disque", taille_go(o.disque_go)}}),
         i18n::t("ialoc.licence", {{"licence", o.licence}, {"moteur", o.moteur}}),
         i18n::t("ialoc.source", {{"source", o.source}}),
     };
@@ -101,6 +102,7 @@ void construire(const std::shared_ptr<Dialogue>& d, const OffreIALocale& o) {
         [fenetre = d->fenetre](const std::vector<std::string>&) { fenetre.detruire(); }, chemin);
     plus_tard.configurer({{"-command", fermer}});
     d->tk.eval({"wm", "protocol", chemin, "WM_DELETE_WINDOW", fermer});
+    d->tk.eval({"bind", chemin, "<Escape>", fermer});
 }
 
 // The step's progress, shown if the window is still there.
@@ -169,6 +171,8 @@ void proposer_ia_locale(const tk::Widget& parent, const OffreIALocale& offre,
                         std::function<void(bool)> apres) {
     auto d = std::make_shared<Dialogue>(parent, std::move(apres));
     construire(d, offre);
+    // Over the window it was opened from, whichever it is, and wholly on the screen.
+    d->tk.eval({"::tk::PlaceWindow", d->fenetre.chemin(), "widget", parent.chemin()});
     // Held for the window by its <Destroy> binding. That binding belongs to the parent: Tk
     // deletes a window's own commands before its bindings run. It lets go of the dialog when
     // the window goes, by any way: later, closed, the outcome, or the parent destroyed.

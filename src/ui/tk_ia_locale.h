@@ -9,9 +9,12 @@
 
 namespace qova::ui {
 
-// What the dialog tells the user before anything is downloaded (display texts, shown as is).
+// What the dialog tells the user before anything is downloaded: names shown as is, sizes in
+// gigabytes.
 struct OffreIALocale {
-    std::string modele, taille, ram, disque, licence, moteur, source;
+    std::string modele;
+    double taille_go, ram_go, disque_go;
+    std::string licence, moteur, source;
     // How long a download may take before it is given up.
     std::chrono::seconds delai{0};
 };

@@ -86,6 +86,10 @@ class ComprendreTest : public ::testing::Test {
 TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
     const auto demain_9h = utc("2026-12-16T08:00:00Z");
     const Comprehension repli_demain{"envoyer facture", demain_9h};
+    // The same, once the provider was asked: it answered nothing usable, or could not be reached.
+    Comprehension repli_repondu = repli_demain, repli_injoignable = repli_demain;
+    repli_repondu.appel_ia = AppelIA::repondu;
+    repli_injoignable.appel_ia = AppelIA::injoignable;
     struct Cas {
         const char* texte;
         std::shared_ptr<IAFixe> ia;  // null: no AI at all
@@ -114,21 +118,23 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
         // Read in full, a Spanish date is complete.
         {"pagar el 5 de enero a las 10h", nullptr, {"pagar", utc("2027-01-05T09:00:00Z")}, 0},
         // A provider that fails, or whose due time cannot be used: the same fallback.
-        {"envoyer facture demain à 9h", std::make_shared<IAEnPanne>(), repli_demain, 1},
-        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(std::nullopt), repli_demain, 1},
+        {"envoyer facture demain à 9h", std::make_shared<IAEnPanne>(), repli_injoignable, 1},
+        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(std::nullopt), repli_repondu, 1},
         {"envoyer facture demain à 9h", std::make_shared<IAFixe>(reponse(std::nullopt)),
-         repli_demain, 1},
-        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(reponse("ce soir")), repli_demain,
+         repli_repondu, 1},
+        {"envoyer facture demain à 9h", std::make_shared<IAFixe>(reponse("ce soir")), repli_repondu,
          1},
         // The provider completes: its body, due time and severity.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00")),
-         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true},
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true,
+          AppelIA::repondu},
          1},
         // A due time without offset is the user's local time, as the prompt asks.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00")),
-         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true},
+         {"Envoyer la facture", utc("2026-12-15T17:00:00Z"), core::Niveau::important, true,
+          AppelIA::repondu},
          1},
         // A severity marker of the sentence: kept offline, and above a lower one of the provider.
         {"urgent : envoyer facture demain à 9h",
@@ -142,7 +148,8 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
         // Its past due time moves to the next day; an empty body falls back.
         {"envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T08:00:00+01:00", "", core::Niveau::normal)),
-         {"envoyer facture", utc("2026-12-16T07:00:00Z"), core::Niveau::normal, true},
+         {"envoyer facture", utc("2026-12-16T07:00:00Z"), core::Niveau::normal, true,
+          AppelIA::repondu},
          1},
     };
     for (const auto& c : cas) {
@@ -236,6 +243,19 @@ TEST_F(ComprendreTest, LogsTheFailureAndWhoAnswered) {
         << journal();
 }
 
+// An outage is told at its first unreachable call only, and again after the AI answered.
+TEST(PanneIATest, AnOutageIsToldOnceUntilTheAIAnswersAgain) {
+    PanneIA panne;
+    const std::pair<AppelIA, bool> suite[] = {
+        {AppelIA::aucun, false},      {AppelIA::injoignable, true},  {AppelIA::injoignable, false},
+        {AppelIA::aucun, false},      {AppelIA::injoignable, false}, {AppelIA::repondu, false},
+        {AppelIA::injoignable, true}, {AppelIA::repondu, false},     {AppelIA::repondu, false},
+    };
+    int n = 0;
+    for (const auto& [appel, dit] : suite)
+        EXPECT_EQ(panne.a_signaler(appel), dit) << "call " << ++n;
+}
+
 core::Rappel rappel(std::string corps, std::optional<core::Instant> echeance = std::nullopt) {
     core::ChampsRappel c;
     c.id = "r1";
@@ -257,6 +277,15 @@ TEST(MessageCreation, CutsTheBodyAtFortyCharacters) {
     const auto message = _message_creation(rappel("appeler Jean", utc("2026-12-15T17:00:00Z")));
     EXPECT_TRUE(message.starts_with("Rappel ")) << message;
     EXPECT_TRUE(message.ends_with(" : appeler Jean")) << message;
+}
+
+TEST(MessageCreation, AnUnreachableAISaysWhatWasKeptInTheWindowsLanguage) {
+    i18n::definir_langue("en");
+    EXPECT_EQ(_message_ia_injoignable(rappel("water the garden")),
+              "AI unreachable: kept as a note");
+    const auto message = _message_ia_injoignable(rappel("call", utc("2026-12-15T17:00:00Z")));
+    EXPECT_TRUE(message.starts_with("AI unreachable: reminder set for ")) << message;
+    i18n::definir_langue("fr");
 }
 
 }  // namespace

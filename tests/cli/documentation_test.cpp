@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/programme_fr.h"
+#include "core/texte.h"
 #include "support/chemins.h"
 #include "support/process.h"
 #include "support/temp_home.h"
@@ -86,6 +87,23 @@ std::set<std::string> commandes_du_manuel() {
         item = ligne == ".TP";
     }
     return out;
+}
+
+// Every command of the help says what it does, and the example names the program as it is run.
+TEST(Documentation, TheHelpDescribesEveryCommandAndItsExampleUsesTheProgramsName) {
+    const std::string aide = qova({"--help"}).out;
+    const auto commandes = commandes_de_l_aide();
+    ASSERT_GE(commandes.size(), 2u);
+    for (const auto& commande : commandes) {
+        std::string description;
+        for (const auto& ligne : lignes(aide))
+            if (ligne.starts_with("  " + commande) &&
+                (ligne.size() == 2 + commande.size() || ligne[2 + commande.size()] == ' '))
+                description = core::sans_blancs(ligne.substr(2 + commande.size()));
+        EXPECT_FALSE(description.empty()) << commande << " has no description";
+    }
+    EXPECT_NE(aide.find("qova-memo note \""), std::string::npos) << aide;
+    EXPECT_EQ(aide.find("pinlet"), std::string::npos) << aide;
 }
 
 TEST(Documentation, TheManualDescribesEveryCommandOptionAndValue) {

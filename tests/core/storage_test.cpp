@@ -1,5 +1,7 @@
 #include "core/storage.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
@@ -190,7 +192,7 @@ TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
             Nature::reminder, "qova_core");
 
     EXPECT_EQ(ids(store.lister()),
-              (std::vector<std::string>{"d08a", "d08b", "d08", "note", "d10"}));
+              (std::vector<std::string>{"d08b", "d08a", "d08", "note", "d10"}));
     EXPECT_EQ(ids(store.lister({})), ids(store.lister()));
     EXPECT_EQ(ids(store.lister({"scheduled", "snoozed"})),
               (std::vector<std::string>{"d08a", "note", "d10"}));
@@ -198,6 +200,27 @@ TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
     EXPECT_EQ(ids(store.lister({}, "qova_core")), std::vector<std::string>{"d08a"});
     EXPECT_EQ(ids(store.lister({"snoozed"}, "local")), std::vector<std::string>{});
     EXPECT_EQ(ids(store.lister({"x' OR 1=1 --"})), std::vector<std::string>{});
+}
+
+// Times are whole seconds: 300 notes written in one second (ids in no particular order) are
+// listed as they were written, and rewriting one does not move it.
+TEST(Storage, NotesOfOneSecondAreListedInTheOrderTheyWereWritten) {
+    Storage store(":memory:");
+    std::vector<std::string> ordre;
+    for (int i = 1; i <= 300; ++i) {
+        Rappel note({.body = "item " + std::to_string(i),
+                     .status = Statut::scheduled,
+                     .kind = Nature::voro,
+                     .created_at = "2026-09-08T09:00:00Z"});
+        ordre.push_back(store.upsert(note).id);
+    }
+    std::vector<std::string> ids_tries = ordre;
+    std::sort(ids_tries.begin(), ids_tries.end());
+    ASSERT_NE(ids_tries, ordre) << "the ids alone must not give the order";
+    auto premiere = *store.get(ordre.front());
+    premiere.body = "item 1 modifié";
+    store.upsert(premiere);
+    EXPECT_EQ(ids(store.lister({}, "", "voro")), ordre);
 }
 
 TEST(Storage, SupprimerEstSansErreurPourUnIdAbsent) {

@@ -227,7 +227,8 @@ TEST_P(AlertesApresAbsence, LateRemindersRingTogetherUnderOneSummary) {
         ecrire_fichier(horloge, "+3h\n");
     }
 
-    ASSERT_TRUE(notification(std::to_string(cas.en_retard) + " rappels en retard"));
+    const auto resume = notification(std::to_string(cas.en_retard) + " rappels en retard");
+    ASSERT_TRUE(resume);
     env_.erase("LD_PRELOAD");
     for (const auto& corps : cas.termines) EXPECT_TRUE(statut(corps, "done"));
     EXPECT_TRUE(attendre_que([&] {
@@ -237,6 +238,11 @@ TEST_P(AlertesApresAbsence, LateRemindersRingTogetherUnderOneSummary) {
     })) << lire_fichier(inspection());
     // One summary and nothing else.
     EXPECT_EQ(appels("Notify").size(), 1u) << lire_fichier(appels_);
+
+    // One of them done: the summary is withdrawn and drawn again for the others.
+    ASSERT_EQ(cli({"terminer", id_de("dentiste")}).status, 0);
+    EXPECT_TRUE(retiree((*resume)["id"]));
+    EXPECT_TRUE(notification(std::to_string(cas.en_retard - 1) + " rappels en retard"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Retards, AlertesApresAbsence,

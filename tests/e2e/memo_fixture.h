@@ -143,6 +143,15 @@ class Memo : public ::testing::Test {
                << "the keyboard went to \"" << focus() << "\", not " << w.chemin;
     }
 
+    // What the text box `chemin` holds, as the last description says.
+    std::string contenu(const std::string& chemin) {
+        std::stringstream flux(lire_fichier(inspection()));
+        for (std::string ligne; std::getline(flux, ligne);)
+            if (auto c = champs(ligne); c.size() >= 2 && c[0] == "contenu" && c[1] == chemin)
+                return c.size() > 2 ? c[2] : std::string();
+        return {};
+    }
+
     std::optional<Widget> widget_visible(const std::string& texte) {
         for (const Widget& w : widgets())
             if (w.visible && w.texte == texte) return w;

@@ -2,6 +2,7 @@
 // from other processes and by real clicks (xdotool).
 #include <thread>
 
+#include "core/branding.h"
 #include "memo_fixture.h"
 
 namespace qova::test {
@@ -276,6 +277,53 @@ TEST_F(Memo, AbsurdNumbersFromTheSettingsAreClamped) {
     EXPECT_NE(log.find("WARNING pinlet: taille de fenêtre 99999999x99999999 ramenée à l'écran"),
               std::string::npos)
         << log;
+}
+
+// Notes written a few to the second (the store's times are whole seconds) are listed as they
+// were written, the newest last, by `liste` and in the window.
+TEST_F(Memo, NotesAreListedInTheOrderTheyWereWrittenTheNewestLast) {
+    constexpr int NOMBRE = 40;
+    std::vector<std::string> attendus;
+    for (int i = 1; i <= NOMBRE; ++i) {
+        attendus.push_back("item " + std::to_string(i));
+        ASSERT_EQ(cli({"note", attendus.back()}).status, 0);
+    }
+    std::vector<std::string> listes;
+    std::stringstream flux(cli({"liste"}).out);
+    for (std::string ligne; std::getline(flux, ligne);)
+        if (const auto place = ligne.find("item "); place != std::string::npos)
+            listes.push_back(ligne.substr(place));
+    EXPECT_EQ(listes, attendus);
+
+    // The window shows the first page of them, top to bottom in that order.
+    std::vector<Widget> lignes;
+    ASSERT_TRUE(attendre_que([&] {
+        lignes.clear();
+        for (const Widget& w : widgets())
+            if (w.visible && w.texte.starts_with("• item ")) lignes.push_back(w);
+        return lignes.size() >= 3;
+    })) << "the notes never showed";
+    std::sort(lignes.begin(), lignes.end(),
+              [](const Widget& a, const Widget& b) { return a.y < b.y; });
+    for (std::size_t i = 0; i < lignes.size(); ++i) EXPECT_EQ(lignes[i].texte, "• " + attendus[i]);
+}
+
+// "Website" from the tray on a desktop where no browser opens: the memo says so and logs it.
+TEST_F(Memo, TheWebsiteWithoutABrowserIsSaidAndLogged) {
+    arreter();
+    const fs::path outils = home_.root() / "outils";
+    fs::create_directories(outils);
+    ecrire_fichier(outils / "xdg-open", "#!/bin/sh\nexit 3\n");
+    fs::permissions(outils / "xdg-open", fs::perms::owner_all);
+    env_["PATH"] = outils.string() + ":" + std::getenv("PATH");
+    relancer();
+    std::ofstream(home_.state() / "qova-memo" / "commandes", std::ios::app) << "site\n";
+    std::string attendu = texte_fr("voro.site_impossible");
+    attendu.replace(attendu.find("{url}"), 5, core::PUBLISHER_URL);
+    EXPECT_TRUE(attendre_widget(attendu));
+    arreter();
+    EXPECT_NE(lire_fichier(journal()).find("site : aucun navigateur n'a ouvert"),
+              std::string::npos);
 }
 
 TEST_F(Memo, OtherClientsOfTheDisplayCannotSendItScripts) {

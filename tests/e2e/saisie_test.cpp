@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
 #include <httplib.h>
 
 #include "core/temps.h"
@@ -132,8 +133,8 @@ TEST_F(Saisie, EditingThroughThePencilEscapeLeavesItRewritingWithoutATimeMakesAN
     EXPECT_TRUE(confirmation("Note ajoutée : arroser les plantes vertes", ""));
 }
 
-// Only the time of day is written back into the box: with that time left untouched, the
-// reminder keeps its own due date and time, whatever the day and the language.
+// With the pre-filled due time left untouched, the reminder keeps its own instant (to the
+// second), whatever the day and the language.
 TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
     const std::map<std::string, std::string> personnes{
         {"3h", "Marie"}, {"24h", "Paul"}, {"72h", "Lucie"}, {"504h", "Omar"}};
@@ -166,6 +167,105 @@ TEST_F(Saisie, SubmittingAnEditUnchangedKeepsTheDueDateAndTimeInEveryLanguage) {
             EXPECT_EQ(echeance(nouveau), avant)
                 << langue << " in " << dans << ": " << ligne_de(nouveau);
             ASSERT_EQ(cli({"supprimer", fiche(nouveau)[0]}).status, 0);
+        }
+    }
+}
+
+// The memo runs in a zone where it is now about ten in the morning, so that «today at 15h»
+// is still ahead whenever the test runs.
+class SaisieLeMatin : public Saisie {
+  protected:
+    void SetUp() override {
+        const std::time_t t = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        int decalage = 10 - utc.tm_hour;  // hours east of UTC
+        if (decalage < -12) decalage += 24;
+        if (decalage > 13) decalage -= 24;
+        // POSIX counts hours west of UTC.
+        setenv("TZ", ("QOV" + std::to_string(-decalage)).c_str(), 1);
+        tzset();
+        Memo::SetUp();
+    }
+
+    // `dans_jours` days from today at `heure`:00, local time.
+    static core::Instant le_jour(int dans_jours, int heure) {
+        const std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        tm.tm_mday += dans_jours;
+        tm.tm_hour = heure;
+        tm.tm_min = tm.tm_sec = 0;
+        return core::Instant(std::chrono::seconds(std::mktime(&tm)));
+    }
+
+    // The day of the month and month number `dans_jours` days from today.
+    static std::pair<int, int> jour_et_mois(int dans_jours) {
+        const std::time_t t = std::chrono::system_clock::to_time_t(
+            std::chrono::time_point_cast<std::chrono::seconds>(le_jour(dans_jours, 12)));
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return {tm.tm_mday, tm.tm_mon + 1};
+    }
+};
+
+// An edit that changes the hour keeps the day: the box holds the sentence as the user would
+// have typed it in the window's language, the time alone for today, the word for tomorrow, the
+// date further away, and only the hour is typed over.
+TEST_F(SaisieLeMatin, AnEditThatChangesTheHourKeepsTheDayInEveryLanguage) {
+    const auto [jour, mois] = jour_et_mois(5);
+    struct Cas {
+        int dans_jours;
+        std::string phrase;  // typed at first, and given back by the pencil
+        std::string heure, nouvelle;
+    };
+    const std::map<std::string, std::vector<Cas>> langues{
+        {"fr",
+         {{0, "dentiste à 15h", "15h", "16h"},
+          {1, "dentiste demain à 15h", "15h", "16h"},
+          {5,
+           fmt::format("dentiste le {} {} à 15h", jour,
+                       texte_de("fr", fmt::format("mois.{}", mois))),
+           "15h", "16h"}}},
+        {"en",
+         {{0, "dentist at 3pm", "3pm", "4pm"},
+          {1, "dentist tomorrow at 3pm", "3pm", "4pm"},
+          {5,
+           fmt::format("dentist on {} {} at 3pm", texte_de("en", fmt::format("mois.{}", mois)),
+                       jour),
+           "3pm", "4pm"}}},
+        {"es",
+         {{0, "dentista a las 15:00", "15:00", "16:00"},
+          {1, "dentista mañana a las 15:00", "15:00", "16:00"},
+          {5,
+           fmt::format("dentista el {} de {} a las 15:00", jour,
+                       texte_de("es", fmt::format("mois.{}", mois))),
+           "15:00", "16:00"}}},
+    };
+    for (const auto& [langue, cas] : langues) {
+        arreter();
+        demarrer_avec(R"({"langue": ")" + langue + R"(", "onboarding_fait": true})");
+        for (const Cas& c : cas) {
+            ASSERT_EQ(cli({"note", c.phrase}).status, 0);
+            const std::string corps = c.phrase.substr(0, c.phrase.find(' '));
+            ASSERT_EQ(echeance(corps), le_jour(c.dans_jours, 15)) << c.phrase;
+            ASSERT_TRUE(attendre_widget(corps));
+            modifier(langue);
+            if (HasFatalFailure()) return;
+            auto b = boite();
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(attendre_que([&] { return contenu(b->chemin) == c.phrase; }))
+                << "the box holds \"" << contenu(b->chemin) << "\", not \"" << c.phrase << "\"";
+            cliquer(*b);
+            ASSERT_TRUE(au_clavier(*b));
+            xdotool({"key", "ctrl+End"});
+            xdotool({"key", "--repeat", std::to_string(c.heure.size()), "BackSpace"});
+            xdotool({"type", "--delay", "15", c.nouvelle});
+            xdotool({"key", "Return"});
+            EXPECT_TRUE(attendre_que([&] { return echeance(corps) == le_jour(c.dans_jours, 16); }))
+                << langue << " «" << c.phrase << "» edited: " << ligne_de(corps);
+            ASSERT_EQ(cli({"supprimer", fiche(corps)[0]}).status, 0);
+            ASSERT_TRUE(attendre_que([&] { return !widget_visible(corps); }));
         }
     }
 }
@@ -325,6 +425,39 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
         EXPECT_EQ(lire_fichier(fichier).find(cle), std::string::npos) << fichier;
     platform::KeyringSecretStore(platform::trousseau_systeme())
         .ecrire("custom_api_key", std::nullopt);
+}
+
+// A provider that cannot be reached is said on the status line in the window's language, once
+// for the outage: the next sentence gets its usual confirmation. The log keeps every failure.
+TEST_F(Saisie, AnUnreachableAIIsToldOnceInTheWindowsLanguage) {
+    ServeurIA serveur([](const httplib::Request&) { return std::string("{}"); });
+    serveur.arreter();  // its port is now closed
+    std::string config = serveur.configuration();
+    for (const std::string langue : {"fr", "en"}) {
+        arreter();
+        config.replace(config.find("\"langue\": \"") + 11, 2, langue);
+        demarrer_avec(config);
+        taper("arroser le jardin dans quelques jours");
+        xdotool({"key", "Return"});
+        EXPECT_TRUE(attendre_widget(texte_de(langue, "voro.ia_injoignable_note")));
+        ASSERT_TRUE(attendre_que([&] { return !ligne_de("arroser le jardin").empty(); }));
+        EXPECT_EQ(fiche("arroser le jardin")[1], "voro");
+
+        taper("tailler la haie dans quelques jours");
+        xdotool({"key", "Return"});
+        const std::string note = texte_de(langue, "voro.cree_note");
+        EXPECT_TRUE(confirmation(note.substr(0, note.find("{texte}")) + "tailler la haie", ""));
+        arreter();
+        const std::string log = lire_fichier(journal());
+        std::size_t echecs = 0;
+        for (auto p = log.find("IA : IA injoignable"); p != std::string::npos;
+             p = log.find("IA : IA injoignable", p + 1))
+            ++echecs;
+        EXPECT_EQ(echecs, 2u) << log;
+        fs::remove(journal());
+        for (const std::string corps : {"arroser le jardin", "tailler la haie"})
+            ASSERT_EQ(cli({"supprimer", fiche(corps)[0]}).status, 0);
+    }
 }
 
 // Quitting while the AI is still answering: the sentence is finished and stored before the

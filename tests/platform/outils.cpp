@@ -8,7 +8,20 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "support/attente.h"
+
 namespace qova::test {
+
+BusPrive::BusPrive()
+    : bus_({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+           {platform::Processus::Sortie::capturee, platform::Processus::Sortie::ignoree}) {
+    attendre_que([&] {
+        const std::string sortie = bus_.sortie();
+        if (const auto fin = sortie.find('\n'); fin != std::string::npos)
+            adresse_ = sortie.substr(0, fin);
+        return !adresse_.empty();
+    });
+}
 
 void sans_passe_droit(const std::function<void()>& action) {
     std::exception_ptr erreur;

@@ -12,7 +12,6 @@
 #include "support/temp_home.h"
 
 using namespace std::chrono_literals;
-using qova::platform::Processus;
 using qova::platform::TrousseauSecretService;
 
 namespace {
@@ -77,16 +76,8 @@ TEST(TrousseauMuet, UnCoffreQuiNeRepondPasEstAbandonneEtLesFichiersChoisis) {
         g_object_unref(occupant);
         return;
     }
-    // A private bus, so that the real keyring of the test environment is left alone.
-    Processus bus({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-                  {Processus::Sortie::capturee, Processus::Sortie::ignoree});
-    std::string adresse;
-    qova::test::attendre_que([&] {
-        const std::string sortie = bus.sortie();
-        if (const auto fin = sortie.find('\n'); fin != std::string::npos)
-            adresse = sortie.substr(0, fin);
-        return !adresse.empty();
-    });
+    const qova::test::BusPrive bus;
+    const std::string& adresse = bus.adresse();
     ASSERT_FALSE(adresse.empty()) << "dbus-daemon gave no address";
     const auto enfant = qova::test::relancer_test(
         "TrousseauMuet.UnCoffreQuiNeRepondPasEstAbandonneEtLesFichiersChoisis",

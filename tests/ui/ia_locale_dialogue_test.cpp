@@ -47,10 +47,14 @@ class DialogueIA : public ::testing::Test {
 
     void ouvrir() {
         if (!locale) locale = std::make_unique<ai::IALocale>(home.data(), sources);
-        const OffreIALocale offre{ai::IALocale::MODELE_NOM,      ai::IALocale::TAILLE_TOTALE,
-                                  ai::IALocale::RAM_RECOMMANDEE, ai::IALocale::DISQUE,
-                                  ai::IALocale::MODELE_LICENCE,  ai::IALocale::MOTEUR_LICENCE,
-                                  ai::IALocale::SOURCE,          locale->delai_telechargement()};
+        const OffreIALocale offre{ai::IALocale::MODELE_NOM,
+                                  ai::IALocale::TAILLE_TOTALE_GO,
+                                  ai::IALocale::RAM_RECOMMANDEE_GO,
+                                  ai::IALocale::DISQUE_GO,
+                                  ai::IALocale::MODELE_LICENCE,
+                                  ai::IALocale::MOTEUR_LICENCE,
+                                  ai::IALocale::SOURCE,
+                                  locale->delai_telechargement()};
         proposer_ia_locale(
             parent, offre,
             [this](const ProgressionInstallation& p, const std::function<bool()>& a) {
@@ -119,6 +123,24 @@ class DialogueIA : public ::testing::Test {
     std::vector<bool> resultats;
     std::string boite;
 };
+
+// Opened from the settings window as from the memo: centred over it, and Escape means later.
+TEST_F(DialogueIA, OpensCentredOverItsParentAndEscapeMeansLater) {
+    tk.eval({"wm", "geometry", parent.chemin(), "500x400+300+200"});
+    ASSERT_TRUE(test::attendre_tk(tk, [&] { return parent.winfo("width") == 500; }));
+    ouvrir();
+    ASSERT_TRUE(test::attendre_tk(tk, [&] { return fenetre.winfo("width") > 1; }));
+    auto centre = [](const tk::Widget& w, const char* debut, const char* taille) {
+        return w.winfo(debut) + w.winfo(taille) / 2;
+    };
+    EXPECT_NEAR(centre(fenetre, "rootx", "width"), centre(parent, "rootx", "width"), 20);
+    EXPECT_NEAR(centre(fenetre, "rooty", "height"), centre(parent, "rooty", "height"), 40);
+    tk.eval({"focus", "-force", fenetre.chemin()});
+    tk.eval({"event", "generate", fenetre.chemin(), "<Escape>"});
+    EXPECT_TRUE(test::attendre_tk(tk, [&] { return !fenetre.existe(); }));
+    tk.attendre(100ms);
+    EXPECT_EQ(resultats, std::vector<bool>{false});
+}
 
 TEST_F(DialogueIA, ShowsWhatWillBeInstalledAndLaterDownloadsNothing) {
     ouvrir();

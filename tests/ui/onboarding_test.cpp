@@ -44,16 +44,27 @@ class OnboardingTest : public ParametresTest {
     std::vector<std::string> installations;
 };
 
-TEST_F(OnboardingTest, ClosingOnTheFirstScreenFinishesWithoutTouchingTheRest) {
+// Closed with the window's button, the assistant is put off to the next start; with "don't
+// ask again" ticked, it finishes with what was chosen so far.
+TEST_F(OnboardingTest, ClosingPutsItOffUnlessTheUserSaidNotToAskAgain) {
     ecrire_config(R"({"ai": {"provider": "anthropic", "model": "x"}})");
     const auto ai = app::Config::charger(fichier_config()).donnees["ai"];
     plate->activer_demarrage_auto(true, "existante");
     auto ctx = contexte_assistant();
     ctx.telecharger_voix = [this](auto) { installations.push_back("voix"); };
     ctx.installer_ia_locale = [this](auto) { installations.push_back("ia"); };
-    ouvrir_assistant(std::move(ctx));
+    ouvrir_assistant(ctx);
+    aller_a(1);
+    invoquer(choix(i18n::t("onb.voix_oui")));
     fermer();
+    EXPECT_FALSE(assistant->fenetre().existe());
+    EXPECT_FALSE(config().contains("onboarding_fait")) << "asked again at the next start";
+    EXPECT_TRUE(installations.empty());
+    EXPECT_TRUE(fins.empty());
 
+    ouvrir_assistant(std::move(ctx));
+    tk.eval({"set", "::qova_onboarding_ne_plus", "1"});
+    fermer();
     EXPECT_TRUE(assistant->termine());
     EXPECT_FALSE(assistant->fenetre().existe());
     EXPECT_EQ(config()["onboarding_fait"], true);
@@ -124,13 +135,51 @@ TEST_F(OnboardingTest, TheSpeechModelComesFirstAndTheLocalAIOnlyAfterIt) {
         invoquer(choix(c.voix ? i18n::t("onb.voix_oui") : i18n::t("onb.voix_plus_tard")));
         aller_a(2);
         invoquer(choix(i18n::t("onb.ia_locale")));
-        fermer();
+        aller_a(4);
+        invoquer(assistant->bouton_suivant());
         EXPECT_EQ(installations, c.avant) << c.voix;
         // Declined or failed, the download's end still leads to the local AI.
         if (fin_voix) fin_voix(false);
         EXPECT_EQ(installations, c.apres) << c.voix;
         EXPECT_FALSE(config()["ai"].contains("provider") &&
                      config()["ai"]["provider"] == "ialocale");
+    }
+}
+
+// The AI screen explains the provider chosen, and asks a compatible server's address, which
+// is saved with it; without an address that choice is not saved.
+TEST_F(OnboardingTest, TheAIScreenExplainsTheChoiceAndAsksTheServersAddress) {
+    for (const std::string adresse : {"http://192.168.1.20:11434/v1", ""}) {
+        ecrire_config(R"({"langue": "fr"})");
+        auto& a = ouvrir_assistant(contexte_assistant());
+        aller_a(2);
+        auto aide = [&](const char* cle) { return i18n::t(cle, {{"app", "QOVA Zozo"}}); };
+        // The address row, packed only for a compatible server.
+        auto adresse_montree = [&] {
+            tk.traiter_evenements();
+            for (const auto& cadre : a.corps().enfants())
+                for (const auto& w : cadre.enfants())
+                    if (tk.essayer({w.chemin(), "cget", "-text"}) == i18n::t("ia.url"))
+                        return tk.eval({"winfo", "ismapped", cadre.chemin()}) == "1";
+            return false;
+        };
+        EXPECT_TRUE(montre(a.corps(), aide("ia.aucune_aide")));
+        invoquer(choix(i18n::t("onb.ia_anthropic")));
+        EXPECT_TRUE(montre(a.corps(), aide("ia.anthropic_aide")));
+        EXPECT_FALSE(montre(a.corps(), aide("ia.openai_aide")));
+        EXPECT_FALSE(adresse_montree()) << "no address for Anthropic";
+        invoquer(choix(i18n::t("onb.ia_autre")));
+        EXPECT_TRUE(montre(a.corps(), aide("ia.custom_aide")));
+        ASSERT_TRUE(adresse_montree()) << "the address is asked for";
+        tk.eval({"set", "::qova_onboarding_adresse", adresse});
+        aller_a(4);
+        invoquer(a.bouton_suivant());
+        if (adresse.empty()) {
+            EXPECT_EQ(config()["ai"]["provider"], "none") << "a server without its address";
+        } else {
+            EXPECT_EQ(config()["ai"]["provider"], "custom");
+            EXPECT_EQ(config()["ai"]["base_url"], adresse);
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // The settings window's frame and its General, Language and About tabs on a real Tk.
 #include <climits>
+#include <thread>
 
 #include "core/branding.h"
 #include "parametres_fixture.h"
+#include "platform/secrets.h"
 #include "ui/config_fichier.h"
 
 namespace qova::test {
@@ -45,8 +47,10 @@ TEST_F(ParametresTest, TheGeneralTabShowsTheFileAndSavesOnlyItsOwnKey) {
 
     // Something else saves while the window is open: its change survives the tab's save.
     ecrire_config(R"({"langue": "es", "ui": {"reapparition_minutes": 25, "largeur": 400}})");
+    EXPECT_EQ(texte(f.champs().resultat_general), "");
     saisir(f.champs().reapparition, "500");
     invoquer(f.champs().enregistrer_general);
+    EXPECT_EQ(texte(f.champs().resultat_general), i18n::t("param.enregistre")) << "said as saved";
     EXPECT_EQ(config()["ui"]["reapparition_minutes"], 500);
     EXPECT_EQ(config()["ui"]["largeur"], 400);
     EXPECT_EQ(config()["langue"], "es");
@@ -114,10 +118,32 @@ TEST_F(ParametresTest, OneWindowAtATimeRaisedWhenOpenedAgain) {
     for (const auto& w : ui::tk::Widget(tk, ".").enfants()) toplevels += w.classe() == "Toplevel";
     EXPECT_EQ(toplevels, 1);
 
-    // Closed by the user: the next opening makes a new one.
-    premiere.fenetre().detruire();
+    // Closed by the user with Escape: the next opening makes a new one.
+    tk.eval({"focus", "-force", premiere.fenetre().chemin()});
+    tk.eval({"event", "generate", premiere.fenetre().chemin(), "<Escape>"});
+    ASSERT_TRUE(attendre_tk(tk, [&] { return !premiere.existe(); })) << "Escape closes it";
     auto& nouvelle = ouvrir();
     EXPECT_NE(nouvelle.fenetre().chemin(), chemin);
+}
+
+// Choosing the key store may wait seconds on the keyring: the window opens without choosing
+// it, says it is checking, and shows where keys live once another thread has chosen.
+TEST_F(ParametresTest, OpeningNeverWaitsOnTheKeyringAndSaysCheckingUntilTheStoreIsChosen) {
+    ecrire_config(R"({"ai": {"provider": "openai"}})");
+    ASSERT_EQ(plate->secret_store_choisi(), nullptr);
+    auto& f = ouvrir();
+    EXPECT_EQ(plate->secret_store_choisi(), nullptr) << "the window chose the store itself";
+    const std::string verification = i18n::t("ia.coffre_verification");
+    EXPECT_EQ(texte(f.champs().coffre), verification);
+    EXPECT_EQ(texte(f.champs().etat_cle), verification);
+
+    std::thread([p = plate.get()] { p->secret_store(); }).join();
+    ASSERT_TRUE(attendre_tk(tk, [&] { return texte(f.champs().coffre) != verification; }));
+    const auto& choisi = *plate->secret_store_choisi();
+    EXPECT_EQ(texte(f.champs().coffre),
+              choisi.sur() ? i18n::t("ia.coffre_systeme", {{"systeme", choisi.systeme()}})
+                           : i18n::t("ia.coffre_fichiers"));
+    EXPECT_EQ(texte(f.champs().etat_cle), i18n::t("ia.cle_absente"));
 }
 
 TEST_F(ParametresTest, ChoosingALanguageSavesItAndReopensTheWindowInItInPlace) {
@@ -137,7 +163,7 @@ TEST_F(ParametresTest, ChoosingALanguageSavesItAndReopensTheWindowInItInPlace) {
     ASSERT_TRUE(attendre_tk(tk, [&] { return !ancienne.existe() && f.existe(); }));
     ASSERT_TRUE(visible(tk, f.fenetre()));
     EXPECT_EQ(tk.eval({"wm", "title", f.fenetre().chemin()}), "QOVA Zozo settings");
-    EXPECT_EQ(f.onglets().appel({"index", "current"}), "0") << "opens on its first tab";
+    EXPECT_EQ(f.onglets().appel({"index", "current"}), "1") << "stays on the Language tab";
     EXPECT_TRUE(attendre_tk(
         tk, [&] { return f.fenetre().winfo("rootx") == x && f.fenetre().winfo("rooty") == y; }))
         << "moved from " << x << "," << y;

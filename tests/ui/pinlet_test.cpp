@@ -232,9 +232,12 @@ TEST_F(FenetreTest, EditButtonFillsTheBoxAndSubmissionCallsModify) {
     fenetre->afficher({}, {rappel("a", "Appeler Jean", core::Statut::scheduled, echeance)}, {});
     cliquer(label("✎"));
     EXPECT_EQ(fenetre->en_modification(), "a");
-    EXPECT_EQ(fenetre->saisie().appel({"get", "1.0", "end-1c"}), "Appeler Jean à 09h05");
+    // Its day too, here a date more than a year away, with its year.
+    EXPECT_EQ(fenetre->saisie().appel({"get", "1.0", "end-1c"}),
+              "Appeler Jean le 1 janvier 2030 à 9h05");
     tk.eval({"event", "generate", fenetre->saisie().chemin(), "<Return>"});
-    EXPECT_EQ(appels, (std::vector<std::string>{"modifier a Appeler Jean à 09h05"}));
+    EXPECT_EQ(appels,
+              (std::vector<std::string>{"modifier a Appeler Jean le 1 janvier 2030 à 9h05"}));
     EXPECT_FALSE(fenetre->en_modification());
 }
 
@@ -273,12 +276,13 @@ TEST_F(FenetreTest, AnArmedDeleteDisarmsAfterFourSeconds) {
     EXPECT_TRUE(appels.empty());
 }
 
-TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
+TEST_F(FenetreTest, SnoozeMenuUnderItsButtonWithABorder) {
     fenetre->afficher({rappel("a", "Sonne", core::Statut::active, dans(-5s))}, {}, {});
-    tk.eval({"event", "generate", fenetre->fenetre().chemin(), "<Motion>", "-warp", 1, "-x", 60,
-             "-y", 80});
-    tk.traiter_evenements();
-    cliquer(label("Reporter"));
+    const auto bouton = label("Reporter");
+    // The real pointer on the button, as for a real click.
+    souris({"mousemove", std::to_string(bouton.winfo("rootx") + 5),
+            std::to_string(bouton.winfo("rooty") + 5)});
+    cliquer(bouton);
     const auto& menu = fenetre->menu_report();
     ASSERT_TRUE(menu.existe());
     std::vector<std::string> entrees;
@@ -289,12 +293,10 @@ TEST_F(FenetreTest, SnoozeMenuAtThePointer) {
     EXPECT_EQ(entrees,
               (std::vector<std::string>{"Dans 5 minutes", "Dans 10 minutes", "Dans 30 minutes",
                                         "Dans 1 heure", "---", "Choisir une heure…"}));
-    auto pointeur = ui::tk::elements(tk, tk.eval({"winfo", "pointerxy", "."}));
-    EXPECT_NEAR(menu.winfo("rootx"), std::stoi(pointeur[0]), 2);
-    EXPECT_NEAR(menu.winfo("rooty"), std::stoi(pointeur[1]), 2);
-    // Beside the pointer, not under it: the release of the opening click would choose an entry.
-    EXPECT_GT(menu.winfo("rootx"), std::stoi(pointeur[0]));
-    EXPECT_GT(menu.winfo("rooty"), std::stoi(pointeur[1]));
+    // Under its button, which stays readable, and so not under the pointer either, whose
+    // release would choose an entry; drawn with a border over the card.
+    EXPECT_GE(menu.winfo("rooty"), bouton.winfo("rooty") + bouton.winfo("height"));
+    EXPECT_EQ(menu.option("-bd"), "1");
     for (int i : {0, 1, 2, 3}) menu.appel({"invoke", i});
     EXPECT_EQ(appels, (std::vector<std::string>{"reporter a 300", "reporter a 600",
                                                 "reporter a 1800", "reporter a 3600"}));

@@ -88,7 +88,7 @@ TEST_F(SaisieTest, EditingIsLeftByEscapeOrTheCancelButtonUntouched) {
     for (int voie = 0; voie < 2; ++voie) {
         fenetre->demarrer_modification(a_9h05());
         tk.traiter_evenements();
-        EXPECT_EQ(texte(), "Appeler Jean à 09h05");
+        EXPECT_EQ(texte(), "Appeler Jean le 1 janvier 2030 à 9h05");
         EXPECT_EQ(label(enregistrer).winfo("ismapped"), 1);
         EXPECT_EQ(label(i18n::t("modif.en_cours")).winfo("ismapped"), 1);
         if (voie == 0)
