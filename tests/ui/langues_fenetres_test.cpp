@@ -1,6 +1,8 @@
 // Every window and dialog shown in English and in Spanish speaks that language: no French text
 // of the catalogue, and no word that only the French catalogue uses, reaches them.
 #include <cctype>
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -112,8 +114,11 @@ TEST_F(LanguesFenetres, EveryWindowAndDialogSpeaksEnglishAndSpanish) {
 
         // The local AI dialog, over the settings.
         ui::proposer_ia_locale(
-            f.fenetre(), {"Qwen2.5 1.5B Instruct (Q4_K_M)", 1.1, 4, 1.2, "Apache-2.0", "MIT", "x"},
-            [](const ui::ProgressionInstallation&, const std::function<bool()>&) {}, [](bool) {});
+            f.fenetre(),
+            {"Qwen2.5 1.5B Instruct (Q4_K_M)", 1.1, 4, 1.2, "Apache-2.0", "MIT", "x",
+             std::chrono::minutes{278}},
+            [](const ui::ProgressionInstallation&, const std::function<bool()>&) {},
+            [](std::function<void()>) {}, [](bool) {});
         const auto dialogue = f.fenetre().enfants().back();
         ASSERT_TRUE(visible(tk, dialogue));
         verifier("local AI dialog", tous_les_textes(dialogue));
