@@ -143,7 +143,8 @@ TEST_F(ComprendreTest, TheAnalyserDecidesAndTheProviderOnlyCompletes) {
          0},
         {"URGENT envoyer facture",
          std::make_shared<IAFixe>(reponse("2026-12-15T18:00:00+01:00", "", core::Niveau::normal)),
-         {"envoyer facture", utc("2026-12-15T17:00:00Z"), core::Niveau::urgent, true},
+         {"envoyer facture", utc("2026-12-15T17:00:00Z"), core::Niveau::urgent, true,
+          AppelIA::repondu},
          1},
         // Its past due time moves to the next day; an empty body falls back.
         {"envoyer facture",

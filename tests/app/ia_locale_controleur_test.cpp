@@ -62,7 +62,7 @@ TEST_F(ControleurIALocale, ALocalProviderAtItsAddressStartsTheServerOnceAndItCom
         const auto section = nlohmann::ordered_json::parse(test::lire_fichier(config))["ai"];
         const auto ia =
             ai::creer_fournisseur(section, [](const std::string&) { return std::nullopt; });
-        const auto compris = _comprendre("rappelle-moi le truc de Paul en fin de journée", *ia,
+        const auto compris = _comprendre("rappelle-moi le truc de Paul dans quelques jours", *ia,
                                          core::depuis_iso("2026-12-15T10:00:00Z"));
         EXPECT_TRUE(compris.par_ia);
         EXPECT_EQ(compris.due_at, core::depuis_iso("2026-12-21T08:00:00Z"));
