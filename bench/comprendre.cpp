@@ -62,11 +62,11 @@ void aller_retour_ia(benchmark::State& etat) {
 
     qova::ai::IACompatibleOpenAI ia("http://127.0.0.1:" + std::to_string(port) + "/v1", "qwen");
     // Untimed: the first exchange also loads and sets up the HTTP library.
-    qova::app::_comprendre("rappelle-moi le truc de Paul en fin de journée", ia, REFERENCE);
+    qova::app::_comprendre("rappelle-moi le truc de Paul dans quelques jours", ia, REFERENCE);
     temps_serveur_ns = 0;
     for (auto _ : etat) {
         const auto c =
-            qova::app::_comprendre("rappelle-moi le truc de Paul en fin de journée", ia, REFERENCE);
+            qova::app::_comprendre("rappelle-moi le truc de Paul dans quelques jours", ia, REFERENCE);
         if (!c.par_ia) etat.SkipWithError("the server's answer was not used");
     }
     serveur.stop();

@@ -124,7 +124,7 @@ TEST_F(PremierDemarrage, TheAssistantInstallsTheLocalAIWhichThenCompletesASenten
     ASSERT_TRUE(attendre_que([&] { return !lire_fichier(trace).empty(); }, 30s))
         << lire_fichier(journal());
 
-    taper("rappelle-moi le truc de Paul en fin de journée");
+    taper("rappelle-moi le truc de Paul dans quelques jours");
     xdotool({"key", "Return"});
     EXPECT_TRUE(attendre_que([&] { return !ligne_de("Appeler Jean").empty(); }, 30s))
         << cli({"liste"}).out << lire_fichier(journal());

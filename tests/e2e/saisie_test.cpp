@@ -391,7 +391,7 @@ TEST_F(Saisie, TheAICompletesASentenceAndItsAbsenceFallsBack) {
     });
     arreter();
     demarrer_avec(serveur.configuration());
-    const std::string phrase = "rappelle-moi le truc de Paul en fin de journée";
+    const std::string phrase = "rappelle-moi le truc de Paul dans quelques jours";
     taper(phrase);
     xdotool({"key", "Return"});
     ASSERT_TRUE(attendre_que([&] { return echeance("Le truc de Paul").has_value(); }, 10s))
@@ -472,7 +472,7 @@ TEST_F(Saisie, ASentenceBeingUnderstoodWhenQuittingIsStillStored) {
     });
     arreter();
     demarrer_avec(serveur.configuration());
-    taper("rappelle-moi le truc de Paul en fin de journée");
+    taper("rappelle-moi le truc de Paul dans quelques jours");
     xdotool({"key", "Return"});
     ASSERT_TRUE(attendre_que([&] { return recu.load(); }, 10s)) << "the server was never asked";
     EXPECT_EQ(arreter(), 0);
@@ -491,7 +491,7 @@ TEST_F(Saisie, ASentenceWaitingForASlowAIIsKeptWhenQuitting) {
     });
     arreter();
     demarrer_avec(serveur.configuration());
-    taper("rappelle-moi le truc de Paul en fin de journée");
+    taper("rappelle-moi le truc de Paul dans quelques jours");
     xdotool({"key", "Return"});
     ASSERT_TRUE(attendre_que([&] { return recu.load(); }, 10s)) << "the server was never asked";
     EXPECT_EQ(arreter(), 0);
