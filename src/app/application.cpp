@@ -144,7 +144,7 @@ int Application::run() {
     installer_arret_propre(verrou_->fichier());
     try {
         _demarrer();
-        // A signal may have been handled while the window was being built.
+        // A signal or the quit word may have been handled while the window was being built.
         if (!arret_demande_) root_->boucle();
     } catch (...) {
         // No display, or a window that cannot be built: the lock still goes.

@@ -189,6 +189,9 @@ void Application::_quitter() {
         fenetre_->save_position();
     } catch (const std::exception&) {
     }
+    // Asked while the window is still being built (a word left in the command file before the
+    // start), the loop is then never entered.
+    arret_demande_ = true;
     root_->quitter();
 }
 

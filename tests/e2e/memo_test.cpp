@@ -175,7 +175,7 @@ TEST_F(Memo, TheQuitWordSavesThePlaceAndEndsCleanly) {
     programme_.reset();
     const std::string log = lire_fichier(journal());
     EXPECT_NE(log.find("quitter (demandé par l'utilisateur)"), std::string::npos) << log;
-    EXPECT_NE(log.rfind("fermeture propre"), std::string::npos);
+    EXPECT_NE(log.rfind("fermeture propre"), std::string::npos) << log;
     EXPECT_NE(lire_fichier(positions).find("\"principal\""), std::string::npos);
     EXPECT_FALSE(fs::exists(fichier_pid()));
 }
@@ -214,6 +214,18 @@ TEST(MemoSansEcran, WithoutADisplayTheStartFailsAndLeavesNoPidFile) {
     const Resultat r = qova({"run"}, env);
     EXPECT_NE(r.status, 0);
     EXPECT_FALSE(r.err.empty());
+    EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
+}
+
+// The command file is read once at start for the words left before it: a quit word among them
+// ends the program, even though it is taken before the event loop runs.
+TEST(MemoDemarrages, AQuitWordLeftBeforeTheStartEndsIt) {
+    TempHome home;
+    ecrire_fichier(home.config() / "qova-memo" / "config.json",
+                   R"({"langue": "fr", "onboarding_fait": true})");
+    ecrire_fichier(home.state() / "qova-memo" / "commandes", "quitter\n");
+    Enfant memo({binaire_qova(), "run"}, home.env());
+    EXPECT_EQ(memo.attendre(30s), 0) << "the quit word left before the start was lost";
     EXPECT_FALSE(fs::exists(home.state() / "qova-memo" / "pinlet.pid"));
 }
 
