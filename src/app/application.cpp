@@ -70,8 +70,6 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     synchros_ = construire_synchros(config_);
 
     verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
-    // Under the lock, no other instance is downloading: what is there was left by a kill.
-    speech::nettoyer_telechargements(plate_->data_dir());
     _construire_dictee();
 }
 
@@ -191,8 +189,10 @@ void Application::_demarrer() {
     _tick_dans(std::chrono::milliseconds{200});
     // Made later, so it runs just after the first tick: the file shows the lists from the start.
     if (ui::inspection_demandee()) root_->apres(200, [this] { _inspecter(); });
-    // A download cut short by a kill left its partial file; no installation runs yet.
+    // Under the lock, no other instance is downloading, and no installation runs yet: the
+    // partial files there were left by a kill.
     ai::IALocale(plate_->data_dir(), sources_ia_locale_).nettoyer_restes();
+    speech::nettoyer_telechargements(plate_->data_dir());
     _ia_locale_demarrer();
     log()->info("prêt");
 }
