@@ -9,8 +9,10 @@ namespace {
 // Group 1 an urgent marker, else an important one.
 constexpr std::string_view AU_DEBUT =
     R"(^[\s!]*+(?:(urgent[e]?|asap|a\.s\.a\.p\.?)|important[e]?)\b(?:\s*+[:!,\-–]++)?\s*+)";
+// Tried only where a run of separators begins: from inside a run the possessive run ends at the
+// same place and fails the same way, and trying every start made a long run of spaces quadratic.
 constexpr std::string_view A_LA_FIN =
-    R"([\s,;:\-–(]++(?:(urgent[e]?|asap|a\.s\.a\.p\.?)|important[e]?)[\s!.)]*+$)";
+    R"((?<![\s,;:\-–(])[\s,;:\-–(]++(?:(urgent[e]?|asap|a\.s\.a\.p\.?)|important[e]?)[\s!.)]*+$)";
 
 const Motif& au_debut() {
     static const Motif motif(AU_DEBUT);
