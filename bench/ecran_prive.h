@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/xvfb.h"
+
 extern char** environ;
 
 inline bool en_utilisateur() {
@@ -54,10 +56,8 @@ struct EcranPrive {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, tube[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        // -noreset: a desktop's X server lives through its clients; one that resets whenever the
-        // last client leaves makes the next start pay for the reset.
-        std::vector<std::string> argv{"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                                      "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
+        std::vector<std::string> argv =
+            qova::xvfb::arguments("1920x1080", 3, qova::xvfb::Reinitialisation::non);
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -65,11 +65,7 @@ struct EcranPrive {
         posix_spawn_file_actions_destroy(&actions);
         if (rc) throw std::runtime_error("cannot start Xvfb");
         ::close(tube[1]);
-        std::string numero;
-        char c;
-        while (::read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
-        ::close(tube[0]);
-        ::setenv("DISPLAY", (":" + numero).c_str(), 1);
+        ::setenv("DISPLAY", qova::xvfb::lire_affichage(tube[0]).c_str(), 1);
 
         char modele[] = "/tmp/qova-bench-XXXXXX";
         home = ::mkdtemp(modele);

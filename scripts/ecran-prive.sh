@@ -3,6 +3,7 @@
 # fresh HOME holding 100 reminders, as bench/demarrage.cpp prepares them. Needs $QOVA.
 # Started as root, `"${en_utilisateur[@]}" program` runs a program as `nobody`, as a desktop
 # user runs it (Xlib refuses every compose cache to root); QOVA_BENCH_ROOT=1 keeps root.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 export TZ=Europe/Paris LANG=C.UTF-8 LC_ALL=C.UTF-8
 travail=$(mktemp -d)
 en_utilisateur=()
@@ -21,10 +22,8 @@ trap fin EXIT
 
 # Starts the X server and points DISPLAY at it.
 ecran_prive() {
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$travail/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$travail/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$travail/display")"
+  xvfb_demarrer "$travail" 1920x1080 -noreset || exit 1
+  xvfb=$XVFB_PID
 }
 
 # A HOME of its own (no session bus, no cache yet) with 100 reminders, half of them timed.

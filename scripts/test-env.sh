@@ -12,16 +12,9 @@ qova_env_stop() {
 }
 trap qova_env_stop EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$QOVA_ENV_DIR/display" \
-  >"$QOVA_ENV_DIR/xvfb.log" 2>&1 &
-QOVA_XVFB_PID=$!
-for _ in $(seq 150); do
-  [ -s "$QOVA_ENV_DIR/display" ] && break
-  sleep 0.1
-done
-qova_display=$(head -n1 "$QOVA_ENV_DIR/display")
-[ -n "$qova_display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$qova_display"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+xvfb_demarrer "$QOVA_ENV_DIR" 1280x1024 || exit 1
+QOVA_XVFB_PID=$XVFB_PID
 # The window tests refuse any other display: they drive its real pointer and keyboard.
 export QOVA_ECRAN_PRIVE="$DISPLAY"
 

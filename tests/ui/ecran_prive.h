@@ -14,6 +14,7 @@
 
 #include "support/attente.h"
 #include "support/process.h"
+#include "support/xvfb.h"
 
 namespace qova::test {
 
@@ -33,17 +34,11 @@ class EcranPrive {
     EcranPrive(const std::string& taille, bool gestionnaire) {
         int tube[2];
         if (pipe2(tube, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        xvfb_ = std::make_unique<Enfant>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(tube[1]), "-screen", "0",
-                                     taille + "x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{}, std::vector<Redirection>{{tube[1], tube[1]}});
+        xvfb_ = std::make_unique<Enfant>(xvfb::arguments(taille, tube[1]),
+                                         std::map<std::string, std::string>{},
+                                         std::vector<Redirection>{{tube[1], tube[1]}});
         close(tube[1]);
-        std::string lu;
-        char c;
-        while (read(tube[0], &c, 1) == 1 && c != '\n') lu += c;
-        close(tube[0]);
-        if (lu.empty()) throw std::runtime_error("Xvfb did not start");
-        nom_ = ":" + lu;
+        nom_ = xvfb::lire_affichage(tube[0]);
         if (gestionnaire) {
             wm_ = std::make_unique<Enfant>(std::vector<std::string>{"openbox", "--sm-disable"},
                                            std::map<std::string, std::string>{{"DISPLAY", nom_}});
