@@ -2,21 +2,19 @@
 
 #include <stdexcept>
 
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
-
 namespace qova::platform {
 
 #ifndef _WIN32
 
 void* BibliothequeDifferee::symbole(const char* fonction) {
     std::call_once(ouverture_, [this] {
+        bibliotheque_.emplace(std::initializer_list<const char*>{nom_.c_str()},
+                              std::initializer_list<const char*>{});
         // Kept for the whole process: what it made may outlive any caller.
-        poignee_ = ::dlopen(nom_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        bibliotheque_->garder();
     });
-    if (poignee_ == nullptr) throw std::runtime_error("bibliothèque introuvable : " + nom_);
-    void* adresse = ::dlsym(poignee_, fonction);
+    if (!bibliotheque_->chargee()) throw std::runtime_error("bibliothèque introuvable : " + nom_);
+    void* adresse = bibliotheque_->symbole(fonction);
     if (adresse == nullptr)
         throw std::runtime_error("fonction absente de " + nom_ + " : " + fonction);
     return adresse;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/bibliotheque.h"
 
 namespace qova::platform {
 
@@ -23,7 +26,7 @@ class BibliothequeDifferee {
   private:
     std::string nom_;
     std::once_flag ouverture_;
-    void* poignee_ = nullptr;
+    std::optional<Bibliotheque> bibliotheque_;
 };
 
 }  // namespace qova::platform

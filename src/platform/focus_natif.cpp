@@ -2,8 +2,6 @@
 
 #include "platform/focus_natif.h"
 
-#include <dlfcn.h>
-
 namespace qova::platform {
 namespace {
 
@@ -27,28 +25,20 @@ int noter_erreur(Display*, XErrorEventMin*) {
     return 0;
 }
 
-template <typename Fn>
-Fn symbole(void* poignee, const char* nom) {
-    return reinterpret_cast<Fn>(dlsym(poignee, nom));
-}
-
 }  // namespace
 
-BibliothequeX11::~BibliothequeX11() {
-    if (poignee_) dlclose(poignee_);
-}
+BibliothequeX11::~BibliothequeX11() = default;
 
 bool BibliothequeX11::charger() {
-    if (poignee_) return true;
+    if (bibliotheque_) return true;
     if (inutilisable_) return false;
     ++recherches_;
-    poignee_ = dlopen(nom_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    for (const char* nom : {"XSetInputFocus", "XSync", "XQueryTree", "XFree", "XSetErrorHandler"})
-        if (poignee_ && !dlsym(poignee_, nom)) {
-            dlclose(poignee_);
-            poignee_ = nullptr;
-        }
-    inutilisable_ = poignee_ == nullptr;
+    bibliotheque_.emplace(
+        std::initializer_list<const char*>{nom_.c_str()},
+        std::initializer_list<const char*>{"XSetInputFocus", "XSync", "XQueryTree", "XFree",
+                                           "XSetErrorHandler"});
+    if (!bibliotheque_->chargee()) bibliotheque_.reset();
+    inutilisable_ = !bibliotheque_;
     return !inutilisable_;
 }
 
@@ -59,19 +49,20 @@ bool BibliothequeX11::donner_focus(void* ecran, unsigned long id) {
     XWindow racine = 0, parent = 0, *enfants = nullptr;
     unsigned n = 0;
     // Tk's error handler would end the process on an error of a connection it does not know.
-    auto precedent = symbole<FnSetErrorHandler>(poignee_, "XSetErrorHandler")(noter_erreur);
+    auto precedent = bibliotheque_->fonction<FnSetErrorHandler>("XSetErrorHandler")(noter_erreur);
     erreur_x = false;
-    if (symbole<FnQueryTree>(poignee_, "XQueryTree")(ecran, id, &racine, &parent, &enfants, &n) &&
+    if (bibliotheque_->fonction<FnQueryTree>("XQueryTree")(ecran, id, &racine, &parent, &enfants,
+                                                           &n) &&
         enfants)
-        symbole<FnFree>(poignee_, "XFree")(enfants);
+        bibliotheque_->fonction<FnFree>("XFree")(enfants);
     bool ok = false;
     if (!erreur_x && parent) {
-        symbole<FnSetInputFocus>(poignee_, "XSetInputFocus")(ecran, parent, RevertToParent,
-                                                             CurrentTime);
-        symbole<FnSync>(poignee_, "XSync")(ecran, 0);
+        bibliotheque_->fonction<FnSetInputFocus>("XSetInputFocus")(ecran, parent, RevertToParent,
+                                                                   CurrentTime);
+        bibliotheque_->fonction<FnSync>("XSync")(ecran, 0);
         ok = !erreur_x;
     }
-    symbole<FnSetErrorHandler>(poignee_, "XSetErrorHandler")(precedent);
+    bibliotheque_->fonction<FnSetErrorHandler>("XSetErrorHandler")(precedent);
     return ok;
 }
 

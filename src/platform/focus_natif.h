@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/bibliotheque.h"
 
 namespace qova::platform {
 
@@ -29,7 +32,7 @@ class BibliothequeX11 {
     bool charger();
 
     std::string nom_;
-    void* poignee_ = nullptr;
+    std::optional<Bibliotheque> bibliotheque_;
     bool inutilisable_ = false;
     int recherches_ = 0;
 };

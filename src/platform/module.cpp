@@ -2,13 +2,12 @@
 
 #include "platform/module.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "platform/base.h"
+#include "platform/bibliotheque.h"
 
 namespace qova::platform {
 namespace {
@@ -30,12 +29,12 @@ fs::path chemin_module(const char* nom) {
 
 void* entree_module(const char* nom, const char* fonction) {
     const fs::path chemin = chemin_module(nom);
-    void* module = ::dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        throw std::runtime_error("module de l'application introuvable : " +
-                                 std::string(::dlerror()));
-    }
-    void* entree = ::dlsym(module, fonction);
+    Bibliotheque module({chemin.c_str()}, {});
+    if (!module.chargee())
+        throw std::runtime_error("module de l'application introuvable : " + module.erreur());
+    // Kept for the rest of the process: objects it made may outlive the call.
+    module.garder();
+    void* entree = module.symbole(fonction);
     if (entree == nullptr) {
         throw std::runtime_error("module de l'application invalide : " + chemin.string());
     }

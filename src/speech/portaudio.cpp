@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/caracteres.h"
+#include "platform/bibliotheque.h"
 #include "platform/fichiers.h"
 #include "speech/audio.h"
-#include "speech/bibliotheque.h"
 #include "speech/erreurs.h"
 
 #ifndef _WIN32
@@ -50,10 +50,12 @@ constexpr int paContinue = 0;
 constexpr int paComplete = 1;
 
 struct PortAudio {
-    Bibliotheque lib{{"libportaudio.so.2", "libportaudio.so", "libportaudio.dll"},
-                     {"Pa_Initialize", "Pa_Terminate", "Pa_GetErrorText", "Pa_GetDeviceCount",
-                      "Pa_GetDeviceInfo", "Pa_GetDefaultInputDevice", "Pa_OpenStream",
-                      "Pa_StartStream", "Pa_StopStream", "Pa_AbortStream", "Pa_CloseStream"}};
+    platform::Bibliotheque lib{
+        {"libportaudio.so.2", "libportaudio.so", "libportaudio.dll"},
+        {"Pa_Initialize", "Pa_Terminate", "Pa_GetErrorText", "Pa_GetDeviceCount",
+         "Pa_GetDeviceInfo", "Pa_GetDefaultInputDevice", "Pa_OpenStream", "Pa_StartStream",
+         "Pa_StopStream", "Pa_AbortStream", "Pa_CloseStream"},
+        platform::Bibliotheque::Recherche::dossier_prive_d_abord};
     PaError (*Initialize)() = lib.fonction<PaError (*)()>("Pa_Initialize");
     PaError (*Terminate)() = lib.fonction<PaError (*)()>("Pa_Terminate");
     const char* (*GetErrorText)(PaError) =

@@ -4,18 +4,19 @@
 
 #include "core/json_borne.h"
 #include "core/texte.h"
+#include "platform/bibliotheque.h"
 #include "speech/audio.h"
-#include "speech/bibliotheque.h"
 
 namespace qova::speech {
 namespace {
 
 // The few functions of Vosk's public C interface (vosk_api.h) we use.
 struct Vosk {
-    Bibliotheque lib{{"libvosk.so", "libvosk.dll"},
-                     {"vosk_set_log_level", "vosk_model_new", "vosk_model_free",
-                      "vosk_recognizer_new", "vosk_recognizer_free",
-                      "vosk_recognizer_accept_waveform", "vosk_recognizer_final_result"}};
+    platform::Bibliotheque lib{
+        {"libvosk.so", "libvosk.dll"},
+        {"vosk_set_log_level", "vosk_model_new", "vosk_model_free", "vosk_recognizer_new",
+         "vosk_recognizer_free", "vosk_recognizer_accept_waveform", "vosk_recognizer_final_result"},
+        platform::Bibliotheque::Recherche::dossier_prive_d_abord};
     void (*set_log_level)(int) = lib.fonction<void (*)(int)>("vosk_set_log_level");
     void* (*model_new)(const char*) = lib.fonction<void* (*)(const char*)>("vosk_model_new");
     void (*model_free)(void*) = lib.fonction<void (*)(void*)>("vosk_model_free");
