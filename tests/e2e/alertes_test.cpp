@@ -47,20 +47,29 @@ class Alertes : public Memo {
         const std::string adresse = premiere_ligne(home_.root() / "bus.txt");
         ASSERT_FALSE(adresse.empty()) << "dbus-daemon gave no address";
         env_["DBUS_SESSION_BUS_ADDRESS"] = adresse;
-        const std::string pret = (home_.root() / "serveur.txt").string();
-        serveur_ = std::make_unique<Enfant>(
-            std::vector<std::string>{
-                "/usr/bin/python3",
-                std::string(dossier_source()) + "/tests/e2e/serveur_notifications.py",
-                appels_.string()},
-            env_, std::vector<Redirection>{{1, -1, pret}, {2, -1, pret}});
-        ASSERT_EQ(premiere_ligne(pret), "pret") << lire_fichier(pret);
+        ASSERT_NO_FATAL_FAILURE(demarrer_serveur({}));
         ecrire_fichier(home_.root() / ".asoundrc",
                        "pcm.!default { type file; slave.pcm \"null\"; file \"" + son_.string() +
                            "\"; format \"raw\" }\n");
     }
 
     void TearDown() override { arreter(); }
+
+    // The notification server, with `capacites` beyond "actions" and "body"; one started
+    // before is ended first.
+    void demarrer_serveur(const std::vector<std::string>& capacites) {
+        serveur_.reset();
+        const fs::path pret = home_.root() / "serveur.txt";
+        fs::remove(pret);
+        std::vector<std::string> argv{
+            "/usr/bin/python3",
+            std::string(dossier_source()) + "/tests/e2e/serveur_notifications.py",
+            appels_.string()};
+        argv.insert(argv.end(), capacites.begin(), capacites.end());
+        serveur_ = std::make_unique<Enfant>(
+            argv, env_, std::vector<Redirection>{{1, -1, pret.string()}, {2, -1, pret.string()}});
+        ASSERT_EQ(premiere_ligne(pret), "pret") << lire_fichier(pret);
+    }
 
     void lancer(const std::string& alertes) {
         demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "alertes": )" + alertes + "}");
@@ -155,6 +164,26 @@ TEST_F(Alertes, ARingingReminderIsNotifiedAndSoundedAndItsDoneActionFinishesIt) 
     EXPECT_TRUE(statut("appeler Jean", "done"));
     EXPECT_TRUE(retiree((*n)["id"]));
     EXPECT_TRUE(attendre_que([&] { return !widget_visible("appeler Jean"); }));
+}
+
+// The body is written for the server that shows it: as it is where the server shows text,
+// escaped where it reads markup, so that "aujourd'hui" reads the same on both.
+TEST_F(Alertes, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    for (const bool balisage : {false, true}) {
+        SCOPED_TRACE(balisage ? "body-markup" : "plain text");
+        arreter();
+        std::vector<std::string> capacites;
+        if (balisage) capacites.push_back("body-markup");
+        ASSERT_NO_FATAL_FAILURE(demarrer_serveur(capacites));
+        lancer(R"({"notification": true, "son": false})");
+        const std::string corps = balisage ? "réparer <b> & co" : "réparer <i> & co";
+        ASSERT_EQ(cli({"note", corps, "--dans", "1s"}).status, 0);
+        const auto n = notification(corps);
+        ASSERT_TRUE(n);
+        const std::string texte = (*n)["corps"];
+        EXPECT_NE(texte.find(balisage ? "aujourd&apos;hui" : "aujourd'hui"), std::string::npos)
+            << texte;
+    }
 }
 
 TEST_F(Alertes, FinishingFromTheCommandLineWithdrawsOnlyThatNotification) {

@@ -3,7 +3,8 @@
 
 Each Notify and CloseNotification call is appended to the journal file (argv[1]) as one JSON
 line. The test makes the server emit ActionInvoked, as a user's click would, by calling the
-method Invoquer(id, key) of the interface org.qova.Test.
+method Invoquer(id, key) of the interface org.qova.Test. Capabilities beyond "actions" and
+"body" are given as further arguments ("body-markup").
 """
 import json
 import sys
@@ -18,9 +19,10 @@ CHEMIN = "/org/freedesktop/Notifications"
 
 
 class Serveur(dbus.service.Object):
-    def __init__(self, bus, journal):
+    def __init__(self, bus, journal, capacites):
         super().__init__(bus, CHEMIN)
         self.journal = journal
+        self.capacites = ["actions", "body"] + capacites
         self.dernier = 0
 
     def noter(self, entree):
@@ -44,7 +46,7 @@ class Serveur(dbus.service.Object):
 
     @dbus.service.method(NOM, out_signature="as")
     def GetCapabilities(self):
-        return ["actions", "body"]
+        return self.capacites
 
     @dbus.service.method(NOM, out_signature="ssss")
     def GetServerInformation(self):
@@ -62,7 +64,7 @@ class Serveur(dbus.service.Object):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    serveur = Serveur(bus, sys.argv[1])
+    serveur = Serveur(bus, sys.argv[1], sys.argv[2:])
     nom = dbus.service.BusName(NOM, bus, do_not_queue=True)
     # The test waits for this line before it starts the program.
     print("pret", flush=True)

@@ -2,6 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "platform/journal.h"
 
 namespace qova::platform {
@@ -28,6 +32,11 @@ struct NotificationsDbus::Etat {
     int en_cours = 0;    // calls whose reply has not been run yet
     bool ferme = false;  // being destroyed: replies and signals still queued reach no one
     bool absence_signalee = false;
+    // Whether the server reads the body as markup, once it has said; until then the
+    // notifications wait, since their body is written for one or the other.
+    std::optional<bool> balisage;
+    bool capacites_demandees = false;
+    std::vector<std::pair<Notification, SurEnvoiNotification>> en_attente_des_capacites;
 
     void absent(const char* raison) {
         if (absence_signalee) return;
@@ -66,6 +75,34 @@ void reponse_ignoree(GObject* source, GAsyncResult* resultat, gpointer donnees) 
     --static_cast<NotificationsDbus::Etat*>(donnees)->en_cours;
     GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr);
     if (reponse) g_variant_unref(reponse);
+}
+
+void notifier(NotificationsDbus::Etat& etat, const Notification& n, SurEnvoiNotification envoyee);
+
+void reponse_capacites(GObject* source, GAsyncResult* resultat, gpointer donnees) {
+    auto* etat = static_cast<NotificationsDbus::Etat*>(donnees);
+    --etat->en_cours;
+    etat->capacites_demandees = false;
+    auto attente = std::exchange(etat->en_attente_des_capacites, {});
+    GError* erreur = nullptr;
+    GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
+    if (!reponse) {
+        // No server to show them: the next notification asks again.
+        if (!g_error_matches(erreur, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            etat->absent(erreur->message);
+        g_error_free(erreur);
+        return;
+    }
+    GVariantIter* capacites = nullptr;
+    g_variant_get(reponse, "(as)", &capacites);
+    const gchar* capacite = nullptr;
+    etat->balisage = false;
+    while (g_variant_iter_loop(capacites, "&s", &capacite))
+        if (g_strcmp0(capacite, "body-markup") == 0) etat->balisage = true;
+    g_variant_iter_free(capacites);
+    g_variant_unref(reponse);
+    if (etat->ferme) return;
+    for (auto& [n, envoyee] : attente) notifier(*etat, n, std::move(envoyee));
 }
 
 void action_recue(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -123,13 +160,42 @@ std::string utf8(const std::string& texte) {
     return resultat;
 }
 
-// Servers may read the body as markup: the user's "<" and "&" must show as themselves.
-std::string echappe(const std::string& texte) {
+// A server that reads the body as markup must show the user's "<" and "&" as themselves; one
+// that does not would show the escapes.
+std::string corps_pour(const NotificationsDbus::Etat& etat, const std::string& texte) {
     const std::string propre = utf8(texte);
+    if (!etat.balisage.value_or(false)) return propre;
     gchar* echappe = g_markup_escape_text(propre.c_str(), static_cast<gssize>(propre.size()));
     std::string resultat(echappe);
     g_free(echappe);
     return resultat;
+}
+
+void demander_capacites(NotificationsDbus::Etat& etat) {
+    if (etat.capacites_demandees) return;
+    etat.capacites_demandees = true;
+    ContextePrive prive(etat.contexte);
+    ++etat.en_cours;
+    g_dbus_connection_call(etat.bus, SERVICE, CHEMIN, INTERFACE, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, DELAI_APPEL_MS,
+                           etat.annulation, reponse_capacites, &etat);
+}
+
+void notifier(NotificationsDbus::Etat& etat, const Notification& n, SurEnvoiNotification envoyee) {
+    if (!etat.balisage) {
+        etat.en_attente_des_capacites.emplace_back(n, std::move(envoyee));
+        demander_capacites(etat);
+        return;
+    }
+    GVariant* parametres =
+        g_variant_new("(susss@as@a{sv}i)", utf8(n.application).c_str(), guint32{0},
+                      utf8(n.icone).c_str(), utf8(n.resume).c_str(),
+                      corps_pour(etat, n.corps).c_str(), actions_de(n), indices_de(n), -1);
+    ContextePrive prive(etat.contexte);
+    ++etat.en_cours;
+    g_dbus_connection_call(etat.bus, SERVICE, CHEMIN, INTERFACE, "Notify", parametres,
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, DELAI_APPEL_MS,
+                           etat.annulation, reponse_envoi, new Envoi{&etat, std::move(envoyee)});
 }
 
 }  // namespace
@@ -171,16 +237,7 @@ NotificationsDbus::~NotificationsDbus() {
 }
 
 void NotificationsDbus::envoyer(const Notification& n, SurEnvoiNotification envoyee) {
-    if (!etat_->bus) return;
-    GVariant* parametres = g_variant_new(
-        "(susss@as@a{sv}i)", utf8(n.application).c_str(), guint32{0}, utf8(n.icone).c_str(),
-        utf8(n.resume).c_str(), echappe(n.corps).c_str(), actions_de(n), indices_de(n), -1);
-    ContextePrive prive(etat_->contexte);
-    ++etat_->en_cours;
-    g_dbus_connection_call(etat_->bus, SERVICE, CHEMIN, INTERFACE, "Notify", parametres,
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, DELAI_APPEL_MS,
-                           etat_->annulation, reponse_envoi,
-                           new Envoi{etat_.get(), std::move(envoyee)});
+    if (etat_->bus) notifier(*etat_, n, std::move(envoyee));
 }
 
 void NotificationsDbus::retirer(std::uint32_t id) {
