@@ -158,8 +158,13 @@ tk::Widget Alertes::ouvrir_dialogue_heure(const std::string& id) {
         .pack({{"-side", "right"}, {"-padx", "0 8"}});
     champ.lier(
         "<Return>", [valider](const tk::Evenement&) { valider(); }, true);
-    champ.lier(
-        "<Escape>", [dialogue](const tk::Evenement&) { dialogue.detruire(); }, true);
+    // Escape from any of its widgets cancels, as the cancel button does; later, not from
+    // inside the binding of a widget it destroys.
+    dialogue.lier("<Escape>", [this, dialogue](const tk::Evenement&) {
+        minuteries_.apres(0, [dialogue] {
+            if (dialogue.existe()) dialogue.detruire();
+        });
+    });
     _placer_dialogue(dialogue);
     minuteries_.apres(DELAI_FOCUS_HEURE_MS, [champ, dialogue] {
         if (champ.existe()) donner_focus(champ, dialogue);

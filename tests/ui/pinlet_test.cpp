@@ -351,6 +351,28 @@ TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
     EXPECT_GT(*instant, core::maintenant_utc());
 }
 
+// Escape cancels the time dialog wherever its focus is: in the field, on a button (a label), or
+// on the dialog itself.
+TEST_F(FenetreTest, EscapeCancelsTheTimeDialogFromAnyOfItsWidgets) {
+    for (const std::string classe : {"Entry", "Label", "Frame"}) {
+        SCOPED_TRACE(classe);
+        auto dialogue = fenetre->ouvrir_dialogue_heure("a");
+        std::vector<Widget> tous{dialogue}, cibles;
+        for (std::size_t i = 0; i < tous.size(); ++i)
+            for (const auto& w : tous[i].enfants()) {
+                tous.push_back(w);
+                if (w.classe() == classe) cibles.push_back(w);
+            }
+        ASSERT_FALSE(cibles.empty());
+        // Keys go to the focus: give it to the widget first, as a click or Tab would.
+        ASSERT_TRUE(visible(tk, dialogue));
+        tk.eval({"focus", "-force", cibles.back().chemin()});
+        tk.eval({"event", "generate", cibles.back().chemin(), "<Escape>"});
+        EXPECT_TRUE(attendre_tk(tk, [&] { return !dialogue.existe(); }));
+    }
+    EXPECT_TRUE(appels.empty());
+}
+
 TEST_F(FenetreTest, RaiseForAlertShowsAndFlashesRedRestRed) {
     tk.figer_minuteurs();
     fenetre->hide();
