@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows layer (folders, start at login, file operations, Credential Manager, the
-# single-instance mutex, child processes) and its tests of tests/windows/ with mingw-w64 and
-# Google Test, and runs them under Wine in a private prefix kept in build-windows/.
+# single-instance mutex, child processes, libraries loaded at run time) and its tests of
+# tests/windows/ with mingw-w64 and Google Test, and runs them under Wine in a private prefix
+# kept in build-windows/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ sources=(src/platform/base.cpp src/platform/environnement.cpp src/platform/fichi
   src/platform/journal.cpp src/platform/avertissement.cpp src/platform/secrets.cpp
   src/platform/trousseau_windows.cpp src/platform/processus_windows.cpp
   src/platform/windows.cpp src/platform/verrou_systeme_windows.cpp src/app/verrou_instance.cpp
+  src/platform/bibliotheque_windows.cpp src/platform/commande.cpp
   src/core/texte.cpp src/core/caracteres.cpp src/core/fichier_atomique.cpp
   tests/windows/*.cpp "$GTEST/src/gtest-all.cc")
 

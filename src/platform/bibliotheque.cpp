@@ -38,12 +38,7 @@ Bibliotheque::Bibliotheque(std::initializer_list<const char*> noms,
         if (!poignee_) poignee_ = ouvrir(nom, erreur_);
         if (poignee_) break;
     }
-    for (const char* nom : symboles)
-        if (poignee_ && !::dlsym(poignee_, nom)) {
-            erreur_ = std::string("symbole absent : ") + nom;
-            fermer();
-        }
-    if (poignee_) erreur_.clear();
+    exiger(symboles);
 }
 
 Bibliotheque::~Bibliotheque() {

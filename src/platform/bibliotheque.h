@@ -42,6 +42,15 @@ class Bibliotheque {
     }
 
   private:
+    // Keeps the library only if every one of `symboles` resolves, and says which did not.
+    void exiger(std::initializer_list<const char*> symboles) {
+        for (const char* nom : symboles)
+            if (poignee_ && !symbole(nom)) {
+                erreur_ = std::string("symbole absent : ") + nom;
+                fermer();
+            }
+        if (poignee_) erreur_.clear();
+    }
     void fermer();
 
     void* poignee_ = nullptr;

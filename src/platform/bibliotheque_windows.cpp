@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/bibliotheque.h"
+#include "platform/windows.h"
 
 namespace qova::platform {
 namespace {
@@ -17,17 +18,7 @@ std::filesystem::path dossier_prive() {
             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
             reinterpret_cast<LPCWSTR>(&dossier_prive), &module))
         return {};
-    std::wstring chemin(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n =
-            ::GetModuleFileNameW(module, chemin.data(), static_cast<DWORD>(chemin.size()));
-        if (n == 0) return {};
-        if (n < chemin.size()) {
-            chemin.resize(n);
-            return std::filesystem::path(chemin).parent_path();
-        }
-        chemin.resize(chemin.size() * 2);
-    }
+    return chemin_du_module(module).parent_path();
 }
 
 }  // namespace
@@ -47,15 +38,8 @@ Bibliotheque::Bibliotheque(std::initializer_list<const char*> noms,
         if (poignee_) break;
         erreur_ = "LoadLibraryEx " + std::to_string(::GetLastError()) + " : " + chemin.string();
     }
-    for (const char* nom : symboles)
-        if (poignee_ && !::GetProcAddress(static_cast<HMODULE>(poignee_), nom)) {
-            erreur_ = std::string("symbole absent : ") + nom;
-            fermer();
-        }
-    if (poignee_)
-        erreur_.clear();
-    else if (erreur_.empty())
-        erreur_ = "dossier du programme inconnu";
+    exiger(symboles);
+    if (!poignee_ && erreur_.empty()) erreur_ = "dossier du programme inconnu";
 }
 
 Bibliotheque::~Bibliotheque() {

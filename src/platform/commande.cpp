@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/windows.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -13,11 +15,11 @@ namespace qova::platform {
 
 #ifdef _WIN32
 
-fs::path chemin_executable() {
+fs::path chemin_du_module(void* module) {
     std::wstring chemin(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD longueur =
-            ::GetModuleFileNameW(nullptr, chemin.data(), static_cast<DWORD>(chemin.size()));
+        const DWORD longueur = ::GetModuleFileNameW(static_cast<HMODULE>(module), chemin.data(),
+                                                    static_cast<DWORD>(chemin.size()));
         if (longueur == 0) return {};
         if (longueur < chemin.size()) {
             chemin.resize(longueur);
@@ -25,6 +27,10 @@ fs::path chemin_executable() {
         }
         chemin.resize(chemin.size() * 2);
     }
+}
+
+fs::path chemin_executable() {
+    return chemin_du_module(nullptr);
 }
 
 std::string commande_lancement() {

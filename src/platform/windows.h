@@ -13,6 +13,10 @@ namespace qova::platform {
 std::optional<std::string> code_langue_installateur(const std::string& valeur);
 
 #ifdef _WIN32
+// The file of the loaded module `module` (an HMODULE; null for the program itself); empty when
+// unknown.
+std::filesystem::path chemin_du_module(void* module);
+
 // Per-user application data folders and the current user's registry hive.
 class PlateformeWindows : public Plateforme {
   public:
