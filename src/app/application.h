@@ -174,6 +174,7 @@ class Application {
     // Dictation (dictee.cpp).
     void _construire_dictee();
     void _micro();
+    void _surveiller_dictee(int numero, std::chrono::steady_clock::time_point fin);
     // Stops, transcribes and posts the result; on its own thread, with what it was given.
     static void _finir_dictee(speech::SessionDictee::Fin fin,
                               const std::shared_ptr<ui::tk::Poste>& poste, Application* app);

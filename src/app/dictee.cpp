@@ -21,8 +21,10 @@ namespace {
 constexpr int DUREE_ERREUR_MS = 6000;
 constexpr int DUREE_NON_INSTALLEE_MS = 5000;
 constexpr int DUREE_RIEN_MS = 4000;
+// How often a recording is looked at, to end the dictation once the recorder has stopped.
+constexpr int SURVEILLANCE_MS = 200;
 // The automatic end comes a little after the recorder's own, so that it has written its file.
-constexpr int MARGE_FIN_MS = 500;
+constexpr auto MARGE_FIN = std::chrono::milliseconds(500);
 
 std::string traduire(const speech::MessageUtilisateur& e) {
     i18n::Valeurs valeurs;
@@ -102,11 +104,22 @@ void Application::_micro() {
     }
     fenetre_->ecoute(true);
     // Numbered, so that the automatic end of an earlier dictation never cuts this one.
-    const int numero = ++dictee_n_;
-    root_->apres(static_cast<int>(speech::duree_valide(dictee_->duree_max)) * 1000 + MARGE_FIN_MS,
-                 [this, numero] {
-                     if (dictee_->en_cours && dictee_n_ == numero) _micro();
-                 });
+    _surveiller_dictee(++dictee_n_,
+                       std::chrono::steady_clock::now() +
+                           std::chrono::seconds(speech::duree_valide(dictee_->duree_max)) +
+                           MARGE_FIN);
+}
+
+// A dictation ends at the second click, at its maximum length, or as soon as the recorder
+// stops by itself (a device unplugged or refused, a file-fed device at its end): nobody then
+// waits for the maximum in front of a dead microphone.
+void Application::_surveiller_dictee(int numero, std::chrono::steady_clock::time_point fin) {
+    root_->apres(SURVEILLANCE_MS, [this, numero, fin] {
+        if (!dictee_->en_cours || dictee_n_ != numero) return;
+        if (dictee_->enregistreur->termine() || std::chrono::steady_clock::now() >= fin)
+            return _micro();
+        _surveiller_dictee(numero, fin);
+    });
 }
 
 void Application::_finir_dictee(speech::SessionDictee::Fin fin,

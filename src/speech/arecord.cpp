@@ -71,6 +71,8 @@ class PriseArecord : public Enregistrement {
         }
     }
 
+    bool termine() override { return processus_ && processus_->poll().has_value(); }
+
   private:
     std::unique_ptr<platform::Processus> processus_;
     fs::path fichier_;

@@ -15,6 +15,9 @@ class Enregistrement {
     virtual std::filesystem::path arreter() = 0;
     // Releases the microphone without producing a file. Never fails.
     virtual void fermer() noexcept = 0;
+    // Whether the capture ended by itself (its maximum length reached, the device gone or
+    // refused): `arreter` then has only to collect what it left. Never waits.
+    virtual bool termine() = 0;
 };
 
 }  // namespace qova::speech

@@ -71,6 +71,11 @@ std::unique_ptr<Enregistrement> Enregistreur::detacher() {
     return std::exchange(courant_, nullptr);
 }
 
+bool Enregistreur::termine() {
+    std::lock_guard garde(verrou_);
+    return courant_ && courant_->termine();
+}
+
 void Enregistreur::fermer() noexcept {
     if (auto prise = detacher()) prise->fermer();
 }

@@ -33,6 +33,8 @@ class Enregistreur {
     std::unique_ptr<Enregistrement> detacher();
     // Releases the microphone without producing a file. Never fails.
     void fermer() noexcept;
+    // Whether the recording in progress ended by itself; false when there is none.
+    bool termine();
 
     std::optional<int> peripherique;
 

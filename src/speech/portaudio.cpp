@@ -217,6 +217,11 @@ class PrisePortAudio : public Enregistrement {
         pa->CloseStream(std::exchange(flux_, nullptr));
     }
 
+    bool termine() override {
+        std::lock_guard garde(blocs_->verrou);
+        return blocs_->pcm.size() >= blocs_->limite;
+    }
+
   private:
     Usage usage_;
     // Owned apart so that its address, handed to the audio thread, never moves.

@@ -31,42 +31,27 @@ class Dictee : public Memo {
 
     fs::path tmp() const { return home_.root() / "tmp"; }
 
-    // The recorder, fed faster than real time, has written its `secondes` of sound.
-    bool enregistrement_complet(int secondes) {
-        return attendre_que([&] {
-            std::error_code e;
-            for (const auto& f : fs::directory_iterator(tmp(), e))
-                if (f.path().filename().string().starts_with("voro-dictee-") &&
-                    fs::file_size(f.path(), e) ==
-                        static_cast<std::uintmax_t>(44 + 32000 * secondes))
-                    return true;
-            return false;
-        });
-    }
-
     bool statut_visible(const std::string& texte) {
         return attendre_que([&] { return widget_visible(texte).has_value(); });
     }
 };
 
-// Click, listening band, second click, transcription: the sentence lands in the input box,
-// and submitted it becomes a reminder; no recording is left behind.
+// Click, listening band, transcription: the sentence lands in the input box, and submitted it
+// becomes a reminder; no recording is left behind. The file-fed microphone gives its 60 s at
+// once and its recorder ends: the dictation ends with it, without a second click, long before
+// the wait below gives up (the maximum length would come after it).
 TEST_F(Dictee, LaPhraseDicteeArriveDansLaBoite) {
     demarrer_avec(R"({"langue": "fr", "onboarding_fait": true, "dictee": {"moteur": "commande",
-        "duree_max": 30, "commande": "pocketsphinx_continuous -infile {wav} -jsgf ')" +
+        "duree_max": 60, "commande": "pocketsphinx_continuous -infile {wav} -jsgf ')" +
                   std::string(dossier_source()) +
                   R"(/tests/speech/rappel.gram' -logfn /dev/null 2>/dev/null"}})");
-    ASSERT_TRUE(cliquer_sur("🎤"));
-    ASSERT_TRUE(statut_visible(texte_fr("micro.ecoute")));
-    // The file-fed microphone gives its 30 s at once; the automatic end, 30 s away, must not
-    // come before the second click even on a loaded machine.
-    ASSERT_TRUE(enregistrement_complet(30));
     ASSERT_TRUE(cliquer_sur("🎤"));
     // The transcription line shows only while the engine works, which may be shorter than a
     // look at the window: the text has landed when the log counts its characters.
     ASSERT_TRUE(attendre_que([&] {
         return lire_fichier(journal()).find(" caractère(s)") != std::string::npos;
     })) << lire_fichier(journal());
+
     ASSERT_TRUE(attendre_que([&] { return !widget_visible(texte_fr("micro.transcription")); }));
     std::optional<Widget> boite;
     for (const Widget& w : widgets())

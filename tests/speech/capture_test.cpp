@@ -69,9 +69,12 @@ TEST(Capture, ArecordEnregistreLeMicroDuFichier) {
     Enregistreur enregistreur;
     ASSERT_TRUE(enregistreur.disponible());
     enregistreur.demarrer(15);
-    // The file-fed device delivers at once: the recorder ends by itself at its full length.
+    // The file-fed device delivers at once: the recorder ends by itself at its full length,
+    // and says so, so that nobody waits for the rest of the 15 seconds.
     ASSERT_TRUE(tmp.attendre_enregistrement(15));
+    EXPECT_TRUE(attendre_que([&] { return enregistreur.termine(); }));
     const fs::path wav = enregistreur.arreter();
+    EXPECT_FALSE(enregistreur.termine());
     EXPECT_EQ(wav.parent_path(), tmp.dossier());
     EXPECT_TRUE(wav.filename().string().starts_with("voro-dictee-"));
     const std::string capture = donnees_wav(wav);
@@ -149,6 +152,7 @@ TEST(Capture, ChaqueEnregistrementGardeSonEtat) {
     ASSERT_EQ(pids().size(), 1u);
     const std::string pid = lire_fichier(pids().front());
     EXPECT_EQ(::kill(std::stoi(pid), 0), 0);
+    EXPECT_FALSE(enregistreur.termine());
     enregistreur.fermer();
     ASSERT_TRUE(attendre_que([&] { return ::kill(std::stoi(pid), 0) != 0; }));
     for (const auto& nom : tmp.enregistrements()) EXPECT_TRUE(nom.ends_with(".pid")) << nom;
