@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/apercu.h"
 #include "core/motif.h"
 
 namespace qova::core {
@@ -187,6 +188,23 @@ inline constexpr std::string_view PREPOSITION_FINALE =
 inline constexpr std::string_view PREPOSITION_INITIALE =
     R"(^(?:à|a|au|vers|at|around|a las|a la)\s+)";
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
+
+// The words a pattern needs one of, for Apercu, each written as the run of ASCII letters it
+// starts with («mañana» as «ma», «miércoles» as «mi», «sábado» as «s», «déc» as «d»). A word
+// counts only where a pattern wants it at a word's start or after white space: glued to
+// letters before it, it would start another word.
+inline constexpr std::string_view LISTE_JOURS =
+    "lundi monday lunes mardi tuesday martes mercredi wednesday mi miercoles jeudi thursday "
+    "jueves vendredi friday viernes samedi saturday s sabado dimanche sunday domingo";
+inline constexpr std::string_view LISTE_MOIS =
+    "janvier january enero f fevrier february febrero mars march marzo avril april abril mai may "
+    "mayo juin june junio juillet july julio ao aout august agosto septembre september "
+    "septiembre setiembre octobre october octubre novembre november noviembre d decembre "
+    "december diciembre";
+inline const Mots DEBUTS_JOURS{LISTE_JOURS};
+inline const Mots DEBUTS_MOIS{LISTE_MOIS};
+// The openings of every duration (OUVERTURE_DUREE).
+inline const Mots DEBUTS_DUREE{"dans in en dentro"};
 
 // Which name of a list a whole text is, by one search: each entry of the list is a piece of
 // pattern, tried in order.

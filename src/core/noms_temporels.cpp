@@ -21,6 +21,18 @@ constexpr std::string_view NOMS =
     R"((?!(?:morning|afternoon|evening|night|at|in|on|and|or|before|after|by|noon|next|week)\b)[a-z]++|)"
     R"((?:des|du|de\s++los|del)\s++(?:{JOURS})s?\b(?!\s*+[0-9]))\b)";
 
+// Every name of NOMS holds a weekday and a word of DEBUTS_AVEC_JOUR, or a word of
+// DEBUTS_SANS_JOUR.
+const Mots DEBUTS_AVEC_JOUR{"gras des saint night murder santo de ramos ceniza the a an du del"},
+    DEBUTS_SANS_JOUR{
+        "black cyber good ash easter midi lune luna nuit noche afternoon bonne "
+        "buenos journal jt flash"};
+
+bool nom_possible(const Apercu& apercu) {
+    return apercu.contient(DEBUTS_SANS_JOUR) ||
+           (apercu.contient(DEBUTS_JOURS) && apercu.contient(DEBUTS_AVEC_JOUR));
+}
+
 const Motif& noms() {
     static const Motif motif([] { return source_developpee(NOMS); });
     return motif;
@@ -38,7 +50,8 @@ std::string marque(std::size_t i) {
 
 }  // namespace
 
-std::string NomsMasques::masquer(std::string_view texte) {
+std::string NomsMasques::masquer(std::string_view texte, const Apercu& apercu) {
+    if (!nom_possible(apercu)) return std::string(texte);
     // A text holding private-use characters of its own keeps its names: they could not be told
     // apart when given back.
     if (texte.find('\xEE') != std::string_view::npos) return std::string(texte);

@@ -35,11 +35,13 @@ bool apres_midi_implicite(const Situation& s) {
 
 using Reecriture = std::string (*)(const Correspondance&, const Situation&);
 
+// Whether a text may hold a match, by what every match holds (a digit, one of a few words).
+using Porte = bool (*)(const Apercu&);
+
 struct Regle {
     Motif motif;
     Reecriture reecriture;
-    // Every match holds a digit: a text without any is not searched.
-    bool chiffre = false;
+    Porte porte;
 };
 
 std::uint64_t nombre(const Correspondance& c, const Situation& s, std::size_t groupe) {
@@ -210,53 +212,108 @@ constexpr std::string_view JOURS_PLURIELS =
 constexpr std::string_view FIN_DE_JOURNEE =
     R"({DEBUT}(?:(?:(?:en|à\s++la|d['’]\s*+ici\s++la)\s++)?fin\s++de\s++(?:la\s++)?journ[ée]e|(?:(?:by|at|before)\s++)?(?:the\s++)?(?:end\s++of\s++(?:the\s++)?(?:business\s++)?day|eod|close\s++of\s++business)|(?:a|para)\s++(?:[úu]ltima\s++hora|(?:el\s++)?final\s++del\s++d[íi]a))\b)";
 
+// A text holding one of `Liste`'s words (see Apercu), given as a pointer to its text.
+template <const std::string_view* Liste>
+bool avec_mot(const Apercu& a) {
+    static const Mots mots{*Liste};
+    return a.contient(mots);
+}
+constexpr std::string_view FIN = "fin", DEBUT_APRES_MIDI = "debut but",
+                           FIN_DE_JOURNEE_MOTS = "fin end eod close hora", MEDIA = "media",
+                           CET = "cet cette", TMRW = "tmrw tmr tmw moro", MOIS = LISTE_MOIS,
+                           JOURS = LISTE_JOURS, HEURE_FR_MOTS = "et moins",
+                           HEURE_EN_MOTS = "quarter half clock oclock",
+                           MAINTENANT_MOTS = "now maintenant tout ahora";
+
+bool duree(const Apercu& a) {
+    return a.contient(DEBUTS_DUREE);
+}
+bool duree_en_chiffres(const Apercu& a) {
+    return a.chiffre() && a.contient(DEBUTS_DUREE);
+}
+bool plage_de_jours_possible(const Apercu& a) {
+    static const Mots ouverture{"du del from"};
+    return a.chiffre() && a.contient(ouverture) && a.contient(DEBUTS_MOIS);
+}
+bool premier_du_mois_possible(const Apercu& a) {
+    static const Mots premier{"premier primero first"};
+    return a.contient(premier) && a.contient(DEBUTS_MOIS);
+}
+bool heure_espagnole_possible(const Apercu& a) {
+    static const Mots article{"la las"}, suite{"y menos"};
+    return a.contient(article) && a.contient(suite);
+}
+bool deux_nombres(const Apercu& a) {
+    return a.nombres() >= 2;
+}
+// Glued to an «h», am or pm starts its own word: «8hpm».
+bool heure_ampm_possible(const Apercu& a) {
+    static const Mots ampm{"am pm ham hpm"};
+    return a.chiffre() && a.contient(ampm);
+}
+bool heure_a_point_possible(const Apercu& a) {
+    return a.chiffre() && a.point();
+}
+
 // In the order tried: a duration before the clock times its numbers could be read as, a range
 // before the times it holds.
 const std::array<Regle, 18>& regles() {
     static const std::array<Regle, 18> toutes{{
-        {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees},
-        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales, true},
-        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours, true},
-        {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>},
-        {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise},
-        {Motif([] { return source_developpee(HEURE_ES); }), horloge_espagnole},
-        {Motif([] { return source_developpee(HEURE_EN); }), horloge_anglaise},
-        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures, true},
-        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point, true},
-        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point, true},
-        {Motif([] { return source_developpee(JOURS_PLURIELS); }), jour_au_singulier},
+        {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees, duree},
+        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales,
+         duree_en_chiffres},
+        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours,
+         plage_de_jours_possible},
+        {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>,
+         premier_du_mois_possible},
+        {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise,
+         avec_mot<&HEURE_FR_MOTS>},
+        {Motif([] { return source_developpee(HEURE_ES); }), horloge_espagnole,
+         heure_espagnole_possible},
+        {Motif([] { return source_developpee(HEURE_EN); }), horloge_anglaise,
+         avec_mot<&HEURE_EN_MOTS>},
+        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures, deux_nombres},
+        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point, heure_ampm_possible},
+        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point,
+         heure_a_point_possible},
+        {Motif([] { return source_developpee(JOURS_PLURIELS); }), jour_au_singulier,
+         avec_mot<&JOURS>},
         {Motif([] { return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++de\s++matin[ée]e\b)"); }),
-         par<ONZE_HEURES>},
+         par<ONZE_HEURES>, avec_mot<&FIN>},
         {Motif([] {
              return source_developpee(
                  R"({DEBUT}(?:en\s++)?d[ée]but\s++d['’]\s*+apr[èe]s[- ]midi\b)");
          }),
-         par<QUATORZE_HEURES>},
+         par<QUATORZE_HEURES>, avec_mot<&DEBUT_APRES_MIDI>},
         {Motif([] {
              return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++d['’]\s*+apr[èe]s[- ]midi\b)");
          }),
-         par<DIX_SEPT_HEURES>},
-        {Motif([] { return source_developpee(FIN_DE_JOURNEE); }), par<DIX_HUIT_HEURES>},
+         par<DIX_SEPT_HEURES>, avec_mot<&FIN>},
+        {Motif([] { return source_developpee(FIN_DE_JOURNEE); }), par<DIX_HUIT_HEURES>,
+         avec_mot<&FIN_DE_JOURNEE_MOTS>},
         {Motif([] { return source_developpee(R"({DEBUT}a\s++media\s++tarde\b)"); }),
-         par<SEIZE_HEURES>},
+         par<SEIZE_HEURES>, avec_mot<&MEDIA>},
         {Motif([] { return source_developpee(R"({DEBUT}(?:cet|cette)\s++apr[èe]m\b)"); }),
-         par<APRES_MIDI>},
-        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }),
-         par<DEMAIN>},
+         par<APRES_MIDI>, avec_mot<&CET>},
+        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }), par<DEMAIN>,
+         avec_mot<&TMRW>},
     }};
     return toutes;
 }
 
 // "now", «maintenant», «ahora»: due at once, as a duration of nothing.
-const Motif& maintenant() {
-    static const Motif motif([] {
-        return source_developpee(
-            R"({DEBUT}(?:(?:right\s++)?now|maintenant|tout\s++de\s++suite|ahora(?:\s++mismo)?)\b(?!\s*+[,:]?\s*+(?:que|that)\b))");
-    });
-    return motif;
+const Regle& maintenant() {
+    static const Regle regle{
+        Motif([] {
+            return source_developpee(
+                R"({DEBUT}(?:(?:right\s++)?now|maintenant|tout\s++de\s++suite|ahora(?:\s++mismo)?)\b(?!\s*+[,:]?\s*+(?:que|that)\b))");
+        }),
+        par<MAINTENANT>, avec_mot<&MAINTENANT_MOTS>};
+    return regle;
 }
 
-std::string appliquer(const Regle& regle, std::string texte, Situation& s) {
+// `texte` with every match of the rule rewritten; absent when there is none.
+std::optional<std::string> appliquer(const Regle& regle, const std::string& texte, Situation& s) {
     std::string sortie;
     std::size_t copie = 0;
     for (std::size_t depuis = 0; const auto c = regle.motif.chercher(texte, depuis);) {
@@ -266,20 +323,26 @@ std::string appliquer(const Regle& regle, std::string texte, Situation& s) {
         if (c->fin() == c->debut()) break;
         depuis = c->fin();
     }
-    if (copie == 0) return texte;
+    if (copie == 0) return std::nullopt;
     return sortie.append(texte, copie);
 }
 
 }  // namespace
 
-std::string reecrire(std::string_view texte, local_days aujourdhui) {
+std::string reecrire(std::string_view texte, local_days aujourdhui, Apercu& apercu) {
     std::string sortie(texte);
     Situation s{sortie, aujourdhui, std::nullopt};
-    const bool chiffres = contient_chiffre(sortie);
-    for (const Regle& regle : regles()) {
-        if (chiffres || !regle.chiffre) sortie = appliquer(regle, std::move(sortie), s);
-    }
-    return maintenant().remplacer_tout(sortie, MAINTENANT);
+    const auto appliquee = [&](const Regle& regle) {
+        if (!regle.porte(apercu)) return;
+        if (auto nouvelle = appliquer(regle, sortie, s)) {
+            sortie = std::move(*nouvelle);
+            // What the rule wrote may hold words the overview lacks.
+            apercu = Apercu(sortie);
+        }
+    };
+    for (const Regle& regle : regles()) appliquee(regle);
+    appliquee(maintenant());
+    return sortie;
 }
 
 }  // namespace qova::core
