@@ -184,13 +184,22 @@ bool preposition_francaise(std::string_view heure) {
            !lettre_vaut(heure.substr(1), 'r') && !lettre_vaut(heure.substr(2), 'l');
 }
 
+// Whether the match is a number alone followed by its decimal part («at 10.45 €»): a price or a
+// quantity, no hour.
+bool nombre_decimal(const Correspondance& c, std::string_view reste) {
+    const std::string_view suite = reste.substr(c.fin());
+    return !c.present(2) && !c.present(3) && suite.size() >= 2 &&
+           (suite[0] == '.' || suite[0] == ',') && suite[1] >= '0' && suite[1] <= '9';
+}
+
 // The clock time: the first of these rules that yields an hour.
 std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour,
                                    const Apercu& apercu) {
     const MotifsTemps& m = motifs_temps();
     // Both clock-time patterns read the hour in digits: a text without any is not searched.
     const bool chiffres = apercu.chiffre();
-    if (const auto c = chiffres ? m.heure.chercher(reste) : std::nullopt) {
+    if (const auto c = chiffres ? m.heure.chercher(reste) : std::nullopt;
+        c && !nombre_decimal(*c, reste)) {
         const std::string_view vu = reste.substr(c->debut(), c->fin() - c->debut());
         if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu) ||
             nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {

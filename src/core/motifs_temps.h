@@ -125,6 +125,10 @@ inline constexpr std::string_view DATE_MOIS =
 // digits), optional.
 inline constexpr std::string_view DATE_CHIFFRES =
     R"({DEBUT}(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
+// The end of a span of weekdays, after its first day: «au mercredi», "to Wednesday", «al
+// miércoles», «-vendredi».
+inline constexpr std::string_view VERS_UN_JOUR =
+    R"((?:\s*+[-–]\s*+|\s++(?:to|till|until|through|thru|au|al|à|a|hasta)\s++)(?:{JOURS})\b)";
 // Today said in words.
 inline constexpr std::string_view AUJOURDHUI = R"({DEBUT}(?:aujourd['’]\s*hui|today|hoy)\b)";
 // A part of the day: 1 and 2 an hour and its minutes said before it, not after an article (a
@@ -240,7 +244,8 @@ struct MotifsTemps {
 
 const MotifsTemps& motifs_temps();
 
-// `source` with its shorthands written out: {DEBUT}, {CHIFFRE}, {JOURS} (every name of JOURS),
+// `source` with its shorthands written out: {DEBUT}, {CHIFFRE}, {VERS_UN_JOUR}, {JOURS} (every
+// name of JOURS),
 // {MOIS} (every name of MOIS) and {NOMBRE} (every count of NOMBRES).
 std::string source_developpee(std::string_view source);
 

@@ -111,8 +111,8 @@ std::string horloge_anglaise(const Correspondance& c, const Situation& s) {
     return horloge(decale(h, m), s);
 }
 
-// "7.15pm", «8h10 PM», «à 10.45»: group 1 the preposition, 2 the hour, 3 or 4 the minutes, 5
-// am or pm.
+// "7.15pm", «8h10 PM», «à 10.45», «demain 10.45»: group 1 the preposition or the day, 2 the
+// hour, 3 or 4 the minutes, 5 am or pm.
 std::string horloge_a_point(const Correspondance& c, const Situation& s) {
     const std::string_view minutes = c.present(3) ? c.groupe(s.texte, 3) : c.groupe(s.texte, 4);
     return fmt::format("{}{}:{}{}", c.groupe(s.texte, 1), c.groupe(s.texte, 2),
@@ -144,9 +144,21 @@ std::string plage_d_heures(const Correspondance& c, const Situation& s) {
     return fmt::format("{}h", debut);
 }
 
-// «du 10 au 22 août» → «10 août»: group 1 the first day, 2 the month.
+// «du 10 au 22 août», «3-5 décembre» → «10 août», «3 décembre»: group 1 or 2 the first day, 3
+// the month.
 std::string plage_de_jours(const Correspondance& c, const Situation& s) {
+    return fmt::format("{} {}", c.groupe(s.texte, c.present(1) ? 1 : 2), c.groupe(s.texte, 3));
+}
+
+// "Dec 3–5", "from December 3rd to the 5th" → "Dec 3": group 1 the month, 2 the first day.
+std::string plage_du_mois(const Correspondance& c, const Situation& s) {
     return fmt::format("{} {}", c.groupe(s.texte, 1), c.groupe(s.texte, 2));
+}
+
+// "from Monday to Wednesday", «du lundi au mercredi», «del lunes al miércoles»: group 1 the first
+// day.
+std::string plage_de_la_semaine(const Correspondance& c, const Situation& s) {
+    return std::string(c.groupe(s.texte, 1));
 }
 
 // «tous les jeudis», "every friday", «cada lunes» (group 1), "fridays" (group 2): the weekday's
@@ -157,11 +169,25 @@ std::string jour_au_singulier(const Correspondance& c, const Situation& s) {
     return std::string(nom.substr(0, nom.size() - 1));
 }
 
-// "in 1.5 hours" → "in 90 min": group 1 the opening, 2 the whole hours, 3 the tenths.
-std::string heures_decimales(const Correspondance& c, const Situation& s) {
-    const auto dixiemes =
-        nombre(c, s, 2) * 10 + static_cast<std::uint64_t>(c.groupe(s.texte, 3)[0] - '0');
-    return fmt::format("{} {} min", c.groupe(s.texte, 1), dixiemes * 6);
+// "in 1.5 hours", «dans 1,5 jour», «en 2,5 minutos» → "in 90 min", «dans 2160 min», «en 2 min et
+// demie»: group 1 the opening, 2 the whole units, 3 their tenths or hundredths; the unit 4
+// minutes, 5 hours, 6 days, 7 weeks. A length that is no whole half minute stays as written.
+std::string duree_decimale(const Correspondance& c, const Situation& s) {
+    const std::string_view decimales = c.groupe(s.texte, 3);
+    const auto entier = valeur_decimale(c.groupe(s.texte, 2));
+    if (!entier || *entier > 1'000'000'000) return tel_quel(c, s);
+    const std::uint64_t centiemes =
+        *entier * 100 + valeur_decimale(decimales).value_or(0) * (decimales.size() == 1 ? 10 : 1);
+    std::uint64_t unite = 7 * 86400;
+    if (c.present(4)) unite = 60;
+    if (c.present(5)) unite = 3600;
+    if (c.present(6)) unite = 86400;
+    // In hundredths of a second.
+    const std::uint64_t longueur = centiemes * unite;
+    if (longueur % 3000 != 0) return tel_quel(c, s);
+    const std::uint64_t minutes = longueur / 6000;
+    const bool demie = longueur % 6000 != 0;
+    return fmt::format("{} {} min{}", c.groupe(s.texte, 1), minutes, demie ? " et demie" : "");
 }
 
 // «dans un mois», "in 2 years": the days to the same date that many months or years ahead, the
@@ -189,10 +215,15 @@ constexpr char ONZE_HEURES[] = "11h", QUATORZE_HEURES[] = "14h", SEIZE_HEURES[] 
 
 constexpr std::string_view MOIS_OU_ANNEES =
     R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+|{NOMBRE})\s*+(mois|months?|mes(?:es)?|ans?|ann[ée]es?|years?|a[ñn]os?)\b)";
-constexpr std::string_view HEURES_DECIMALES =
-    R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+)[.,]([0-9])\s*+(?:h(?:eure|our|ora)?s?|hrs?)\b)";
+constexpr std::string_view DUREE_DECIMALE =
+    R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+)[.,]([0-9]{1,2})\s*+(?:(min(?:ute)?s?|minutos?|mn)|(h(?:eure|our|ora)?s?|hrs?)|(j(?:our)?s?|days?|d[ií]as?)|(semaines?|weeks?|semanas?))\b)";
+// Without its opening word, a span of days is written tight: «salle 3 - 5 décembre» may be a room.
 constexpr std::string_view PLAGE_JOURS =
-    R"({DEBUT}(?:du|del|from(?:\s++the)?)\s++([0-9]{1,2})(?:er|st|nd|rd|th)?\s++(?:au|al|to(?:\s++the)?|-)\s++[0-9]{1,2}(?:st|nd|rd|th)?\s++((?:de\s++|of\s++)?(?:{MOIS}))\b)";
+    R"({DEBUT}(?:(?:du|del|from(?:\s++the)?)\s++([0-9]{1,2})(?:er|st|nd|rd|th)?(?:\s++(?:au|al|to(?:\s++the)?)\s++|\s*+[-–]\s*+)|([0-9]{1,2})(?:er|st|nd|rd|th)?[-–])[0-9]{1,2}(?:st|nd|rd|th)?\s++((?:de\s++|of\s++)?(?:{MOIS}))\b)";
+constexpr std::string_view PLAGE_DU_MOIS =
+    R"({DEBUT}(?:from\s++)?({MOIS})\.?\s++([0-9]{1,2})(?:st|nd|rd|th)?(?:\s*+[-–]\s*+|\s++(?:to|till|until|through|thru)\s++(?:the\s++)?)[0-9]{1,2}(?:st|nd|rd|th)?\b(?![:.,]?[0-9]|\s*+[ap]m\b))";
+constexpr std::string_view PLAGE_DE_LA_SEMAINE =
+    R"({DEBUT}(?:from|du|del|de|desde)\s++({JOURS}){VERS_UN_JOUR})";
 constexpr std::string_view PREMIER_DU_MOIS =
     R"({DEBUT}(?:(?:le|el|the)\s++)?(?:premier|primero|first)\s++(?:(?:de|of)\s++)?(?=(?:{MOIS})\b))";
 constexpr std::string_view HEURE_FR =
@@ -205,8 +236,10 @@ constexpr std::string_view PLAGE_HEURES =
     R"({DEBUT}(?<![/:.,])(?:(de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(-|–|à|a|to|till|until|hasta|au|et|and|y)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
 constexpr std::string_view HEURE_AMPM =
     R"({DEBUT}()([0-9]{1,2})(?:\.([0-9]{2})|\s*+h\s*+([0-9]{2})?)\s*+(am|pm)\b)";
+// «10.45» alone may be a price: a time only after a preposition or a day, and not before a
+// currency.
 constexpr std::string_view HEURE_POINT =
-    R"({DEBUT}((?:at|à|a\s++las|a\s++la|around|vers)\s++)([0-9]{1,2})\.([0-9]{2})\b()()(?![.,]?[0-9]))";
+    R"({DEBUT}((?:at|à|a\s++las|a\s++la|around|vers|demain|tomorrow|ma[ñn]ana|today|aujourd['’]\s*+hui|hoy|tonight|ce\s++soir|esta\s++noche|{JOURS})\s++)([01]?[0-9]|2[0-3])\.([0-5][0-9])\b()()(?![.,]?[0-9])(?!\s*+(?:[€$£]|euros?\b|eur\b|dollars?\b|usd\b|pesos?\b)))";
 constexpr std::string_view JOURS_PLURIELS =
     R"({DEBUT}(?:(?:tous\s++les|chaque|every|each|cada|todos\s++los|les|los)\s++((?:{JOURS})s?)|((?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|s[áa]bado|domingo)s))\b)";
 constexpr std::string_view FIN_DE_JOURNEE =
@@ -231,9 +264,8 @@ bool duree(const Apercu& a) {
 bool duree_en_chiffres(const Apercu& a) {
     return a.chiffre() && a.contient(DEBUTS_DUREE);
 }
-bool plage_de_jours_possible(const Apercu& a) {
-    static const Mots ouverture{"du del from"};
-    return a.chiffre() && a.contient(ouverture) && a.contient(DEBUTS_MOIS);
+bool date_possible(const Apercu& a) {
+    return a.chiffre() && a.contient(DEBUTS_MOIS);
 }
 bool premier_du_mois_possible(const Apercu& a) {
     static const Mots premier{"premier primero first"};
@@ -257,13 +289,15 @@ bool heure_a_point_possible(const Apercu& a) {
 
 // In the order tried: a duration before the clock times its numbers could be read as, a range
 // before the times it holds.
-const std::array<Regle, 18>& regles() {
-    static const std::array<Regle, 18> toutes{{
+const std::array<Regle, 20>& regles() {
+    static const std::array<Regle, 20> toutes{{
         {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees, duree},
-        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales,
+        {Motif([] { return source_developpee(DUREE_DECIMALE); }), duree_decimale,
          duree_en_chiffres},
-        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours,
-         plage_de_jours_possible},
+        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours, date_possible},
+        {Motif([] { return source_developpee(PLAGE_DU_MOIS); }), plage_du_mois, date_possible},
+        {Motif([] { return source_developpee(PLAGE_DE_LA_SEMAINE); }), plage_de_la_semaine,
+         avec_mot<&JOURS>},
         {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>,
          premier_du_mois_possible},
         {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise,
