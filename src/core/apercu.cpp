@@ -43,7 +43,9 @@ void Mots::ajouter(std::string_view liste) {
             if (!lettre(liste[fin])) throw std::logic_error("Mot invalide : " + std::string(liste));
             ++fin;
         }
-        debuts_.set(debut_du_mot(liste.substr(i, fin - i)));
+        const DebutDeMot debut = debut_du_mot(liste.substr(i, fin - i));
+        places_.set(place(debut, BITS));
+        empreinte_ |= bit_d_empreinte(debut);
         i = fin;
     }
 }
@@ -79,10 +81,12 @@ void Apercu::noter(DebutDeMot debut) {
         return;
     }
     debuts_[nombre_debuts_++] = debut;
+    empreinte_ |= bit_d_empreinte(debut);
 }
 
 bool Apercu::contient(const Mots& mots) const {
     if (tout_) return true;
+    if ((empreinte_ & mots.empreinte()) == 0) return false;
     for (std::size_t i = 0; i < nombre_debuts_; ++i) {
         if (mots.contient(debuts_[i])) return true;
     }
