@@ -194,17 +194,19 @@ inline constexpr std::string_view PREPOSITION_INITIALE =
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
 
 // The words a pattern needs one of, for Apercu, each written as the run of ASCII letters it
-// starts with («mañana» as «ma», «miércoles» as «mi», «sábado» as «s», «déc» as «d»). A word
-// counts only where a pattern wants it at a word's start or after white space: glued to
-// letters before it, it would start another word.
+// starts with («mañana» as «ma», «miércoles» as «mi»), or for a word whose accented letter
+// comes second, its second run, rarer in sentences than a lone «s» ("it's") or «d» («d'»):
+// «sábado» as «bado», «déc» as «c», «décembre» as «cembre». A word counts only where a pattern
+// wants it at a word's start or after white space: glued to letters before it, it would start
+// another word.
 inline constexpr std::string_view LISTE_JOURS =
     "lundi monday lunes mardi tuesday martes mercredi wednesday mi miercoles jeudi thursday "
-    "jueves vendredi friday viernes samedi saturday s sabado dimanche sunday domingo";
+    "jueves vendredi friday viernes samedi saturday bado sabado dimanche sunday domingo";
 inline constexpr std::string_view LISTE_MOIS =
     "janvier january enero f fevrier february febrero mars march marzo avril april abril mai may "
     "mayo juin june junio juillet july julio ao aout august agosto septembre september "
-    "septiembre setiembre octobre october octubre novembre november noviembre d decembre "
-    "december diciembre";
+    "septiembre setiembre octobre october octubre novembre november noviembre c cembre "
+    "decembre december diciembre";
 inline const Mots DEBUTS_JOURS{LISTE_JOURS};
 inline const Mots DEBUTS_MOIS{LISTE_MOIS};
 // The openings of every duration (OUVERTURE_DUREE).
