@@ -5,6 +5,7 @@
 
 #include <date/tz.h>
 
+#include "core/apercu.h"
 #include "core/corps.h"
 #include "core/decalage_local.h"
 #include "core/durees.h"
@@ -50,7 +51,17 @@ struct Contexte {
     // The whole sentence, checked, as the user wrote it.
     std::string_view phrase;
     std::optional<OrdreDate> ordre;
+    // That of the text once rewritten, before any cut.
+    const Apercu& apercu;
 };
+
+// Words of the patterns read beside a part of the day (see Apercu).
+const Mots DEBUTS_DEMAIN{"demain tomorrow ma manana"}, DEBUTS_AUJOURDHUI{"aujourd today hoy"},
+    DEBUTS_MIDI{"midi noon mediod"}, DEBUTS_MINUIT{"minuit midnight medianoche"};
+// Those of RESTE_TEMPOREL but its numbers.
+const Mots DEBUTS_TEMPORELS{LISTE_JOURS, LISTE_MOIS,
+                            "demain tomorrow ma manana aujourd today hoy tonight midi noon mediod "
+                            "minuit midnight medianoche"};
 
 // A day the sentence names (today included: «aujourd'hui», «ce soir», a date that is today's).
 using Jour = local_days;
@@ -82,7 +93,7 @@ std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx, bool p
     const Jour aujourdhui = floor<days>(ctx.local);
     // Every way of saying after-tomorrow holds one of saying tomorrow: a sentence without the
     // latter is not searched for the former.
-    if (m.demain.chercher(reste)) {
+    if (ctx.apercu.contient(DEBUTS_DEMAIN) && m.demain.chercher(reste)) {
         if (m.apres_demain.chercher(reste)) {
             reste = m.apres_demain.remplacer_tout(reste, "");
             return JourDit{aujourdhui + days{2}};
@@ -90,17 +101,20 @@ std::optional<JourDit> lire_jour(std::string& reste, const Contexte& ctx, bool p
         reste = m.demain.remplacer_tout(reste, "");
         return JourDit{aujourdhui + days{1}};
     }
-    if (const auto date = lire_date(reste, aujourdhui, ctx.phrase, ctx.ordre)) {
+    if (const auto date = lire_date(reste, aujourdhui, ctx.phrase, ctx.ordre, ctx.apercu)) {
         couper_jour_concordant(reste, *date);
         return JourDit{*date, true, false};
     }
-    if (const auto jour = lire_periode(reste, aujourdhui, partie_dite)) return JourDit{*jour, true};
-    if (const auto c = m.jour_nomme.chercher(reste)) {
+    if (const auto jour = lire_periode(reste, aujourdhui, partie_dite, ctx.apercu))
+        return JourDit{*jour, true};
+    const bool jour_dit = ctx.apercu.contient(DEBUTS_JOURS);
+    if (const auto c = jour_dit ? m.jour_nomme.chercher(reste) : std::nullopt) {
         const Jour jour =
             floor<days>(_prochain_jour(ctx.local, c->groupe(reste, 1), c->present(2)));
         couper(reste, c->debut(), c->fin());
         return JourDit{jour};
     }
+    if (!ctx.apercu.contient(DEBUTS_AUJOURDHUI)) return std::nullopt;
     if (const auto c = m.aujourdhui.chercher(reste)) {
         couper(reste, c->debut(), c->fin());
         return JourDit{aujourdhui};
@@ -170,12 +184,22 @@ bool preposition_francaise(std::string_view heure) {
            !lettre_vaut(heure.substr(1), 'r') && !lettre_vaut(heure.substr(2), 'l');
 }
 
+// Whether the match is a number alone followed by its decimal part («at 10.45 €»): a price or a
+// quantity, no hour.
+bool nombre_decimal(const Correspondance& c, std::string_view reste) {
+    const std::string_view suite = reste.substr(c.fin());
+    return !c.present(2) && !c.present(3) && suite.size() >= 2 &&
+           (suite[0] == '.' || suite[0] == ',') && suite[1] >= '0' && suite[1] <= '9';
+}
+
 // The clock time: the first of these rules that yields an hour.
-std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour) {
+std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jour,
+                                   const Apercu& apercu) {
     const MotifsTemps& m = motifs_temps();
     // Both clock-time patterns read the hour in digits: a text without any is not searched.
-    const bool chiffres = contient_chiffre(reste);
-    if (const auto c = chiffres ? m.heure.chercher(reste) : std::nullopt) {
+    const bool chiffres = apercu.chiffre();
+    if (const auto c = chiffres ? m.heure.chercher(reste) : std::nullopt;
+        c && !nombre_decimal(*c, reste)) {
         const std::string_view vu = reste.substr(c->debut(), c->fin() - c->debut());
         if (c->present(2) || c->present(3) || m.marque_heure.chercher(vu) ||
             nombre_seul_lisible(c->groupe(reste, 1), partie, jour)) {
@@ -198,8 +222,9 @@ std::optional<HeureLue> lire_heure(std::string_view reste, bool partie, bool jou
         return heure_avec_suffixe(*c, reste, minute, suffixe);
     }
     // Every word for noon and midnight is a time hint.
-    if (const auto c = m.midi.chercher(reste))
+    if (const auto c = apercu.contient(DEBUTS_MIDI) ? m.midi.chercher(reste) : std::nullopt)
         return HeureLue{12, 0, true, c->debut(), c->fin(), true};
+    if (!apercu.contient(DEBUTS_MINUIT)) return std::nullopt;
     if (const auto c = m.minuit.chercher(reste))
         return HeureLue{0, 0, true, c->debut(), c->fin(), true};
     return std::nullopt;
@@ -254,7 +279,7 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     if (partie && partie->heure) {
         heure = HeureLue{partie->heure->first, partie->heure->second, false, 0, 0};
     } else {
-        heure = lire_heure(reste, partie.has_value(), jour.has_value());
+        heure = lire_heure(reste, partie.has_value(), jour.has_value(), ctx.apercu);
     }
     // Time hints of the sentence: a part of the day or a time read at a word's start, any way
     // of saying a day but a date (whose month may be cut short, "feb"), a duration's day.
@@ -285,6 +310,13 @@ Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> 
     return {cible, false, date, indice};
 }
 
+// Whether a day or a time is left in `reste` once read (RESTE_TEMPOREL).
+bool reste_temporel(std::string_view reste) {
+    const Apercu apercu(reste);
+    return (apercu.chiffre() || apercu.contient(DEBUTS_TEMPORELS)) &&
+           motifs_temps().reste_temporel.chercher(reste);
+}
+
 // The due instant of the sentence in `reste`, cutting what was read; absent when none, or
 // abandoned when the sentence cannot be settled.
 struct Lecture {
@@ -293,13 +325,14 @@ struct Lecture {
     bool indice = false;
 };
 
-Lecture lire(std::string& reste, const TexteUtf8& texte, Instant maintenant,
+Lecture lire(std::string& reste, Apercu& apercu, const TexteUtf8& texte, Instant maintenant,
              const date::time_zone* tz, std::optional<OrdreDate> ordre) {
     const seconds decalage = decalage_a(maintenant, tz);
-    const Contexte ctx{TempsLocal{maintenant.time_since_epoch() + decalage}, texte.vue(), ordre};
-    reste = reecrire(reste, floor<days>(ctx.local));
+    const TempsLocal local{maintenant.time_since_epoch() + decalage};
+    reste = reecrire(reste, floor<days>(local), apercu);
+    const Contexte ctx{local, texte.vue(), ordre, apercu};
     const auto plafond = floor<seconds>(DERNIER_INSTANT - maintenant);
-    const auto duree = lire_duree(reste, plafond);
+    const auto duree = lire_duree(reste, plafond, apercu);
     // Every duration starts with a time hint: «dans», "in", «en», «dentro».
     const bool indice = duree.has_value();
     // A duration too long to place ends the analysis and stays in the body, so that the caller
@@ -323,13 +356,15 @@ Analyse analyser(const TexteUtf8& texte, std::optional<Instant> now, const date:
                  std::optional<OrdreDate> ordre) {
     const Instant maintenant = now ? *now : maintenant_utc();
     std::string entree(blancs_otes(texte.vue()));
-    const Niveau severity = lire_severite(entree);
+    // What the sentence holds, to search it only for what it may say.
+    Apercu apercu(entree);
+    const Niveau severity = lire_severite(entree, apercu);
     NomsMasques noms;
-    std::string reste = noms.masquer(entree);
-    Lecture lue = lire(reste, texte, maintenant, tz, ordre);
+    std::string reste = noms.masquer(entree, apercu);
+    Lecture lue = lire(reste, apercu, texte, maintenant, tz, ordre);
     // A day or a time left unread beside the one read: the words say two moments, or one the
     // analyser cannot read, and the due time read could contradict them.
-    if (lue.due_at && motifs_temps().reste_temporel.chercher(reste)) lue.abandon = true;
+    if (lue.due_at && reste_temporel(reste)) lue.abandon = true;
     if (lue.abandon)
         return {nettoyer_corps(entree, texte.vue()), std::nullopt, lue.indice, severity};
     return {noms.rendre(nettoyer_corps(reste, texte.vue())), lue.due_at, lue.indice, severity};

@@ -77,9 +77,10 @@ bool nombre_hors_heure(std::string_view texte) {
     return false;
 }
 
-std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui) {
+std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui,
+                                       const Apercu& apercu) {
     // Both forms hold the day in figures.
-    if (!nombre_hors_heure(reste)) return std::nullopt;
+    if (!apercu.contient(DEBUTS_MOIS) || !nombre_hors_heure(reste)) return std::nullopt;
     const auto c = motifs_temps().date_mois.chercher(reste);
     if (!c) return std::nullopt;
     const bool jour_d_abord = c->present(JOUR_AVANT);
@@ -92,12 +93,13 @@ std::optional<local_days> date_en_mots(std::string& reste, local_days aujourdhui
 }
 
 // «2027-04-18», "2027/4/18": year, month, day, whatever the language.
-std::optional<local_days> date_iso(std::string& reste, local_days aujourdhui) {
+std::optional<local_days> date_iso(std::string& reste, local_days aujourdhui,
+                                   const Apercu& apercu) {
     static const Motif motif([] {
         return source_developpee(
             R"({DEBUT}(?:(?:le|el|on|the|du|au|del|al)\s++)?([0-9]{4})([-/.])([0-9]{1,2})\2([0-9]{1,2})\b(?![-/.]?[0-9]))");
     });
-    if (!contient_chiffre(reste)) return std::nullopt;
+    if (apercu.plus_long_nombre() < 4) return std::nullopt;
     const auto c = motif.chercher(reste);
     if (!c) return std::nullopt;
     const auto date = placer(valeur(c->groupe(reste, 4)), valeur(c->groupe(reste, 3)),
@@ -163,9 +165,10 @@ OrdreDate ordre_date_systeme() {
 }
 
 std::optional<local_days> lire_date(std::string& reste, local_days aujourdhui,
-                                    std::string_view phrase, std::optional<OrdreDate> ordre) {
-    if (const auto date = date_en_mots(reste, aujourdhui)) return date;
-    if (const auto date = date_iso(reste, aujourdhui)) return date;
+                                    std::string_view phrase, std::optional<OrdreDate> ordre,
+                                    const Apercu& apercu) {
+    if (const auto date = date_en_mots(reste, aujourdhui, apercu)) return date;
+    if (const auto date = date_iso(reste, aujourdhui, apercu)) return date;
     return date_en_chiffres(reste, aujourdhui, phrase, ordre);
 }
 

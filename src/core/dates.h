@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/apercu.h"
+
 namespace qova::core {
 
 // How an English numeric date whose two numbers could both be months is read: "3/2" is
@@ -20,9 +22,11 @@ OrdreDate ordre_date_systeme();
 // already past `aujourdhui` is next year's. Numeric dates are day first, except in an English
 // `phrase`, where they are day first when the first number is above 12 and otherwise in
 // `ordre` (the system's when absent). An impossible date (31/02) is not read and stays.
+// `apercu`: that of `reste` or of a text it was cut from.
 std::optional<std::chrono::local_days> lire_date(std::string& reste,
                                                  std::chrono::local_days aujourdhui,
                                                  std::string_view phrase,
-                                                 std::optional<OrdreDate> ordre);
+                                                 std::optional<OrdreDate> ordre,
+                                                 const Apercu& apercu);
 
 }  // namespace qova::core

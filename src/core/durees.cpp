@@ -50,8 +50,9 @@ std::optional<seconds> longueur(const Correspondance& c, std::string_view texte,
 
 }  // namespace
 
-std::optional<LectureDuree> lire_duree(std::string& reste, seconds plafond) {
-    if (!motifs_temps().ouverture_duree.chercher(reste)) return std::nullopt;
+std::optional<LectureDuree> lire_duree(std::string& reste, seconds plafond, const Apercu& apercu) {
+    if (!apercu.contient(DEBUTS_DUREE) || !motifs_temps().ouverture_duree.chercher(reste))
+        return std::nullopt;
     const auto c = motifs_temps().duree.chercher(reste);
     if (!c) return std::nullopt;
     LectureDuree lue{longueur(*c, reste, plafond), std::nullopt};

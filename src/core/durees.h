@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/apercu.h"
+
 namespace qova::core {
 
 // A relative duration found in a sentence.
@@ -18,7 +20,8 @@ struct LectureDuree {
 
 // The first duration of `reste` («dans 10 min», «dans 1h30», «dans une heure et demie», "in
 // half an hour", «dentro de 3 semanas»), cut out of it when its length is at most `plafond`.
-// Absent when the sentence holds none.
-std::optional<LectureDuree> lire_duree(std::string& reste, std::chrono::seconds plafond);
+// Absent when the sentence holds none. `apercu`: that of `reste` or of a text it was cut from.
+std::optional<LectureDuree> lire_duree(std::string& reste, std::chrono::seconds plafond,
+                                       const Apercu& apercu);
 
 }  // namespace qova::core

@@ -118,7 +118,8 @@ std::string source_jour_nomme() {
 }  // namespace
 
 std::string source_developpee(std::string_view source) {
-    const std::string jours = avec(source, "JOURS", alternance(JOURS));
+    const std::string jours =
+        avec(avec(source, "VERS_UN_JOUR", std::string(VERS_UN_JOUR)), "JOURS", alternance(JOURS));
     const std::string mois =
         avec(avec(jours, "MOIS", alternance(MOIS)), "NOMBRE", alternance(noms_des_nombres()));
     return avec(avec(mois, "DEBUT", std::string(DEBUT_DE_MOT)), "CHIFFRE", std::string(CHIFFRE));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/apercu.h"
 #include "core/motif.h"
 
 namespace qova::core {
@@ -124,6 +125,10 @@ inline constexpr std::string_view DATE_MOIS =
 // digits), optional.
 inline constexpr std::string_view DATE_CHIFFRES =
     R"({DEBUT}(?:(le|el|on|the|du|au|del|al)\s++)?([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?\b(?!/))";
+// The end of a span of weekdays, after its first day: «au mercredi», "to Wednesday", «al
+// miércoles», «-vendredi».
+inline constexpr std::string_view VERS_UN_JOUR =
+    R"((?:\s*+[-–]\s*+|\s++(?:to|till|until|through|thru|au|al|à|a|hasta)\s++)(?:{JOURS})\b)";
 // Today said in words.
 inline constexpr std::string_view AUJOURDHUI = R"({DEBUT}(?:aujourd['’]\s*hui|today|hoy)\b)";
 // A part of the day: 1 and 2 an hour and its minutes said before it, not after an article (a
@@ -188,6 +193,25 @@ inline constexpr std::string_view PREPOSITION_INITIALE =
     R"(^(?:à|a|au|vers|at|around|a las|a la)\s+)";
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
 
+// The words a pattern needs one of, for Apercu, each written as the run of ASCII letters it
+// starts with («mañana» as «ma», «miércoles» as «mi»), or for a word whose accented letter
+// comes second, its second run, rarer in sentences than a lone «s» ("it's") or «d» («d'»):
+// «sábado» as «bado», «déc» as «c», «décembre» as «cembre». A word counts only where a pattern
+// wants it at a word's start or after white space: glued to letters before it, it would start
+// another word.
+inline constexpr std::string_view LISTE_JOURS =
+    "lundi monday lunes mardi tuesday martes mercredi wednesday mi miercoles jeudi thursday "
+    "jueves vendredi friday viernes samedi saturday bado sabado dimanche sunday domingo";
+inline constexpr std::string_view LISTE_MOIS =
+    "janvier january enero f fevrier february febrero mars march marzo avril april abril mai may "
+    "mayo juin june junio juillet july julio ao aout august agosto septembre september "
+    "septiembre setiembre octobre october octubre novembre november noviembre c cembre "
+    "decembre december diciembre";
+inline const Mots DEBUTS_JOURS{LISTE_JOURS};
+inline const Mots DEBUTS_MOIS{LISTE_MOIS};
+// The openings of every duration (OUVERTURE_DUREE).
+inline const Mots DEBUTS_DUREE{"dans in en dentro"};
+
 // Which name of a list a whole text is, by one search: each entry of the list is a piece of
 // pattern, tried in order.
 class NomsEntiers {
@@ -222,7 +246,8 @@ struct MotifsTemps {
 
 const MotifsTemps& motifs_temps();
 
-// `source` with its shorthands written out: {DEBUT}, {CHIFFRE}, {JOURS} (every name of JOURS),
+// `source` with its shorthands written out: {DEBUT}, {CHIFFRE}, {VERS_UN_JOUR}, {JOURS} (every
+// name of JOURS),
 // {MOIS} (every name of MOIS) and {NOMBRE} (every count of NOMBRES).
 std::string source_developpee(std::string_view source);
 

@@ -7,7 +7,8 @@ namespace {
 
 // The names, each ending a word. A weekday after "the" or "a" and before another noun is an
 // adjective ("the Monday meeting"); a weekday after «du», «des», «del» or «de los» and before no
-// number names a kind («le club des lundis», «le marché du samedi»).
+// number nor the end of a span of days («du lundi au mercredi») names a kind («le club des
+// lundis», «le marché du samedi»).
 constexpr std::string_view NOMS =
     R"({DEBUT}(?:mardi\s++gras|mercredi\s++des\s++cendres|(?:jeudi|vendredi|samedi)\s++saint|)"
     R"(black\s++friday|cyber\s++monday|good\s++friday|ash\s++wednesday|easter\s++(?:sunday|monday)|)"
@@ -19,7 +20,19 @@ constexpr std::string_view NOMS =
     R"((?:journal|jt|flash)\s++de\s++[0-9]{1,2}\s*+h(?:[0-9]{2})?|)"
     R"((?:the|a|an)\s++(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\s++)"
     R"((?!(?:morning|afternoon|evening|night|at|in|on|and|or|before|after|by|noon|next|week)\b)[a-z]++|)"
-    R"((?:des|du|de\s++los|del)\s++(?:{JOURS})s?\b(?!\s*+[0-9]))\b)";
+    R"((?:des|du|de\s++los|del)\s++(?:{JOURS})s?\b(?!\s*+[0-9])(?!{VERS_UN_JOUR}))\b)";
+
+// Every name of NOMS holds a weekday and a word of DEBUTS_AVEC_JOUR, or a word of
+// DEBUTS_SANS_JOUR.
+const Mots DEBUTS_AVEC_JOUR{"gras des saint night murder santo de ramos ceniza the a an du del"},
+    DEBUTS_SANS_JOUR{
+        "black cyber good ash easter midi lune luna nuit noche afternoon bonne "
+        "buenos journal jt flash"};
+
+bool nom_possible(const Apercu& apercu) {
+    return apercu.contient(DEBUTS_SANS_JOUR) ||
+           (apercu.contient(DEBUTS_JOURS) && apercu.contient(DEBUTS_AVEC_JOUR));
+}
 
 const Motif& noms() {
     static const Motif motif([] { return source_developpee(NOMS); });
@@ -38,7 +51,8 @@ std::string marque(std::size_t i) {
 
 }  // namespace
 
-std::string NomsMasques::masquer(std::string_view texte) {
+std::string NomsMasques::masquer(std::string_view texte, const Apercu& apercu) {
+    if (!nom_possible(apercu)) return std::string(texte);
     // A text holding private-use characters of its own keeps its names: they could not be told
     // apart when given back.
     if (texte.find('\xEE') != std::string_view::npos) return std::string(texte);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/apercu.h"
+
 namespace qova::core {
 
 // Names and nouns that hold a time word without naming a moment («Mardi gras», «le journal de
@@ -11,8 +13,9 @@ namespace qova::core {
 // hidden from the time rules and given back in the body.
 class NomsMasques {
   public:
-    // `texte` with each such name replaced by one private-use character.
-    std::string masquer(std::string_view texte);
+    // `texte` with each such name replaced by one private-use character. `apercu`: that of
+    // `texte`.
+    std::string masquer(std::string_view texte, const Apercu& apercu);
     // `corps` with the names hidden by `masquer` put back.
     std::string rendre(std::string_view corps) const;
 

@@ -97,21 +97,48 @@ std::optional<local_days> jour_du_mois(unsigned numero, local_days aujourdhui) {
 
 using Lecture = std::optional<local_days> (*)(const Correspondance&, std::string_view, local_days);
 
+// Words each kind needs (see Apercu): one of each list.
+const Mots DEBUTS_FIN{"fin end"}, DEBUTS_SEMAINE{"semaine semana week"},
+    DEBUTS_SEMAINE_PROCHAINE{"semaine semana next"}, DEBUTS_MOIS_SEUL{"mois month mes"},
+    DEBUTS_WEEK_END{"week fin"},
+    // «1st», «2e», «último» start their words as «st», «e», «ltimo».
+    DEBUTS_RANG{
+        "first st premier er primer second nd deuxieme e segundo third rd troisieme "
+        "tercer fourth th quatrieme cuarto last dernier ltimo ultimo"};
+
 struct Periode {
     Motif motif;
     Lecture lecture;
+    // Absent past the first ones.
+    std::array<const Mots*, 2> besoins;
 };
 
 const std::array<Periode, 6>& periodes() {
     static const std::array<Periode, 6> toutes{{
-        {Motif([] { return source_developpee(JOUR_NIEME); }), jour_nieme},
-        {Motif([] { return source_developpee(JOUR_SEMAINE_PROCHAINE); }), jour_semaine_prochaine},
-        {Motif([] { return source_developpee(FIN_SEMAINE); }), fin_semaine},
-        {Motif([] { return source_developpee(WEEK_END); }), week_end},
-        {Motif([] { return source_developpee(SEMAINE_PROCHAINE); }), semaine_prochaine},
-        {Motif([] { return source_developpee(FIN_MOIS); }), fin_mois},
+        {Motif([] { return source_developpee(JOUR_NIEME); }),
+         jour_nieme,
+         {&DEBUTS_JOURS, &DEBUTS_RANG}},
+        {Motif([] { return source_developpee(JOUR_SEMAINE_PROCHAINE); }),
+         jour_semaine_prochaine,
+         {&DEBUTS_JOURS, &DEBUTS_SEMAINE_PROCHAINE}},
+        {Motif([] { return source_developpee(FIN_SEMAINE); }),
+         fin_semaine,
+         {&DEBUTS_FIN, &DEBUTS_SEMAINE}},
+        {Motif([] { return source_developpee(WEEK_END); }), week_end, {&DEBUTS_WEEK_END, nullptr}},
+        {Motif([] { return source_developpee(SEMAINE_PROCHAINE); }),
+         semaine_prochaine,
+         {&DEBUTS_SEMAINE_PROCHAINE, nullptr}},
+        {Motif([] { return source_developpee(FIN_MOIS); }),
+         fin_mois,
+         {&DEBUTS_FIN, &DEBUTS_MOIS_SEUL}},
     }};
     return toutes;
+}
+
+bool lisible(const Periode& p, const Apercu& apercu) {
+    for (const Mots* mots : p.besoins)
+        if (mots != nullptr && !apercu.contient(*mots)) return false;
+    return true;
 }
 
 const Motif& motif_jour_du_mois() {
@@ -120,8 +147,10 @@ const Motif& motif_jour_du_mois() {
 }
 
 // «le 1er», "the 21st", «el día 5», and «le 2» beside a part of the day.
-std::optional<local_days> ordinal(std::string& reste, local_days aujourdhui, bool partie_dite) {
-    if (!contient_chiffre(reste)) return std::nullopt;
+std::optional<local_days> ordinal(std::string& reste, local_days aujourdhui, bool partie_dite,
+                                  const Apercu& apercu) {
+    static const Mots article{"on the le el d dia"};
+    if (!apercu.chiffre() || !apercu.contient(article)) return std::nullopt;
     const auto c = motif_jour_du_mois().chercher(reste);
     if (!c || !(c->present(2) || c->present(4) || partie_dite)) return std::nullopt;
     const auto numero = valeur_decimale(c->groupe(reste, 3)).value_or(0);
@@ -133,9 +162,10 @@ std::optional<local_days> ordinal(std::string& reste, local_days aujourdhui, boo
 
 }  // namespace
 
-std::optional<local_days> lire_periode(std::string& reste, local_days aujourdhui,
-                                       bool partie_dite) {
+std::optional<local_days> lire_periode(std::string& reste, local_days aujourdhui, bool partie_dite,
+                                       const Apercu& apercu) {
     for (const Periode& p : periodes()) {
+        if (!lisible(p, apercu)) continue;
         const auto c = p.motif.chercher(reste);
         if (!c) continue;
         const auto jour = p.lecture(*c, reste, aujourdhui);
@@ -143,7 +173,7 @@ std::optional<local_days> lire_periode(std::string& reste, local_days aujourdhui
         couper(reste, c->debut(), c->fin());
         return jour;
     }
-    return ordinal(reste, aujourdhui, partie_dite);
+    return ordinal(reste, aujourdhui, partie_dite, apercu);
 }
 
 }  // namespace qova::core

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/apercu.h"
+
 namespace qova::core {
 
 // The day a span or an ordinal of `reste` stands for, cut out of it with its words, each kind
@@ -12,9 +14,10 @@ namespace qova::core {
 // day, "the last Friday of the month" or «le premier mardi de février» that day (the next one
 // not yet past), and a day of the month said as an ordinal ("the 2nd", «le 1er», «el día 5»,
 // or «le 2» when `partie_dite`, a part of the day having been said with it) the next such day
-// not yet past. Absent when `reste` says none of them.
+// not yet past. Absent when `reste` says none of them. `apercu`: that of `reste` or of a text
+// it was cut from.
 std::optional<std::chrono::local_days> lire_periode(std::string& reste,
                                                     std::chrono::local_days aujourdhui,
-                                                    bool partie_dite);
+                                                    bool partie_dite, const Apercu& apercu);
 
 }  // namespace qova::core

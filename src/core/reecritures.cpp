@@ -35,11 +35,13 @@ bool apres_midi_implicite(const Situation& s) {
 
 using Reecriture = std::string (*)(const Correspondance&, const Situation&);
 
+// Whether a text may hold a match, by what every match holds (a digit, one of a few words).
+using Porte = bool (*)(const Apercu&);
+
 struct Regle {
     Motif motif;
     Reecriture reecriture;
-    // Every match holds a digit: a text without any is not searched.
-    bool chiffre = false;
+    Porte porte;
 };
 
 std::uint64_t nombre(const Correspondance& c, const Situation& s, std::size_t groupe) {
@@ -109,8 +111,8 @@ std::string horloge_anglaise(const Correspondance& c, const Situation& s) {
     return horloge(decale(h, m), s);
 }
 
-// "7.15pm", «8h10 PM», «à 10.45»: group 1 the preposition, 2 the hour, 3 or 4 the minutes, 5
-// am or pm.
+// "7.15pm", «8h10 PM», «à 10.45», «demain 10.45»: group 1 the preposition or the day, 2 the
+// hour, 3 or 4 the minutes, 5 am or pm.
 std::string horloge_a_point(const Correspondance& c, const Situation& s) {
     const std::string_view minutes = c.present(3) ? c.groupe(s.texte, 3) : c.groupe(s.texte, 4);
     return fmt::format("{}{}:{}{}", c.groupe(s.texte, 1), c.groupe(s.texte, 2),
@@ -142,9 +144,21 @@ std::string plage_d_heures(const Correspondance& c, const Situation& s) {
     return fmt::format("{}h", debut);
 }
 
-// «du 10 au 22 août» → «10 août»: group 1 the first day, 2 the month.
+// «du 10 au 22 août», «3-5 décembre» → «10 août», «3 décembre»: group 1 or 2 the first day, 3
+// the month.
 std::string plage_de_jours(const Correspondance& c, const Situation& s) {
+    return fmt::format("{} {}", c.groupe(s.texte, c.present(1) ? 1 : 2), c.groupe(s.texte, 3));
+}
+
+// "Dec 3–5", "from December 3rd to the 5th" → "Dec 3": group 1 the month, 2 the first day.
+std::string plage_du_mois(const Correspondance& c, const Situation& s) {
     return fmt::format("{} {}", c.groupe(s.texte, 1), c.groupe(s.texte, 2));
+}
+
+// "from Monday to Wednesday", «du lundi au mercredi», «del lunes al miércoles»: group 1 the first
+// day.
+std::string plage_de_la_semaine(const Correspondance& c, const Situation& s) {
+    return std::string(c.groupe(s.texte, 1));
 }
 
 // «tous les jeudis», "every friday", «cada lunes» (group 1), "fridays" (group 2): the weekday's
@@ -155,11 +169,25 @@ std::string jour_au_singulier(const Correspondance& c, const Situation& s) {
     return std::string(nom.substr(0, nom.size() - 1));
 }
 
-// "in 1.5 hours" → "in 90 min": group 1 the opening, 2 the whole hours, 3 the tenths.
-std::string heures_decimales(const Correspondance& c, const Situation& s) {
-    const auto dixiemes =
-        nombre(c, s, 2) * 10 + static_cast<std::uint64_t>(c.groupe(s.texte, 3)[0] - '0');
-    return fmt::format("{} {} min", c.groupe(s.texte, 1), dixiemes * 6);
+// "in 1.5 hours", «dans 1,5 jour», «en 2,5 minutos» → "in 90 min", «dans 2160 min», «en 2 min et
+// demie»: group 1 the opening, 2 the whole units, 3 their tenths or hundredths; the unit 4
+// minutes, 5 hours, 6 days, 7 weeks. A length that is no whole half minute stays as written.
+std::string duree_decimale(const Correspondance& c, const Situation& s) {
+    const std::string_view decimales = c.groupe(s.texte, 3);
+    const auto entier = valeur_decimale(c.groupe(s.texte, 2));
+    if (!entier || *entier > 1'000'000'000) return tel_quel(c, s);
+    const std::uint64_t centiemes =
+        *entier * 100 + valeur_decimale(decimales).value_or(0) * (decimales.size() == 1 ? 10 : 1);
+    std::uint64_t unite = 7 * 86400;
+    if (c.present(4)) unite = 60;
+    if (c.present(5)) unite = 3600;
+    if (c.present(6)) unite = 86400;
+    // In hundredths of a second.
+    const std::uint64_t longueur = centiemes * unite;
+    if (longueur % 3000 != 0) return tel_quel(c, s);
+    const std::uint64_t minutes = longueur / 6000;
+    const bool demie = longueur % 6000 != 0;
+    return fmt::format("{} {} min{}", c.groupe(s.texte, 1), minutes, demie ? " et demie" : "");
 }
 
 // «dans un mois», "in 2 years": the days to the same date that many months or years ahead, the
@@ -187,10 +215,15 @@ constexpr char ONZE_HEURES[] = "11h", QUATORZE_HEURES[] = "14h", SEIZE_HEURES[] 
 
 constexpr std::string_view MOIS_OU_ANNEES =
     R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+|{NOMBRE})\s*+(mois|months?|mes(?:es)?|ans?|ann[ée]es?|years?|a[ñn]os?)\b)";
-constexpr std::string_view HEURES_DECIMALES =
-    R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+)[.,]([0-9])\s*+(?:h(?:eure|our|ora)?s?|hrs?)\b)";
+constexpr std::string_view DUREE_DECIMALE =
+    R"({DEBUT}((?:dans|in|en|dentro\s++de))\s++([0-9]+)[.,]([0-9]{1,2})\s*+(?:(min(?:ute)?s?|minutos?|mn)|(h(?:eure|our|ora)?s?|hrs?)|(j(?:our)?s?|days?|d[ií]as?)|(semaines?|weeks?|semanas?))\b)";
+// Without its opening word, a span of days is written tight: «salle 3 - 5 décembre» may be a room.
 constexpr std::string_view PLAGE_JOURS =
-    R"({DEBUT}(?:du|del|from(?:\s++the)?)\s++([0-9]{1,2})(?:er|st|nd|rd|th)?\s++(?:au|al|to(?:\s++the)?|-)\s++[0-9]{1,2}(?:st|nd|rd|th)?\s++((?:de\s++|of\s++)?(?:{MOIS}))\b)";
+    R"({DEBUT}(?:(?:du|del|from(?:\s++the)?)\s++([0-9]{1,2})(?:er|st|nd|rd|th)?(?:\s++(?:au|al|to(?:\s++the)?)\s++|\s*+[-–]\s*+)|([0-9]{1,2})(?:er|st|nd|rd|th)?[-–])[0-9]{1,2}(?:st|nd|rd|th)?\s++((?:de\s++|of\s++)?(?:{MOIS}))\b)";
+constexpr std::string_view PLAGE_DU_MOIS =
+    R"({DEBUT}(?:from\s++)?({MOIS})\.?\s++([0-9]{1,2})(?:st|nd|rd|th)?(?:\s*+[-–]\s*+|\s++(?:to|till|until|through|thru)\s++(?:the\s++)?)[0-9]{1,2}(?:st|nd|rd|th)?\b(?![:.,]?[0-9]|\s*+[ap]m\b))";
+constexpr std::string_view PLAGE_DE_LA_SEMAINE =
+    R"({DEBUT}(?:from|du|del|de|desde)\s++({JOURS}){VERS_UN_JOUR})";
 constexpr std::string_view PREMIER_DU_MOIS =
     R"({DEBUT}(?:(?:le|el|the)\s++)?(?:premier|primero|first)\s++(?:(?:de|of)\s++)?(?=(?:{MOIS})\b))";
 constexpr std::string_view HEURE_FR =
@@ -203,60 +236,118 @@ constexpr std::string_view PLAGE_HEURES =
     R"({DEBUT}(?<![/:.,])(?:(de|from|entre|between|desde|du)\s++)?([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?|\s*+(?:am|pm))?\s*+(-|–|à|a|to|till|until|hasta|au|et|and|y)\s*+([0-9]{1,2})((?:\s*+h|:)(?:\s*+[0-9]{2})?)?(?:\s*+(am|pm))?\b(?![/.:]))";
 constexpr std::string_view HEURE_AMPM =
     R"({DEBUT}()([0-9]{1,2})(?:\.([0-9]{2})|\s*+h\s*+([0-9]{2})?)\s*+(am|pm)\b)";
+// «10.45» alone may be a price: a time only after a preposition or a day, and not before a
+// currency.
 constexpr std::string_view HEURE_POINT =
-    R"({DEBUT}((?:at|à|a\s++las|a\s++la|around|vers)\s++)([0-9]{1,2})\.([0-9]{2})\b()()(?![.,]?[0-9]))";
+    R"({DEBUT}((?:at|à|a\s++las|a\s++la|around|vers|demain|tomorrow|ma[ñn]ana|today|aujourd['’]\s*+hui|hoy|tonight|ce\s++soir|esta\s++noche|{JOURS})\s++)([01]?[0-9]|2[0-3])\.([0-5][0-9])\b()()(?![.,]?[0-9])(?!\s*+(?:[€$£]|euros?\b|eur\b|dollars?\b|usd\b|pesos?\b)))";
 constexpr std::string_view JOURS_PLURIELS =
     R"({DEBUT}(?:(?:tous\s++les|chaque|every|each|cada|todos\s++los|les|los)\s++((?:{JOURS})s?)|((?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|s[áa]bado|domingo)s))\b)";
 constexpr std::string_view FIN_DE_JOURNEE =
     R"({DEBUT}(?:(?:(?:en|à\s++la|d['’]\s*+ici\s++la)\s++)?fin\s++de\s++(?:la\s++)?journ[ée]e|(?:(?:by|at|before)\s++)?(?:the\s++)?(?:end\s++of\s++(?:the\s++)?(?:business\s++)?day|eod|close\s++of\s++business)|(?:a|para)\s++(?:[úu]ltima\s++hora|(?:el\s++)?final\s++del\s++d[íi]a))\b)";
 
+// A text holding one of `Liste`'s words (see Apercu), given as a pointer to its text.
+template <const std::string_view* Liste>
+bool avec_mot(const Apercu& a) {
+    static const Mots mots{*Liste};
+    return a.contient(mots);
+}
+constexpr std::string_view FIN = "fin", DEBUT_APRES_MIDI = "debut but",
+                           FIN_DE_JOURNEE_MOTS = "fin end eod close hora", MEDIA = "media",
+                           CET = "cet cette", TMRW = "tmrw tmr tmw moro", MOIS = LISTE_MOIS,
+                           JOURS = LISTE_JOURS, HEURE_FR_MOTS = "et moins",
+                           HEURE_EN_MOTS = "quarter half clock oclock",
+                           MAINTENANT_MOTS = "now maintenant tout ahora";
+
+bool duree(const Apercu& a) {
+    return a.contient(DEBUTS_DUREE);
+}
+bool duree_en_chiffres(const Apercu& a) {
+    return a.chiffre() && a.contient(DEBUTS_DUREE);
+}
+bool date_possible(const Apercu& a) {
+    return a.chiffre() && a.contient(DEBUTS_MOIS);
+}
+bool premier_du_mois_possible(const Apercu& a) {
+    static const Mots premier{"premier primero first"};
+    return a.contient(premier) && a.contient(DEBUTS_MOIS);
+}
+bool heure_espagnole_possible(const Apercu& a) {
+    static const Mots article{"la las"}, suite{"y menos"};
+    return a.contient(article) && a.contient(suite);
+}
+bool deux_nombres(const Apercu& a) {
+    return a.nombres() >= 2;
+}
+// Glued to an «h», am or pm starts its own word: «8hpm».
+bool heure_ampm_possible(const Apercu& a) {
+    static const Mots ampm{"am pm ham hpm"};
+    return a.chiffre() && a.contient(ampm);
+}
+bool heure_a_point_possible(const Apercu& a) {
+    return a.chiffre() && a.point();
+}
+
 // In the order tried: a duration before the clock times its numbers could be read as, a range
 // before the times it holds.
-const std::array<Regle, 18>& regles() {
-    static const std::array<Regle, 18> toutes{{
-        {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees},
-        {Motif([] { return source_developpee(HEURES_DECIMALES); }), heures_decimales, true},
-        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours, true},
-        {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>},
-        {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise},
-        {Motif([] { return source_developpee(HEURE_ES); }), horloge_espagnole},
-        {Motif([] { return source_developpee(HEURE_EN); }), horloge_anglaise},
-        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures, true},
-        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point, true},
-        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point, true},
-        {Motif([] { return source_developpee(JOURS_PLURIELS); }), jour_au_singulier},
+const std::array<Regle, 20>& regles() {
+    static const std::array<Regle, 20> toutes{{
+        {Motif([] { return source_developpee(MOIS_OU_ANNEES); }), mois_ou_annees, duree},
+        {Motif([] { return source_developpee(DUREE_DECIMALE); }), duree_decimale,
+         duree_en_chiffres},
+        {Motif([] { return source_developpee(PLAGE_JOURS); }), plage_de_jours, date_possible},
+        {Motif([] { return source_developpee(PLAGE_DU_MOIS); }), plage_du_mois, date_possible},
+        {Motif([] { return source_developpee(PLAGE_DE_LA_SEMAINE); }), plage_de_la_semaine,
+         avec_mot<&JOURS>},
+        {Motif([] { return source_developpee(PREMIER_DU_MOIS); }), par<UN>,
+         premier_du_mois_possible},
+        {Motif([] { return source_developpee(HEURE_FR); }), horloge_francaise,
+         avec_mot<&HEURE_FR_MOTS>},
+        {Motif([] { return source_developpee(HEURE_ES); }), horloge_espagnole,
+         heure_espagnole_possible},
+        {Motif([] { return source_developpee(HEURE_EN); }), horloge_anglaise,
+         avec_mot<&HEURE_EN_MOTS>},
+        {Motif([] { return source_developpee(PLAGE_HEURES); }), plage_d_heures, deux_nombres},
+        {Motif([] { return source_developpee(HEURE_AMPM); }), horloge_a_point, heure_ampm_possible},
+        {Motif([] { return source_developpee(HEURE_POINT); }), horloge_a_point,
+         heure_a_point_possible},
+        {Motif([] { return source_developpee(JOURS_PLURIELS); }), jour_au_singulier,
+         avec_mot<&JOURS>},
         {Motif([] { return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++de\s++matin[ée]e\b)"); }),
-         par<ONZE_HEURES>},
+         par<ONZE_HEURES>, avec_mot<&FIN>},
         {Motif([] {
              return source_developpee(
                  R"({DEBUT}(?:en\s++)?d[ée]but\s++d['’]\s*+apr[èe]s[- ]midi\b)");
          }),
-         par<QUATORZE_HEURES>},
+         par<QUATORZE_HEURES>, avec_mot<&DEBUT_APRES_MIDI>},
         {Motif([] {
              return source_developpee(R"({DEBUT}(?:en\s++)?fin\s++d['’]\s*+apr[èe]s[- ]midi\b)");
          }),
-         par<DIX_SEPT_HEURES>},
-        {Motif([] { return source_developpee(FIN_DE_JOURNEE); }), par<DIX_HUIT_HEURES>},
+         par<DIX_SEPT_HEURES>, avec_mot<&FIN>},
+        {Motif([] { return source_developpee(FIN_DE_JOURNEE); }), par<DIX_HUIT_HEURES>,
+         avec_mot<&FIN_DE_JOURNEE_MOTS>},
         {Motif([] { return source_developpee(R"({DEBUT}a\s++media\s++tarde\b)"); }),
-         par<SEIZE_HEURES>},
+         par<SEIZE_HEURES>, avec_mot<&MEDIA>},
         {Motif([] { return source_developpee(R"({DEBUT}(?:cet|cette)\s++apr[èe]m\b)"); }),
-         par<APRES_MIDI>},
-        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }),
-         par<DEMAIN>},
+         par<APRES_MIDI>, avec_mot<&CET>},
+        {Motif([] { return source_developpee(R"({DEBUT}(?:tmrw|tmr|tmw|2moro)\b)"); }), par<DEMAIN>,
+         avec_mot<&TMRW>},
     }};
     return toutes;
 }
 
 // "now", «maintenant», «ahora»: due at once, as a duration of nothing.
-const Motif& maintenant() {
-    static const Motif motif([] {
-        return source_developpee(
-            R"({DEBUT}(?:(?:right\s++)?now|maintenant|tout\s++de\s++suite|ahora(?:\s++mismo)?)\b(?!\s*+[,:]?\s*+(?:que|that)\b))");
-    });
-    return motif;
+const Regle& maintenant() {
+    static const Regle regle{
+        Motif([] {
+            return source_developpee(
+                R"({DEBUT}(?:(?:right\s++)?now|maintenant|tout\s++de\s++suite|ahora(?:\s++mismo)?)\b(?!\s*+[,:]?\s*+(?:que|that)\b))");
+        }),
+        par<MAINTENANT>, avec_mot<&MAINTENANT_MOTS>};
+    return regle;
 }
 
-std::string appliquer(const Regle& regle, std::string texte, Situation& s) {
+// `texte` with every match of the rule rewritten; absent when there is none.
+std::optional<std::string> appliquer(const Regle& regle, const std::string& texte, Situation& s) {
     std::string sortie;
     std::size_t copie = 0;
     for (std::size_t depuis = 0; const auto c = regle.motif.chercher(texte, depuis);) {
@@ -266,20 +357,26 @@ std::string appliquer(const Regle& regle, std::string texte, Situation& s) {
         if (c->fin() == c->debut()) break;
         depuis = c->fin();
     }
-    if (copie == 0) return texte;
+    if (copie == 0) return std::nullopt;
     return sortie.append(texte, copie);
 }
 
 }  // namespace
 
-std::string reecrire(std::string_view texte, local_days aujourdhui) {
+std::string reecrire(std::string_view texte, local_days aujourdhui, Apercu& apercu) {
     std::string sortie(texte);
     Situation s{sortie, aujourdhui, std::nullopt};
-    const bool chiffres = contient_chiffre(sortie);
-    for (const Regle& regle : regles()) {
-        if (chiffres || !regle.chiffre) sortie = appliquer(regle, std::move(sortie), s);
-    }
-    return maintenant().remplacer_tout(sortie, MAINTENANT);
+    const auto appliquee = [&](const Regle& regle) {
+        if (!regle.porte(apercu)) return;
+        if (auto nouvelle = appliquer(regle, sortie, s)) {
+            sortie = std::move(*nouvelle);
+            // What the rule wrote may hold words the overview lacks.
+            apercu = Apercu(sortie);
+        }
+    };
+    for (const Regle& regle : regles()) appliquee(regle);
+    appliquee(maintenant());
+    return sortie;
 }
 
 }  // namespace qova::core

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/apercu.h"
+
 namespace qova::core {
 
 // `texte` with the ways of saying a moment that the analyser's rules do not read written in
@@ -13,7 +15,8 @@ namespace qova::core {
 // «10 août»), plural weekdays and "every" («tous les jeudis» → «jeudis» read as «jeudi»), set
 // phrases for a part of the day («en fin de journée» → «18h»), durations in tenths, months or
 // years (as minutes or days from `aujourdhui`) and "now". In English and Spanish, an hour of 1
-// to 7 of a clock phrase said without a part of the day is an afternoon one.
-std::string reecrire(std::string_view texte, std::chrono::local_days aujourdhui);
+// to 7 of a clock phrase said without a part of the day is an afternoon one. `apercu`, that of
+// `texte`, becomes that of the text returned.
+std::string reecrire(std::string_view texte, std::chrono::local_days aujourdhui, Apercu& apercu);
 
 }  // namespace qova::core

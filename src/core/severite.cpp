@@ -14,6 +14,8 @@ constexpr std::string_view AU_DEBUT =
 constexpr std::string_view A_LA_FIN =
     R"((?<![\s,;:\-–(])[\s,;:\-–(]++(?:(urgent[e]?|asap|a\.s\.a\.p\.?)|important[e]?)[\s!.)]*+$)";
 
+const Mots DEBUTS_SEVERITE{"urgent asap a important"};
+
 const Motif& au_debut() {
     static const Motif motif(AU_DEBUT);
     return motif;
@@ -26,7 +28,8 @@ const Motif& a_la_fin() {
 
 }  // namespace
 
-Niveau lire_severite(std::string& texte) {
+Niveau lire_severite(std::string& texte, const Apercu& apercu) {
+    if (!apercu.contient(DEBUTS_SEVERITE)) return Niveau::normal;
     for (const Motif* motif : {&au_debut(), &a_la_fin()}) {
         const auto c = motif->chercher(texte);
         // A marker that would leave nothing is the task itself.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/apercu.h"
 #include "core/rappel.h"
 
 namespace qova::core {
@@ -9,7 +10,7 @@ namespace qova::core {
 // The severity a sentence says by a marker at its start or its end («urgent :», «URGENT»,
 // «important», "asap", «urgente», «importante»), the marker cut out of `texte`; normal when
 // there is none. The same word inside the task («rendre le dossier urgent à Paul») is no
-// marker and stays.
-Niveau lire_severite(std::string& texte);
+// marker and stays. `apercu`: that of `texte`.
+Niveau lire_severite(std::string& texte, const Apercu& apercu);
 
 }  // namespace qova::core

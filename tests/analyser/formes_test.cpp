@@ -77,6 +77,12 @@ TEST(Formes, HeuresDites) {
         {"cena a las 9 pm", "cena", "2026-12-14 21:00"},
         {"1 at night", "1 at night", "2026-12-15 01:00"},
         {"pay 10.45 euros", "pay 10.45 euros", nullptr},
+        // A dotted time needs a preposition or a day before it, and no currency after it.
+        {"rdv demain 10.45", "rdv", "2026-12-15 10:45"},
+        {"meet 10.45", "meet 10.45", nullptr},
+        {"pay 10.45 euros tomorrow", "pay 10.45 euros", "2026-12-15 09:00"},
+        {"buy it at 10.45 € tomorrow", "buy it at 10.45 € tomorrow", nullptr},
+        {"at 25.99", "25.99", nullptr},
     };
     test::verifier(cas, paris());
 }
@@ -182,6 +188,12 @@ TEST(Formes, PlagesLuesParLeurDebut) {
         // «et» alone joins no range: two times, none read.
         {"appeler à 14h et 16h", "appeler à 14h et 16h", nullptr},
         {"vacances du 10 au 22 août", "vacances", "2027-08-10 09:00"},
+        {"congrès 17-19 décembre", "congrès", "2026-12-17 09:00"},
+        {"trip Dec 17–19", "trip", "2026-12-17 09:00"},
+        {"from December 17th to the 19th", "from December 17th to the 19th", "2026-12-17 09:00"},
+        {"from Monday to Wednesday", "from Monday to Wednesday", "2026-12-21 09:00"},
+        {"congés du lundi au mercredi", "congés", "2026-12-21 09:00"},
+        {"del lunes al miércoles", "del lunes al miércoles", "2026-12-21 09:00"},
         // A number before «à» with nothing opening a range is no start.
         {"réunion salle 3 à 15h", "réunion salle 3", "2026-12-14 15:00"},
         {"de 9 à 11h", "de 9 à 11h", "2026-12-15 09:00"},
@@ -194,6 +206,13 @@ TEST(Formes, DureesDecimalesEnMoisEtEnAnnees) {
     const Cas cas[] = {
         {"in 1.5 hours", "in 1.5 hours", "+5400"},
         {"dans 2,5 h", "dans 2,5 h", "+9000"},
+        {"in 1.25 hours", "in 1.25 hours", "+4500"},
+        {"in 1.5 days", "in 1.5 days", "+129600"},
+        {"dans 1,5 jour", "dans 1,5 jour", "+129600"},
+        {"en 1,5 semanas", "en 1,5 semanas", "+907200"},
+        {"en 2,5 minutos", "en 2,5 minutos", "+150"},
+        // Not a whole half minute: left to the AI.
+        {"in 2.3 minutes", "in 2.3 minutes", nullptr},
         {"renouveler dans un mois", "renouveler", "2027-01-14 10:00"},
         {"dentro de un año", "dentro de un año", "2027-12-14 10:00"},
         {"in 2 years", "in 2 years", "2028-12-14 10:00"},

@@ -109,6 +109,27 @@ TEST(Robustesse, VerifieLUtf8CommeLeReparerait) {
     }
 }
 
+// Each rule is only tried on a sentence holding one of its words; written oddly, the words
+// still reach it: glued to a number or an article, spelt with a letter that matches an ASCII
+// one (the long s), in another script's digits, or among more words than are looked at.
+TEST(Robustesse, LitLesMotsEcritsAutrement) {
+    std::string mots;
+    for (char a = 'a'; a <= 'b'; ++a) {
+        for (char b = 'a'; b <= 'z'; ++b) mots += std::string{a, b, ' '};
+    }
+    const std::string longue = mots + "demain réunion", corps_longue = mots + "réunion";
+    const test::Cas cas[] = {
+        {"rdv 8hpm", "rdv", "2026-12-14 20:00"},
+        {"dîner 12oclock", "dîner", "2026-12-14 12:00"},
+        {"appeler Sam demain dusoir", "appeler Sam", "2026-12-15 19:00"},
+        {"le \u017famedi 8h", "le \u017famedi 8h", "2026-12-19 08:00"},
+        {"cita à \u0669h", "cita", "2026-12-15 09:00"},
+        {"dans unmois", "dans unmois", "2027-01-14 10:00"},
+        {longue.c_str(), corps_longue.c_str(), "2026-12-15 09:00"},
+    };
+    test::verifier(cas, paris());
+}
+
 TEST(Robustesse, TraiteDesTextesDeCentMilleCaracteres) {
     const std::string longs[] = {
         std::string(100000, 'a'),
