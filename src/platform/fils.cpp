@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <list>
 #include <mutex>
@@ -39,6 +40,9 @@ struct Fil::Entree {
 };
 
 namespace {
+
+// How long a process ending without the stop waits for its threads.
+constexpr std::chrono::seconds ATTENTE_SORTIE{1};
 
 thread_local std::string nom_donne;
 std::thread::id fil_principal;
@@ -133,10 +137,9 @@ Fil ListeFils::lancer(std::string nom, std::function<void()> travail) {
     auto entree = std::make_shared<Fil::Entree>();
     entree->nom = nom;
     entree->liste = etat_;
-    std::vector<std::shared_ptr<Fil::Entree>> finis;
+    joindre_finis();
     {
         std::lock_guard garde(etat_->verrou);
-        finis = etat_->prendre_finis([](const Fil::Entree&) { return false; });
         // Made under the lock: the thread cannot report its end before it is in the list.
         entree->fil = std::thread([etat = etat_, e = entree.get(), nom = std::move(nom),
                                    travail = std::move(travail)]() mutable {
@@ -151,8 +154,14 @@ Fil ListeFils::lancer(std::string nom, std::function<void()> travail) {
         });
         etat_->entrees.push_back(entree);
     }
-    joindre_tous(finis);
     return Fil(std::move(entree));
+}
+
+void ListeFils::joindre_finis() {
+    std::unique_lock verrou(etat_->verrou);
+    const auto finis = etat_->prendre_finis([](const Fil::Entree&) { return false; });
+    verrou.unlock();
+    joindre_tous(finis);
 }
 
 void ListeFils::demander_arret() {
@@ -172,6 +181,12 @@ bool ListeFils::attendre_arret(std::chrono::milliseconds delai) {
 
 std::vector<std::string> ListeFils::arreter(std::chrono::milliseconds delai) {
     demander_arret();
+    auto en_retard = attendre(delai);
+    for (const auto& nom : en_retard) log()->warn("arrêt : le thread {} n'a pas fini à temps", nom);
+    return en_retard;
+}
+
+std::vector<std::string> ListeFils::attendre(std::chrono::milliseconds delai) {
     const auto soi = std::this_thread::get_id();
     const auto autre = [soi](const Fil::Entree& e) { return e.fil.get_id() != soi; };
     std::unique_lock verrou(etat_->verrou);
@@ -185,7 +200,6 @@ std::vector<std::string> ListeFils::arreter(std::chrono::milliseconds delai) {
         if (!e->fini && autre(*e)) en_retard.push_back(e->nom);
     verrou.unlock();
     joindre_tous(finis);
-    for (const auto& nom : en_retard) log()->warn("arrêt : le thread {} n'a pas fini à temps", nom);
     return en_retard;
 }
 
@@ -195,7 +209,17 @@ std::size_t ListeFils::suivis() const {
 }
 
 ListeFils& fils() {
-    static auto* liste = new ListeFils;
+    static auto* liste = [] {
+        auto* nouvelle = new ListeFils;
+        // A process that ends without having stopped its threads (a test program) still ends
+        // those the stop ends and joins them, instead of leaving them running into its exit.
+        std::atexit([] {
+            if (fils().arret_demande()) return fils().joindre_finis();
+            fils().demander_arret();
+            fils().attendre(ATTENTE_SORTIE);
+        });
+        return nouvelle;
+    }();
     return *liste;
 }
 

@@ -57,6 +57,11 @@ class ListeFils {
     // each that ends. Each one still running then is logged WARNING by name and returned; it
     // is left to end with the process.
     std::vector<std::string> arreter(std::chrono::milliseconds delai);
+    // Waits at most `delai` in all for every thread of the list, joining each that ends; the
+    // names of those still running.
+    std::vector<std::string> attendre(std::chrono::milliseconds delai);
+    // Joins the threads that have ended; the others stay.
+    void joindre_finis();
     // The threads started and not joined yet.
     std::size_t suivis() const;
 
@@ -67,7 +72,8 @@ class ListeFils {
 };
 
 // The program's threads. Never destroyed: a thread still running when the process ends is
-// ended by the system, not by std::terminate.
+// ended by the system, not by std::terminate. At exit the stop is asked, when it was not, and
+// the threads that end within a second are joined.
 ListeFils& fils();
 
 // `fils().lancer(nom, travail)`.
