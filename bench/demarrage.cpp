@@ -187,9 +187,15 @@ void mesurer_repos(benchmark::State& state, const std::vector<std::string>& argv
     }
 }
 
+// The memo's resident memory must stay under this guard: a run above it is reported as failed.
+constexpr double GARDE_RSS_MO = 22.0;
+
 void BM_Repos(benchmark::State& state) {
+    const bool memo = state.range(0) == 0;
     mesurer_repos(state, programme(static_cast<int>(state.range(0))));
-    state.SetLabel(state.range(0) == 0 ? "qova-memo" : "wish");
+    state.SetLabel(memo ? "qova-memo" : "wish");
+    if (memo && state.counters["rss_Mo"] > GARDE_RSS_MO)
+        state.SkipWithError("resident memory above the guard");
 }
 BENCHMARK(BM_Repos)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 

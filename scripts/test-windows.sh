@@ -17,7 +17,8 @@ launcher=$(command -v ccache || true)
 
 sources=(src/platform/base.cpp src/platform/environnement.cpp src/platform/fichiers.cpp
   src/platform/journal.cpp src/platform/avertissement.cpp src/platform/secrets.cpp
-  src/platform/trousseau_windows.cpp src/platform/processus_windows.cpp
+  src/platform/trousseau_windows.cpp src/platform/processus_windows.cpp src/platform/fils.cpp
+  src/platform/systeme.cpp
   src/platform/windows.cpp src/platform/verrou_systeme_windows.cpp src/app/verrou_instance.cpp
   src/platform/bibliotheque_windows.cpp src/platform/commande.cpp
   src/core/texte.cpp src/core/caracteres.cpp src/core/fichier_atomique.cpp

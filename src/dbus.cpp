@@ -5,7 +5,7 @@
 #include "platform/dbus/notifications_dbus.h"
 #include "platform/dbus/tray_sni.h"
 
-extern "C" __attribute__((visibility("default"))) qova::platform::Tray* qova_dbus_tray(
+extern "C" __attribute__((visibility("default"))) qova::platform::IconeTray* qova_dbus_tray(
     const std::filesystem::path& icone, qova::platform::SurCommande sur_commande,
     qova::platform::TexteMenu texte_menu, std::string titre,
     std::shared_ptr<spdlog::logger> journal) {

@@ -20,6 +20,7 @@
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/composition.h"
+#include "platform/fils.h"
 #include "platform/journal.h"
 #include "platform/surveillance.h"
 #include "speech/modele.h"
@@ -41,6 +42,8 @@ namespace {
 constexpr std::chrono::seconds ATTENTE_PHRASES{3};
 // How long it waits for the other background work, once the local server has been stopped.
 constexpr std::chrono::seconds ATTENTE_TRAVAUX{2};
+// How long it then waits for every thread still running (a tray loop, a child's reader...).
+constexpr std::chrono::seconds ATTENTE_FILS{1};
 
 Config::Arbre champ(const Config::Arbre& section, const char* cle) {
     return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
@@ -239,9 +242,14 @@ void Application::_arreter() {
     _arreter_synchro();
     if (!phrases_.attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
+    // Every exchange still under way ends now (an answer to a sentence had its wait): a server
+    // that never answers holds up nothing.
+    platform::fils().demander_arret();
     if (ia_locale_) ia_locale_->arreter();
     if (!travaux_.attendre(ATTENTE_TRAVAUX))
         log()->warn("arrêt : un travail de fond est encore en cours");
+    // Each thread still running is logged by name and ends with the process.
+    platform::fils().arreter(ATTENTE_FILS);
     _liberer();
     log()->info("fermeture propre");
     log()->flush();

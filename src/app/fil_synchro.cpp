@@ -6,9 +6,9 @@
 #include <mutex>
 #include <optional>
 
-#include "app/fils.h"
 #include "app/log.h"
 #include "core/storage.h"
+#include "platform/fils.h"
 
 namespace qova::app {
 namespace {
@@ -56,11 +56,9 @@ struct FilSynchro::Etat {
 
     std::mutex verrou;
     std::condition_variable reveil;  // a pass is asked for, or the stop
-    std::condition_variable fin;     // the thread has ended
     std::optional<Synchros> demande;
     Synchros en_passe;  // the running pass's backends, for `arreter` to interrupt
     bool arret = false;
-    bool termine = false;
     // The back-off: no periodic pass before `prochain_essai`; `attente` is the last wait set,
     // zero while the service answers.
     std::chrono::steady_clock::time_point prochain_essai{};
@@ -80,7 +78,7 @@ FilSynchro::FilSynchro(std::shared_ptr<core::Storage> storage, std::function<voi
     etat_->storage = std::move(storage);
     etat_->changement = std::move(changement);
     etat_->repli = repli;
-    fil_ = fil_nomme("synchro", [etat = etat_] { boucle(etat); });
+    fil_ = platform::lancer_fil("synchro", [etat = etat_] { boucle(etat); });
 }
 
 FilSynchro::~FilSynchro() {
@@ -107,17 +105,14 @@ bool FilSynchro::en_cours() const {
 }
 
 bool FilSynchro::arreter(std::chrono::milliseconds delai) {
-    if (!fil_.joinable()) return true;
-    std::unique_lock verrou(etat_->verrou);
-    etat_->arret = true;
-    for (const auto& backend : etat_->en_passe) backend->interrompre();
+    {
+        std::lock_guard garde(etat_->verrou);
+        etat_->arret = true;
+        for (const auto& backend : etat_->en_passe) backend->interrompre();
+    }
     etat_->reveil.notify_one();
-    const bool fini = etat_->fin.wait_for(verrou, delai, [this] { return etat_->termine; });
-    verrou.unlock();
-    if (fini)
-        fil_.join();
-    else
-        fil_.detach();
+    const bool fini = fil_.attendre(delai);
+    fil_ = {};  // a late thread is the program's list's to wait for now, not this one's again
     return fini;
 }
 
@@ -136,9 +131,6 @@ void FilSynchro::boucle(const std::shared_ptr<Etat>& etat) {
         std::lock_guard garde(etat->verrou);
         etat->en_passe.clear();
     }
-    std::lock_guard garde(etat->verrou);
-    etat->termine = true;
-    etat->fin.notify_all();
 }
 
 void FilSynchro::passer(Etat& etat, const Synchros& backends) {
@@ -146,11 +138,12 @@ void FilSynchro::passer(Etat& etat, const Synchros& backends) {
     // Anything else that breaks the pass is logged CRITICAL; later passes still run.
     // Only an unreachable service moves the back-off: a pass broken otherwise leaves it as it was.
     std::optional<bool> joignables;
-    contenir_exceptions([&] { joignables = synchroniser(backends, *etat.storage, etat.en_panne); });
+    platform::contenir_exceptions(
+        [&] { joignables = synchroniser(backends, *etat.storage, etat.en_panne); });
     if (joignables) etat.noter_passe(*joignables);
     const auto apres = version_lue(*etat.storage);
     etat.en_cours = false;
-    if (!avant || !apres || *avant != *apres) contenir_exceptions(etat.changement);
+    if (!avant || !apres || *avant != *apres) platform::contenir_exceptions(etat.changement);
 }
 
 }  // namespace qova::app

@@ -5,9 +5,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "app/synchronisation.h"
+#include "platform/fils.h"
 
 namespace qova::core {
 class Storage;
@@ -48,8 +48,8 @@ class FilSynchro {
     bool demander(Synchros backends, bool periodique = false);
     bool en_cours() const;
     // Interrupts the exchange under way, ends the thread and joins it, waiting at most `delai`;
-    // whether it ended in time. A thread late beyond that is left to end alone: it owns all it
-    // uses.
+    // whether it ended in time. A thread late beyond that stays with the program's threads
+    // (platform/fils.h): it owns all it uses.
     bool arreter(std::chrono::milliseconds delai);
 
     static constexpr std::chrono::milliseconds ATTENTE_ARRET{3000};
@@ -60,7 +60,7 @@ class FilSynchro {
     static void passer(Etat& etat, const Synchros& backends);
 
     std::shared_ptr<Etat> etat_;
-    std::thread fil_;
+    platform::Fil fil_;
 };
 
 }  // namespace qova::app

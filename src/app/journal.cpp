@@ -6,8 +6,8 @@
 
 #include <spdlog/pattern_formatter.h>
 
-#include "app/fils.h"
 #include "app/sortie_rotative.h"
+#include "platform/fils.h"
 #include "platform/journal.h"
 
 namespace qova::app {
@@ -66,7 +66,7 @@ void preparer_journal(const fs::path& dossier) {
     // The new file replaces any earlier one: there is only ever one, so no line is doubled.
     platform::definir_sorties({sortie});
     if (installe.empty()) {
-        capturer_exceptions_non_gerees();
+        platform::capturer_exceptions_non_gerees();
         std::atexit([] { platform::vider_sorties(); });
     }
     installe = fichier;

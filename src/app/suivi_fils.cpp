@@ -1,43 +1,32 @@
 #include "app/suivi_fils.h"
 
-#include "app/fils.h"
+#include <algorithm>
 
 namespace qova::app {
-namespace {
-
-// Uncounts the thread however `travail` ends, an exception included.
-struct Decompte {
-    std::function<void()> fin;
-    ~Decompte() { fin(); }
-};
-
-}  // namespace
 
 void SuiviFils::lancer(std::string nom, std::function<void()> travail) {
-    auto etat = etat_;
-    auto finir = [etat] {
-        std::lock_guard garde(etat->verrou);
-        --etat->en_cours;
-        etat->fini.notify_all();
-    };
-    {
-        std::lock_guard garde(etat->verrou);
-        ++etat->en_cours;
-    }
-    try {
-        lancer_fil(std::move(nom), [finir, travail = std::move(travail)] {
-            Decompte decompte{finir};
-            travail();
-        });
-    } catch (...) {
-        finir();
-        throw;
-    }
+    platform::Fil fil = platform::lancer_fil(std::move(nom), std::move(travail));
+    std::lock_guard garde(verrou_);
+    std::erase_if(fils_, [](const platform::Fil& f) { return f.fini(); });
+    fils_.push_back(std::move(fil));
 }
 
 bool SuiviFils::attendre(std::chrono::milliseconds delai) {
-    std::unique_lock verrou(etat_->verrou);
-    return etat_->fini.wait_for(verrou, delai, [this] { return etat_->en_cours == 0; });
+    std::vector<platform::Fil> fils;
+    {
+        std::lock_guard garde(verrou_);
+        fils = fils_;
+    }
+    const auto limite = std::chrono::steady_clock::now() + delai;
+    bool tous = true;
+    for (platform::Fil& fil : fils) {
+        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        tous = fil.attendre(std::max(reste, std::chrono::milliseconds(0))) && tous;
+    }
+    std::lock_guard garde(verrou_);
+    std::erase_if(fils_, [](const platform::Fil& f) { return f.fini(); });
+    return tous;
 }
 
 }  // namespace qova::app

@@ -11,6 +11,7 @@
 
 #include "core/branding.h"
 #include "platform/bibliotheque_differee.h"
+#include "platform/fils.h"
 
 namespace qova::platform {
 namespace {
@@ -223,9 +224,10 @@ int veiller_flux(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return flux.proteger([&] { flux.recepteur->veiller(); }) ? 0 : 1;
 }
 
-// Called at least about once a second during any exchange: how another thread ends one.
+// Called at least about once a second during any exchange: how another thread ends one, and
+// how the program's stop ends them all (a server that never answers must not hold up quitting).
 int verifier_interruption(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(cible)->load() ? 1 : 0;
+    return static_cast<const std::atomic<bool>*>(cible)->load() || fils().arret_demande() ? 1 : 0;
 }
 
 }  // namespace
@@ -241,7 +243,7 @@ ClientHttp::~ClientHttp() {
 }
 
 ReponseHttp ClientHttp::envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
-    if (interrompu_) throw ErreurHttp("interrompu");
+    if (interrompu_ || fils().arret_demande()) throw ErreurHttp("interrompu");
     if (poignee_ == nullptr) {
         poignee_ = curl().easy_init();
         if (poignee_ == nullptr) throw ErreurHttp("reseau");

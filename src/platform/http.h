@@ -57,7 +57,8 @@ ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options = {})
 // Exchanges that keep their connection: a client that speaks to the same server again reuses
 // the connection of its previous exchange instead of opening one per request (a client that
 // polls every few seconds). Each exchange behaves as `envoyer`. One exchange at a time;
-// `interrompre` may be called from any thread.
+// `interrompre` may be called from any thread. Once the program stops (platform/fils.h), every
+// exchange ends as an interrupted one does.
 class ClientHttp {
   public:
     ClientHttp() = default;

@@ -18,13 +18,13 @@ inline constexpr const char* MODULE_DBUS = "qova-memo-dbus.so";
 
 }  // namespace qova::platform
 
-// The tray icon spoken over the session bus; the caller owns it. Throws std::runtime_error
-// when it cannot be made.
-extern "C" qova::platform::Tray* qova_dbus_tray(const std::filesystem::path& icone,
-                                                qova::platform::SurCommande sur_commande,
-                                                qova::platform::TexteMenu texte_menu,
-                                                std::string titre,
-                                                std::shared_ptr<spdlog::logger> journal);
+// The tray icon spoken over the session bus; the caller owns it and runs its loop. Throws
+// std::runtime_error when it cannot be made.
+extern "C" qova::platform::IconeTray* qova_dbus_tray(const std::filesystem::path& icone,
+                                                     qova::platform::SurCommande sur_commande,
+                                                     qova::platform::TexteMenu texte_menu,
+                                                     std::string titre,
+                                                     std::shared_ptr<spdlog::logger> journal);
 
 // A client of the desktop's notification server; the caller owns it. Never throws: without a
 // bus it sends nothing.

@@ -16,10 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/fils.h"
+
 extern char** environ;
 
 namespace qova::platform {
 namespace {
+
+// How often a detached child is looked at, to reap it once it has ended.
+constexpr auto REGARD_ENFANT = std::chrono::milliseconds(500);
 
 // What the child writes, filled by the reader thread; shared with it so that a detached
 // child's reader may outlive the object.
@@ -37,14 +42,14 @@ struct Tampons {
     }
 };
 
-// Drains both pipes until they close, or, once asked to stop, until nothing more is waiting
-// (a grandchild may keep a pipe open long after the child ended).
+// Drains both pipes until they close, or, once asked to stop (or the program stops), until
+// nothing more is waiting (a grandchild may keep a pipe open long after the child ended).
 void lire_tubes(int fd_sortie, int fd_erreurs, std::shared_ptr<Tampons> tampons) {
     pollfd tubes[2] = {{fd_sortie, POLLIN, 0}, {fd_erreurs, POLLIN, 0}};
     std::string* cibles[2] = {&tampons->sortie, &tampons->erreurs};
     char bloc[8192];
     while (tubes[0].fd >= 0 || tubes[1].fd >= 0) {
-        const bool arret = tampons->arret.load();
+        const bool arret = tampons->arret.load() || fils().arret_demande();
         const int pret = ::poll(tubes, 2, arret ? 0 : 100);
         if (pret < 0 && errno == EINTR) continue;
         if (pret <= 0 && arret) break;
@@ -102,7 +107,7 @@ struct Processus::Etat {
     std::optional<int> statut;
     bool detache = false;
     std::shared_ptr<Tampons> tampons = std::make_shared<Tampons>();
-    std::thread lecteur;
+    Fil lecteur;
     bool groupe = false;
 
     // The child, or its whole group when it leads one.
@@ -111,7 +116,7 @@ struct Processus::Etat {
     void finir(int brut) {
         statut = decoder(brut);
         tampons->arret = true;
-        if (lecteur.joinable()) lecteur.join();
+        lecteur.joindre();
     }
 };
 
@@ -168,8 +173,9 @@ Processus::Processus(const std::vector<std::string>& argv_demande, Options optio
     }
     for (Tube& tube : tubes) tube.fermer_ecriture();
     if (tubes[0].lecture >= 0 || tubes[1].lecture >= 0)
-        etat_->lecteur =
-            std::thread(lire_tubes, tubes[0].lecture, tubes[1].lecture, etat_->tampons);
+        etat_->lecteur = lancer_fil(
+            "lecteur", [sortie = tubes[0].lecture, erreurs = tubes[1].lecture,
+                        tampons = etat_->tampons] { lire_tubes(sortie, erreurs, tampons); });
 }
 
 Processus::~Processus() {
@@ -177,7 +183,8 @@ Processus::~Processus() {
         tuer();
         attendre();
     }
-    if (etat_->lecteur.joinable()) etat_->lecteur.detach();
+    // A detached child's output is still drained until it closes its pipes; the program's
+    // list of threads keeps the reader.
 }
 
 long Processus::pid() const {
@@ -220,11 +227,12 @@ void Processus::tuer() {
 void Processus::detacher() {
     if (etat_->statut || etat_->detache) return;
     etat_->detache = true;
-    // Someone must still reap the child when it ends, or it would stay a zombie.
-    std::thread([pid = etat_->pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    // Someone must still reap the child when it ends, or it would stay a zombie; at the
+    // program's stop the system takes that over.
+    lancer_fil("attente-enfant", [pid = etat_->pid] {
+        while (::waitpid(pid, nullptr, WNOHANG) == 0 && !fils().attendre_arret(REGARD_ENFANT)) {
         }
-    }).detach();
+    });
 }
 
 std::string Processus::sortie() const {

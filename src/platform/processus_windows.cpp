@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
+#include "platform/fils.h"
 #include "platform/processus.h"
 #include "platform/texte_large.h"
 
@@ -82,14 +82,13 @@ struct Processus::Etat {
     bool detache = false;
     std::shared_ptr<Tampon> sortie = std::make_shared<Tampon>();
     std::shared_ptr<Tampon> erreurs = std::make_shared<Tampon>();
-    std::thread lecteurs[2];
+    Fil lecteurs[2];
 
     void finir() {
         DWORD code = 0;
         ::GetExitCodeProcess(info.hProcess, &code);
         statut = static_cast<int>(code);
-        for (std::thread& lecteur : lecteurs)
-            if (lecteur.joinable()) lecteur.join();
+        for (Fil& lecteur : lecteurs) lecteur.joindre();
     }
 };
 
@@ -142,8 +141,11 @@ Processus::Processus(const std::vector<std::string>& argv, Options options)
         ::ResumeThread(etat_->info.hThread);
     }
     ::CloseHandle(etat_->info.hThread);
-    if (lecture[0]) etat_->lecteurs[0] = std::thread(lire_tube, lecture[0], etat_->sortie);
-    if (lecture[1]) etat_->lecteurs[1] = std::thread(lire_tube, lecture[1], etat_->erreurs);
+    const std::shared_ptr<Tampon> tampons[2] = {etat_->sortie, etat_->erreurs};
+    for (int i = 0; i < 2; ++i)
+        if (lecture[i])
+            etat_->lecteurs[i] =
+                lancer_fil("lecteur", [h = lecture[i], t = tampons[i]] { lire_tube(h, t); });
 }
 
 Processus::~Processus() {
@@ -151,8 +153,8 @@ Processus::~Processus() {
         tuer();
         attendre();
     }
-    for (std::thread& lecteur : etat_->lecteurs)
-        if (lecteur.joinable()) lecteur.detach();
+    // A detached child's output is still drained until it closes its pipes; the program's
+    // list of threads keeps the readers.
     if (!etat_->detache) ::CloseHandle(etat_->info.hProcess);
     if (etat_->travail) ::CloseHandle(etat_->travail);
 }

@@ -1,8 +1,10 @@
 #include "platform/tray.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/fils.h"
 #include "platform/journal.h"
 #ifdef _WIN32
 #include "platform/tray_windows.h"
@@ -14,10 +16,41 @@
 namespace qova::platform {
 namespace {
 
+constexpr auto DELAI_ARRET = std::chrono::seconds(1);
+
+// The icon's loop on a thread of the program's list, so that the stop waits for it.
+class TrayAFil : public Tray {
+  public:
+    explicit TrayAFil(std::shared_ptr<IconeTray> icone) : icone_(std::move(icone)) {}
+    ~TrayAFil() override { arreter(); }
+
+    std::string nom() const override { return icone_->nom(); }
+    bool disponible() const override { return icone_->disponible(); }
+    void demarrer() override {
+        if (!fil_) fil_ = lancer_fil("tray", [icone = icone_] { icone->executer(); });
+    }
+    void arreter() override {
+        if (!fil_) return;
+        icone_->quitter();
+        // A loop stuck in a call stays with the program's threads rather than holding up the
+        // exit; it owns its icon.
+        fil_.attendre(DELAI_ARRET);
+        fil_ = {};
+    }
+    // Nobody listens before the icon is shown.
+    void relire_menu() override {
+        if (fil_) icone_->relire_menu();
+    }
+
+  private:
+    std::shared_ptr<IconeTray> icone_;
+    Fil fil_;
+};
+
 #ifdef _WIN32
-std::unique_ptr<Tray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
-                                  TexteMenu texte_menu, std::string titre) {
-    return std::make_unique<TrayWindows>(icone, std::move(sur_commande), std::move(texte_menu),
+std::shared_ptr<IconeTray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
+                                       TexteMenu texte_menu, std::string titre) {
+    return std::make_shared<TrayWindows>(icone, std::move(sur_commande), std::move(texte_menu),
                                          std::move(titre));
 }
 #else
@@ -32,10 +65,10 @@ bool bus_de_session_connu() {
            std::filesystem::is_socket(std::filesystem::path(execution) / "bus", erreur);
 }
 
-std::unique_ptr<Tray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
-                                  TexteMenu texte_menu, std::string titre) {
+std::shared_ptr<IconeTray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
+                                       TexteMenu texte_menu, std::string titre) {
     if (!bus_de_session_connu()) throw std::runtime_error("pas de bus de session");
-    return std::unique_ptr<Tray>(QOVA_ENTREE_MODULE(MODULE_DBUS, qova_dbus_tray)(
+    return std::shared_ptr<IconeTray>(QOVA_ENTREE_MODULE(MODULE_DBUS, qova_dbus_tray)(
         icone, std::move(sur_commande), std::move(texte_menu), std::move(titre),
         journal("pinlet.tray")));
 }
@@ -46,7 +79,8 @@ std::unique_ptr<Tray> creer_icone(const std::filesystem::path& icone, SurCommand
 std::unique_ptr<Tray> creer_tray(const std::filesystem::path& icone, SurCommande sur_commande,
                                  TexteMenu texte_menu, std::string titre) {
     try {
-        return creer_icone(icone, std::move(sur_commande), std::move(texte_menu), std::move(titre));
+        return std::make_unique<TrayAFil>(
+            creer_icone(icone, std::move(sur_commande), std::move(texte_menu), std::move(titre)));
     } catch (const std::exception& erreur) {
         journal("pinlet.tray")
             ->info(

@@ -47,6 +47,22 @@ class Tray {
     virtual void relire_menu() {}
 };
 
+// An icon in the notification area whose event loop runs on a thread given to it (the tray
+// made by `creer_tray` runs it on the thread "tray"): the D-Bus module's, or the Windows one.
+class IconeTray {
+  public:
+    virtual ~IconeTray() = default;
+    virtual std::string nom() const = 0;
+    virtual bool disponible() const = 0;
+    // Shows the icon and runs its event loop until `quitter`. Never throws: an icon that cannot
+    // be shown is logged and `disponible` turns false.
+    virtual void executer() = 0;
+    // Ends `executer`; from any thread.
+    virtual void quitter() = 0;
+    // The labels changed: the desktop is asked to read the menu again; from any thread.
+    virtual void relire_menu() = 0;
+};
+
 // An icon in the desktop's notification area when one can be made, otherwise a plain Tray
 // (logged at information level). `icone` is a PNG file.
 std::unique_ptr<Tray> creer_tray(const std::filesystem::path& icone, SurCommande sur_commande,

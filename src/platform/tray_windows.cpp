@@ -7,10 +7,7 @@
 #include <shellapi.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/journal.h"
 #include "platform/texte_large.h"
@@ -20,7 +17,6 @@ namespace {
 
 constexpr UINT MESSAGE_ICONE = WM_APP + 1;
 constexpr UINT ID_ICONE = 1;
-constexpr auto DELAI_ARRET = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -31,8 +27,7 @@ struct TrayWindows::Etat {
     std::string titre;
     std::atomic<HWND> fenetre{nullptr};
     std::atomic<bool> disponible{true};
-    std::thread fil;
-    std::future<void> fini;
+    std::atomic<bool> quitte{false};
 
     ~Etat() {
         if (icone) DestroyIcon(icone);
@@ -112,6 +107,8 @@ void boucle_tray(Etat& e) {
         throw std::runtime_error("zone de notification absente");
     }
     e.fenetre = hwnd;
+    // A stop asked while the window was being made found no window to close.
+    if (e.quitte) PostMessageW(hwnd, WM_CLOSE, 0, 0);
     for (MSG m; GetMessageW(&m, nullptr, 0, 0) > 0;) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
@@ -133,36 +130,22 @@ TrayWindows::TrayWindows(const std::filesystem::path& icone, SurCommande sur_com
     etat_->titre = std::move(titre);
 }
 
-TrayWindows::~TrayWindows() {
-    arreter();
-}
-
 bool TrayWindows::disponible() const {
     return etat_->disponible;
 }
 
-void TrayWindows::demarrer() {
-    if (etat_->fil.joinable()) return;
-    auto fin = std::make_shared<std::promise<void>>();
-    etat_->fini = fin->get_future();
-    etat_->fil = std::thread([e = etat_, fin] {
-        try {
-            boucle_tray(*e);
-        } catch (const std::exception& erreur) {
-            journal("pinlet.tray")->warn("zone de notification indisponible : {}", erreur.what());
-            e->disponible = false;
-        }
-        fin->set_value();
-    });
+void TrayWindows::executer() {
+    try {
+        boucle_tray(*etat_);
+    } catch (const std::exception& erreur) {
+        journal("pinlet.tray")->warn("zone de notification indisponible : {}", erreur.what());
+        etat_->disponible = false;
+    }
 }
 
-void TrayWindows::arreter() {
-    if (!etat_->fil.joinable()) return;
+void TrayWindows::quitter() {
+    etat_->quitte = true;
     if (HWND hwnd = etat_->fenetre.load()) PostMessageW(hwnd, WM_CLOSE, 0, 0);
-    if (etat_->fini.wait_for(DELAI_ARRET) == std::future_status::ready)
-        etat_->fil.join();
-    else
-        etat_->fil.detach();
 }
 
 }  // namespace qova::platform

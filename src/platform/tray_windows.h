@@ -11,18 +11,18 @@
 
 namespace qova::platform {
 
-class TrayWindows : public Tray {
+class TrayWindows : public IconeTray {
   public:
     // Loads the icon: `icone` when it is an .ico file, otherwise "qova-voro.ico" beside it.
     // Throws std::runtime_error when it cannot be loaded.
     TrayWindows(const std::filesystem::path& icone, SurCommande sur_commande, TexteMenu texte_menu,
                 std::string titre = "QOVA Zozo");
-    ~TrayWindows() override;
 
     std::string nom() const override { return "win32"; }
     bool disponible() const override;
-    void demarrer() override;
-    void arreter() override;
+    void executer() override;
+    void quitter() override;
+    void relire_menu() override {}
 
     struct Etat;
 

@@ -2,8 +2,10 @@
 // proxies and TLS.
 #include <cstdlib>
 
+#include "platform/fils.h"
 #include "platform/http.h"
 #include "serveur.h"
+#include "support/attente.h"
 #include "support/temp_home.h"
 
 namespace qova::platform {
@@ -84,6 +86,25 @@ TEST_F(HttpTest, FailuresAreShortFixedWords) {
     };
     for (const auto& c : cas)
         EXPECT_EQ(genre_de_l_echec(c.requete, c.options), c.genre) << c.requete.url;
+}
+
+// The program's stop ends an exchange still waiting for its answer and refuses later ones, so
+// that a server that never answers cannot hold up quitting. In a process of its own: the stop
+// is for good.
+TEST_F(HttpTest, TheProgramsStopEndsTheExchangeUnderWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread arret([this] {
+                test::attendre_que([this] { return !serveur.requetes().empty(); });
+                fils().demander_arret();
+            });
+            const std::string pendant = genre_de_l_echec({"GET", serveur.url("/lent")});
+            arret.join();
+            const std::string apres = genre_de_l_echec({"GET", serveur.url("/ok")});
+            std::exit(pendant == "interrompu" && apres == "interrompu" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HttpTest, ATruncatedAnswerKeepsOnlyTheCap) {

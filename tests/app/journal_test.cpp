@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include "app/fils.h"
 #include "core/branding.h"
+#include "platform/fils.h"
 #include "platform/journal.h"
 #include "platform/linux.h"
 #include "support/attente.h"
@@ -155,7 +155,7 @@ TEST_F(JournalTest, ErrorsCarryTheirTraceOnTheFollowingLines) {
 }
 
 TEST_F(JournalTest, AnExceptionEscapingABackgroundThreadIsLoggedWithTheThreadName) {
-    lancer_fil("ia-locale", [] { throw std::runtime_error("serveur introuvable"); });
+    platform::lancer_fil("ia-locale", [] { throw std::runtime_error("serveur introuvable"); });
     ASSERT_TRUE(attendre(fichier, "serveur introuvable")) << lire_fichier(fichier);
     auto lu = lignes(fichier);
     ASSERT_GE(lu.size(), 2u);
@@ -163,8 +163,8 @@ TEST_F(JournalTest, AnExceptionEscapingABackgroundThreadIsLoggedWithTheThreadNam
         << lu[0];
     EXPECT_EQ(lu[1], "std::runtime_error: serveur introuvable");
 
-    lancer_fil("un-nom-bien-plus-long-que-quinze", [] {
-        EXPECT_EQ(nom_du_fil(), "un-nom-bien-plus-long-que-quinze");
+    platform::lancer_fil("un-nom-bien-plus-long-que-quinze", [] {
+        EXPECT_EQ(platform::nom_du_fil(), "un-nom-bien-plus-long-que-quinze");
         throw 42;
     });
     EXPECT_TRUE(

@@ -95,5 +95,20 @@ TEST_F(Synchro, PassesShareOneThreadAndConnectionUntilSyncIsTurnedOff) {
         << lire_fichier(journal());
 }
 
+// A service that never answers: quitting ends the exchange under way instead of waiting for it,
+// and no thread is left running past the stop's bounds.
+TEST_F(Synchro, QuittingWhileTheServiceNeverAnswersLeavesNoThreadBehind) {
+    ServiceCore service;
+    service.retarder_liste(std::chrono::minutes(10));
+    arreter();
+    demarrer_avec(config_synchro(service, true));
+    ASSERT_TRUE(attendre_que([&] { return service.retenues() == 1; })) << lire_fichier(journal());
+
+    EXPECT_EQ(arreter(), 0) << "the stuck exchange held up quitting\n" << lire_fichier(journal());
+    const std::string log = lire_fichier(journal());
+    EXPECT_EQ(log.find("n'a pas fini à temps"), std::string::npos) << log;
+    EXPECT_NE(log.find("fermeture propre"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace qova::test

@@ -1,15 +1,11 @@
 #include "platform/dbus/tray_sni.h"
 
 #include <gio/gio.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
-#include <future>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace qova::platform {
@@ -19,7 +15,6 @@ constexpr const char* CHEMIN_ITEM = "/StatusNotifierItem";
 constexpr const char* CHEMIN_MENU = "/MenuBar";
 constexpr const char* WATCHER = "org.kde.StatusNotifierWatcher";
 constexpr int DELAI_WATCHER_MS = 5000;
-constexpr auto DELAI_ARRET = std::chrono::seconds(1);
 
 constexpr const char* INTROSPECTION = R"xml(<node>
  <interface name="org.kde.StatusNotifierItem">
@@ -111,8 +106,6 @@ struct TrayIcone::Etat {
     std::string nom_bus;
     std::atomic<bool> disponible{true};
     std::atomic<unsigned> revision{1};
-    std::thread fil;
-    std::future<void> fini;
 
     ~Etat() {
         if (boucle) g_main_loop_unref(boucle);
@@ -358,7 +351,6 @@ void retirer(Etat& e) {
 }
 
 void boucle_tray(const std::shared_ptr<Etat>& e) {
-    pthread_setname_np(pthread_self(), "tray");
     g_main_context_push_thread_default(e->contexte);
     try {
         publier(*e);
@@ -395,37 +387,28 @@ TrayIcone::TrayIcone(const std::filesystem::path& icone, SurCommande sur_command
     etat_->boucle = g_main_loop_new(etat_->contexte, FALSE);
 }
 
-TrayIcone::~TrayIcone() {
-    arreter();
-}
-
 bool TrayIcone::disponible() const {
     return etat_->disponible;
 }
 
-void TrayIcone::demarrer() {
-    if (etat_->fil.joinable()) return;
-    auto fin = std::make_shared<std::promise<void>>();
-    etat_->fini = fin->get_future();
-    etat_->fil = std::thread([e = etat_, fin] {
-        boucle_tray(e);
-        fin->set_value();
-    });
+void TrayIcone::executer() {
+    boucle_tray(etat_);
 }
 
-void TrayIcone::arreter() {
-    if (!etat_->fil.joinable()) return;
-    g_main_loop_quit(etat_->boucle);
-    // A loop stuck in a call is left behind rather than holding up the exit; it owns its state.
-    if (etat_->fini.wait_for(DELAI_ARRET) == std::future_status::ready)
-        etat_->fil.join();
-    else
-        etat_->fil.detach();
+void TrayIcone::quitter() {
+    // Through the loop's own context: a stop asked before the loop has begun still ends it.
+    g_main_context_invoke(
+        etat_->contexte,
+        [](gpointer boucle) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(boucle));
+            return G_SOURCE_REMOVE;
+        },
+        etat_->boucle);
 }
 
 void TrayIcone::relire_menu() {
     // Emitting is safe from any thread; nobody listens before the item is registered.
-    if (!etat_->fil.joinable() || !etat_->disponible) return;
+    if (!etat_->disponible) return;
     g_dbus_connection_emit_signal(etat_->bus, nullptr, CHEMIN_MENU, "com.canonical.dbusmenu",
                                   "LayoutUpdated", g_variant_new("(ui)", ++etat_->revision, 0),
                                   nullptr);

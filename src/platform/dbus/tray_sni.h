@@ -14,20 +14,19 @@
 
 namespace qova::platform {
 
-class TrayIcone : public Tray {
+class TrayIcone : public IconeTray {
   public:
     // Throws std::runtime_error when the icon file is not a readable PNG ("icône illisible")
     // or no session bus answers ("pas de bus de session"). Logs to `journal`.
     TrayIcone(const std::filesystem::path& icone, SurCommande sur_commande, TexteMenu texte_menu,
               std::string titre, std::shared_ptr<spdlog::logger> journal);
-    ~TrayIcone() override;
 
     std::string nom() const override { return "statusnotifier"; }
     bool disponible() const override;
-    // Publishes the item and asks the StatusNotifierWatcher to show it, on the thread "tray".
+    // Publishes the item, asks the StatusNotifierWatcher to show it and runs the GLib loop.
     // Without a watcher: a warning, `disponible` false, and the application goes on.
-    void demarrer() override;
-    void arreter() override;
+    void executer() override;
+    void quitter() override;
     void relire_menu() override;
 
     struct Etat;
