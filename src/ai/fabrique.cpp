@@ -8,6 +8,7 @@
 #include "ai/cascade.h"
 #include "ai/ia_locale.h"
 #include "ai/openai.h"
+#include "core/fournisseurs_ia.h"
 #include "platform/reseau.h"
 
 namespace qova::ai {
@@ -62,31 +63,24 @@ std::optional<std::string> reglage_fournisseur(const std::string& genre, const J
     return std::nullopt;
 }
 
-const std::vector<ModelesSuggeres> MODELES_SUGGERES = {
-    {"openai", {"gpt-4o-mini", "gpt-4o", "gpt-4.1-mini", "gpt-4.1"}},
-    {"anthropic", {"claude-opus-5", "claude-sonnet-5", "claude-haiku-4-5"}},
-    {"local", {"qwen2.5-1.5b-instruct-q4_k_m.gguf", "llama3", "mistral"}},
-    {"custom", {}},
-};
-
 std::shared_ptr<FournisseurIA> _un_fournisseur(const std::string& genre, const Json& conf,
                                                const LireSecret& lire_secret) {
+    const core::FournisseurConnu* f = core::fournisseur_connu(genre);
+    if (!f || f->protocole == core::ProtocoleIA::aucun) return std::make_shared<AucuneIA>();
     const Json section = conf.is_object() ? conf : Json::object();
-    const auto model = reglage_fournisseur(genre, section, "model");
-    if (genre == "openai")
-        return std::make_shared<IACompatibleOpenAI>(OPENAI_URL, model.value_or("gpt-4o-mini"),
-                                                    lire_secret("openai_api_key"), nullptr, 30.0,
-                                                    true);
-    if (genre == "anthropic")
-        return std::make_shared<IAAnthropic>(lire_secret("anthropic_api_key").value_or(""),
-                                             model.value_or("claude-opus-5"));
-    if (genre == "local" || genre == "custom") {
-        const auto base_url = reglage_fournisseur(genre, section, "base_url").value_or(OLLAMA_URL);
-        return std::make_shared<IACompatibleOpenAI>(base_url, model.value_or("llama3"),
-                                                    lire_secret(genre + "_api_key"),
-                                                    transport_vers(base_url));
-    }
-    return std::make_shared<AucuneIA>();
+    const std::string model =
+        reglage_fournisseur(genre, section, "model").value_or(std::string(f->modele));
+    // A provider whose address the user does not give ignores a configured one.
+    const std::string adresse =
+        (f->avec_adresse ? reglage_fournisseur(genre, section, "base_url") : std::nullopt)
+            .value_or(std::string(f->adresse));
+    auto cle = lire_secret(std::string(f->secret));
+    if (f->protocole == core::ProtocoleIA::anthropic)
+        return std::make_shared<IAAnthropic>(cle.value_or(""), model, nullptr, DELAI_REPONSE_S,
+                                             adresse);
+    return std::make_shared<IACompatibleOpenAI>(adresse, model, std::move(cle),
+                                                transport_vers(adresse), DELAI_REPONSE_S,
+                                                f->cle == core::CleIA::requise);
 }
 
 std::shared_ptr<FournisseurIA> creer_fournisseur(const Json& conf, const LireSecret& lire_secret) {

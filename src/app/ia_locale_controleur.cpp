@@ -8,6 +8,7 @@
 #include "ai/ia_locale.h"
 #include "app/application.h"
 #include "app/log.h"
+#include "core/fournisseurs_ia.h"
 #include "platform/journal.h"
 #include "ui/config_fichier.h"
 #include "ui/pinlet_principal.h"
@@ -20,8 +21,9 @@ namespace {
 bool utilise_serveur_local(const Config::Arbre& section, const std::string& url) {
     if (!section.is_object()) return false;
     const auto codes = ai::codes_fournisseurs(section);
-    if (std::find(codes.begin(), codes.end(), "local") == codes.end()) return false;
-    return ai::reglage_fournisseur("local", section, "base_url") == url;
+    const std::string locale(core::IA_LOCALE);
+    if (std::find(codes.begin(), codes.end(), locale) == codes.end()) return false;
+    return ai::reglage_fournisseur(locale, section, "base_url") == url;
 }
 
 }  // namespace
@@ -90,7 +92,7 @@ void Application::activer_ia_locale() {
     const std::string url = ia_locale().url();
     _config_fichier().modifier([&](nlohmann::ordered_json& arbre) {
         auto& ia = ui::section(arbre, "ai");
-        ia["provider"] = "local";
+        ia["provider"] = core::IA_LOCALE;
         ia["model"] = ai::IALocale::MODELE_ID;
         ia["base_url"] = url;
     });

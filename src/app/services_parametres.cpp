@@ -27,12 +27,6 @@ std::string nom_type(const std::exception& erreur) {
     return statut == 0 && nom ? nom.get() : typeid(erreur).name();
 }
 
-std::vector<std::string> modeles_suggeres(const std::string& code) {
-    for (const auto& m : ai::MODELES_SUGGERES)
-        if (m.code == code) return {m.modeles.begin(), m.modeles.end()};
-    return {};
-}
-
 // The chain is built here, on the user-interface thread, where its keys are read; only the
 // test itself goes to a thread of its own.
 void tester(SuiviFils& travaux, const nlohmann::ordered_json& section, const ui::LireSecret& lire,
@@ -54,11 +48,10 @@ void tester(SuiviFils& travaux, const nlohmann::ordered_json& section, const ui:
 }  // namespace
 
 ui::ServicesIA services_ia(SuiviFils& travaux) {
-    return {modeles_suggeres,
-            [&travaux](const nlohmann::ordered_json& section, const ui::LireSecret& lire,
+    return {[&travaux](const nlohmann::ordered_json& section, const ui::LireSecret& lire,
                        std::function<void(ui::ResultatConnexion)> rendu) {
-                tester(travaux, section, lire, std::move(rendu));
-            }};
+        tester(travaux, section, lire, std::move(rendu));
+    }};
 }
 
 ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,

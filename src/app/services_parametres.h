@@ -11,8 +11,8 @@ namespace qova::app {
 
 // What the settings window and the assistant get from the layers above them.
 
-// The AI layer as the AI tab uses it: suggested models, and connection tests of the real
-// provider chain on a thread of `travaux`.
+// The AI layer as the AI tab uses it: connection tests of the real provider chain on a thread
+// of `travaux`.
 ui::ServicesIA services_ia(SuiviFils& travaux);
 
 // The dictation layer as the Dictation tab uses it: devices, the engine of a section (its

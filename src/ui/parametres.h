@@ -36,8 +36,6 @@ using LireSecret = std::function<std::optional<std::string>(const std::string&)>
 
 // What the AI tab needs of the AI layer, which the window cannot see: the controller supplies it.
 struct ServicesIA {
-    // The models offered for a provider code, the default suggestion first.
-    std::function<std::vector<std::string>(const std::string& code)> modeles_suggeres;
     // Builds the provider chain of an `ai` section, reading its keys with `lire` before it
     // returns, then tests the connection on a background thread and hands the outcome to
     // `rendu` on that thread.

@@ -6,6 +6,7 @@
 #include "ai/cascade.h"
 #include "ai/fabrique.h"
 #include "ai/openai.h"
+#include "core/fournisseurs_ia.h"
 
 #include "outils.h"
 
@@ -80,13 +81,35 @@ TEST(Fabrique, OpenAIWithoutAStoredKeyIsNotAvailable) {
     EXPECT_FALSE(ia->disponible());
 }
 
+// Every provider the settings and the assistant offer is one the factory builds, with the key
+// the settings store for it: a row added to the list cannot be shown yet built as no AI.
+TEST(Fabrique, EveryListedProviderIsBuiltWithItsOwnKey) {
+    for (const auto& f : core::FOURNISSEURS) {
+        std::vector<std::string> lus;
+        const auto ia = creer_fournisseur({{"provider", f.code}}, [&](const std::string& nom) {
+            lus.push_back(nom);
+            return std::optional<std::string>("sk");
+        });
+        if (f.code == core::AUCUNE_IA) {
+            EXPECT_EQ(ia->nom(), "none");
+            EXPECT_TRUE(lus.empty());
+            continue;
+        }
+        EXPECT_NE(ia->nom(), "none") << f.code;
+        EXPECT_TRUE(ia->disponible()) << f.code;
+        EXPECT_EQ(lus, std::vector<std::string>{std::string(f.secret)}) << f.code;
+    }
+}
+
 TEST(Fabrique, SuggestedModelsPutTheDefaultFirst) {
-    ASSERT_EQ(MODELES_SUGGERES.size(), 4u);
-    EXPECT_EQ(MODELES_SUGGERES[0].code, "openai");
-    EXPECT_EQ(MODELES_SUGGERES[0].modeles.front(), "gpt-4o-mini");
-    EXPECT_EQ(MODELES_SUGGERES[1].modeles.back(), "claude-haiku-4-5");
-    EXPECT_EQ(MODELES_SUGGERES[2].modeles.front(), "qwen2.5-1.5b-instruct-q4_k_m.gguf");
-    EXPECT_TRUE(MODELES_SUGGERES[3].modeles.empty());
+    auto suggeres = [](std::string_view code) {
+        return core::fournisseur_connu(code)->modeles_suggeres;
+    };
+    EXPECT_EQ(suggeres("openai").front(), "gpt-4o-mini");
+    EXPECT_EQ(suggeres("anthropic").back(), "claude-haiku-4-5");
+    EXPECT_EQ(suggeres("local").front(), "qwen2.5-1.5b-instruct-q4_k_m.gguf");
+    EXPECT_TRUE(suggeres("custom").empty());
+    EXPECT_TRUE(suggeres("none").empty());
 }
 
 }  // namespace

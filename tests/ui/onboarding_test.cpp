@@ -1,6 +1,7 @@
 // The first-run assistant on a real Tk, over a real platform object in a private home.
 #include "ui/onboarding.h"
 
+#include "core/fournisseurs_ia.h"
 #include "parametres_fixture.h"
 
 namespace qova::test {
@@ -141,8 +142,8 @@ TEST_F(OnboardingTest, TheSpeechModelComesFirstAndTheLocalAIOnlyAfterIt) {
         // Declined or failed, the download's end still leads to the local AI.
         if (fin_voix) fin_voix(false);
         EXPECT_EQ(installations, c.apres) << c.voix;
-        EXPECT_FALSE(config()["ai"].contains("provider") &&
-                     config()["ai"]["provider"] == "ialocale");
+        // The local AI's section is the installation's to write, once it succeeded.
+        EXPECT_EQ(config()["ai"]["provider"], "none") << c.voix;
     }
 }
 
@@ -164,6 +165,7 @@ TEST_F(OnboardingTest, TheAIScreenExplainsTheChoiceAndAsksTheServersAddress) {
             return false;
         };
         EXPECT_TRUE(montre(a.corps(), aide("ia.aucune_aide")));
+        for (const auto& f : core::FOURNISSEURS) choix(i18n::t(f.libelle_assistant));
         invoquer(choix(i18n::t("onb.ia_anthropic")));
         EXPECT_TRUE(montre(a.corps(), aide("ia.anthropic_aide")));
         EXPECT_FALSE(montre(a.corps(), aide("ia.openai_aide")));
