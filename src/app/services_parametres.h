@@ -4,7 +4,6 @@
 
 #include "app/suivi_fils.h"
 #include "speech/fournisseur.h"
-#include "ui/config_fichier.h"
 #include "ui/parametres.h"
 
 namespace qova::app {
@@ -22,8 +21,5 @@ ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir);
 // What `moteur` has and lacks, as the Dictation tab and the assistant tell it.
 ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,
                                        const std::filesystem::path& data_dir);
-
-// "config.json" at `chemin`, read and written by Config.
-ui::ConfigFichier config_fichier(const std::filesystem::path& chemin);
 
 }  // namespace qova::app

@@ -4,14 +4,13 @@
 #include <exception>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/branding.h"
 #include "core/fournisseurs_ia.h"
 #include "core/texte.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/config.h"
 #include "platform/journal.h"
 #include "ui/parametres.h"
 
@@ -140,7 +139,7 @@ void Onboarding::_ecran_langue() {
 void Onboarding::_choisir_langue(const std::string& code) {
     resultat_.langue = code;
     try {
-        ctx_.config.modifier([&](nlohmann::ordered_json& arbre) { arbre["langue"] = code; });
+        platform::Config::modifier(ctx_.config, [&](core::Changements& c) { c.langue(code); });
     } catch (const std::exception& erreur) {
         platform::journal("pinlet")->error("assistant : langue non enregistrée : {}",
                                            erreur.what());
@@ -233,11 +232,13 @@ void Onboarding::terminer() {
     // A failed save is logged and the sequence still ends: the user is not left with a window
     // that cannot be closed.
     try {
-        ctx_.config.modifier([&](nlohmann::ordered_json& arbre) {
-            arbre["langue"] = resultat_.langue;
-            arbre["onboarding_fait"] = true;
-            if (avec_ia) section(arbre, "ai")["provider"] = resultat_.ia;
-            if (avec_ia && demande_adresse(f)) section(arbre, "ai")["base_url"] = resultat_.adresse;
+        platform::Config::modifier(ctx_.config, [&](core::Changements& c) {
+            c.langue(resultat_.langue);
+            c.onboarding_fait();
+            if (!avec_ia) return;
+            c.fournisseur_principal(
+                f.code, std::nullopt,
+                demande_adresse(f) ? std::optional(resultat_.adresse) : std::nullopt);
         });
     } catch (const std::exception& erreur) {
         log->error("assistant : configuration non enregistrée : {}", erreur.what());

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "ui/config_fichier.h"
 #include "ui/tk/interpreteur.h"
 #include "ui/tk/widget.h"
 
@@ -29,7 +29,7 @@ using Installation = std::function<void(std::function<void(bool)> apres)>;
 
 struct ContexteOnboarding {
     platform::Plateforme* plate = nullptr;
-    ConfigFichier config;
+    std::filesystem::path config;  // "config.json"
     std::string commande_lancement;
     // Each absent one is skipped.
     Installation telecharger_voix;

@@ -2,14 +2,12 @@
 // order, the connection test and the local AI runtime.
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "core/branding.h"
 #include "core/fournisseurs_ia.h"
 #include "core/texte.h"
-#include "core/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/config.h"
 #include "platform/secrets.h"
 #include "ui/parametres.h"
 #include "ui/tailles.h"
@@ -17,8 +15,6 @@
 
 namespace qova::ui {
 namespace {
-
-using Arbre = nlohmann::ordered_json;
 
 using core::FOURNISSEURS;
 
@@ -37,10 +33,6 @@ std::string libelle(const std::string& code) {
     return f ? i18n::t(f->libelle) : code;
 }
 
-std::string texte(const Arbre& section, const char* cle) {
-    return core::lire_texte(core::chercher(section, {cle}), "");
-}
-
 }  // namespace
 
 std::string FenetreParametres::_code_choisi() const {
@@ -49,24 +41,13 @@ std::string FenetreParametres::_code_choisi() const {
 }
 
 void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
-    Arbre ai = core::chercher(ctx_.config.lire(), {"ai"}, Arbre::object());
-    if (!ai.is_object()) ai = Arbre::object();
-    for (const auto& f : FOURNISSEURS) {
-        if (f.code == core::AUCUNE_IA) continue;
-        const Arbre propre = core::chercher(ai, {f.code}, Arbre::object());
-        reglages_[std::string(f.code)] = {texte(propre, "model"), texte(propre, "base_url")};
-    }
-    std::string principal = core::lire_texte(core::chercher(ai, {"provider"}), "none");
-    if (!reglages_.contains(principal)) principal = "none";
-    if (principal != "none") {
-        // The flat form describes the main provider where its own section says nothing.
-        auto& r = reglages_[principal];
-        if (r.model.empty()) r.model = texte(ai, "model");
-        if (r.base_url.empty()) r.base_url = texte(ai, "base_url");
-    }
-    for (const auto& code : core::chercher(ai, {"fallback"}, Arbre::array()))
-        if (code.is_string() && reglages_.contains(code.get<std::string>()))
-            ordre_repli_.push_back(code.get<std::string>());
+    const auto ia = _lire_reglages().ai;
+    // The flat form describes the main provider where its own section says nothing.
+    for (const auto& f : FOURNISSEURS)
+        if (f.code != core::AUCUNE_IA) reglages_[std::string(f.code)] = ia.de(std::string(f.code));
+    const std::string principal = reglages_.contains(ia.provider) ? ia.provider : "none";
+    for (const auto& code : ia.fallback)
+        if (reglages_.contains(code)) ordre_repli_.push_back(code);
 
     _ecrire(_variable("fournisseur"), principal);
     cadre
@@ -266,24 +247,17 @@ std::vector<std::string> FenetreParametres::_secours() const {
     return codes;
 }
 
-Arbre FenetreParametres::_config_ia_courante() {
+core::Reglages::IA FenetreParametres::_config_ia_courante() {
     _memoriser();
     const std::string code = _code_choisi();
     const Reglage r = code == "none" ? Reglage{} : reglages_[code];
-    Arbre section = Arbre::object();
-    section["provider"] = code;
-    section["fallback"] = code == "none" ? Arbre::array() : Arbre(_secours());
-    section["model"] = r.model;
-    section["base_url"] = avec_adresse(code) ? r.base_url : "";
-    for (const auto& f : FOURNISSEURS) {
-        const auto trouve = reglages_.find(std::string(f.code));
-        if (trouve == reglages_.end()) continue;
-        Arbre propre = Arbre::object();
-        if (!trouve->second.model.empty()) propre["model"] = trouve->second.model;
-        if (!trouve->second.base_url.empty()) propre["base_url"] = trouve->second.base_url;
-        if (!propre.empty()) section[std::string(f.code)] = propre;
-    }
-    return section;
+    core::Reglages::IA ia;
+    ia.provider = code;
+    if (code != "none") ia.fallback = _secours();
+    ia.model = r.model;
+    ia.base_url = avec_adresse(code) ? r.base_url : "";
+    ia.propres = reglages_;
+    return ia;
 }
 
 // The typed key stands only for the provider shown; every other name reads the store.
@@ -299,7 +273,7 @@ void FenetreParametres::_resultat(const std::string& texte_resultat, const char*
 }
 
 void FenetreParametres::_tester() {
-    const Arbre section = _config_ia_courante();
+    const auto section = _config_ia_courante();
     _resultat(i18n::t("ia.test_en_cours"), GRIS);
     if (!ctx_.ia.tester) return;
     // The outcome comes back on the user-interface thread, and only to this very build.
@@ -319,7 +293,7 @@ void FenetreParametres::_tester() {
 }
 
 void FenetreParametres::_sauver_ia() {
-    const Arbre section = _config_ia_courante();
+    const auto section = _config_ia_courante();
     const std::string code = _code_choisi();
     const std::string cle = core::sans_blancs(_lire(_variable("cle")));
     // A key the store refuses stops the save here: nothing goes to the file.
@@ -329,7 +303,7 @@ void FenetreParametres::_sauver_ia() {
         coffre_->ecrire(std::string(fournisseur(code).secret), cle);
         _ecrire(_variable("cle"), "");
     }
-    ctx_.config.modifier([&](Arbre& arbre) { arbre["ai"] = section; });
+    platform::Config::modifier(ctx_.config, [&](core::Changements& c) { c.ia(section); });
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
     _maj_formulaire();
     _resultat(i18n::t("ia.enregistre"), VERT);

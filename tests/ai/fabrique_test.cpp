@@ -67,7 +67,8 @@ TEST(Fabrique, BuildsWhatTheSectionAsks) {
          "openai_compatible https://api.openai.com/v1 gpt-4o-mini sk-o requise"},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(decrire(*creer_fournisseur(nlohmann::ordered_json::parse(c.conf), lire)),
+        EXPECT_EQ(decrire(*creer_fournisseur(
+                      core::Reglages::IA::lire(nlohmann::ordered_json::parse(c.conf)), lire)),
                   c.attendu)
             << c.conf;
     // Only the keys of the codes in use were read.
@@ -76,7 +77,7 @@ TEST(Fabrique, BuildsWhatTheSectionAsks) {
 }
 
 TEST(Fabrique, OpenAIWithoutAStoredKeyIsNotAvailable) {
-    const auto ia = creer_fournisseur(nlohmann::ordered_json{{"provider", "openai"}},
+    const auto ia = creer_fournisseur(core::Reglages::IA::lire({{"provider", "openai"}}),
                                       [](const std::string&) { return std::nullopt; });
     EXPECT_FALSE(ia->disponible());
 }
@@ -86,7 +87,9 @@ TEST(Fabrique, OpenAIWithoutAStoredKeyIsNotAvailable) {
 TEST(Fabrique, EveryListedProviderIsBuiltWithItsOwnKey) {
     for (const auto& f : core::FOURNISSEURS) {
         std::vector<std::string> lus;
-        const auto ia = creer_fournisseur({{"provider", f.code}}, [&](const std::string& nom) {
+        core::Reglages::IA conf;
+        conf.provider = f.code;
+        const auto ia = creer_fournisseur(conf, [&](const std::string& nom) {
             lus.push_back(nom);
             return std::optional<std::string>("sk");
         });

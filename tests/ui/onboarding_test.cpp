@@ -12,7 +12,7 @@ class OnboardingTest : public ParametresTest {
     ui::ContexteOnboarding contexte_assistant() {
         ui::ContexteOnboarding ctx;
         ctx.plate = plate.get();
-        ctx.config = app::config_fichier(fichier_config());
+        ctx.config = fichier_config();
         ctx.commande_lancement = "\"/opt/qova/qova-memo\" run";
         ctx.fin = [this](const ui::ResultatOnboarding& r) { fins.push_back(r); };
         return ctx;
@@ -49,7 +49,7 @@ class OnboardingTest : public ParametresTest {
 // ask again" ticked, it finishes with what was chosen so far.
 TEST_F(OnboardingTest, ClosingPutsItOffUnlessTheUserSaidNotToAskAgain) {
     ecrire_config(R"({"ai": {"provider": "anthropic", "model": "x"}})");
-    const auto ai = app::Config::charger(fichier_config()).donnees["ai"];
+    const auto ai = platform::Config::charger(fichier_config()).donnees["ai"];
     plate->activer_demarrage_auto(true, "existante");
     auto ctx = contexte_assistant();
     ctx.telecharger_voix = [this](auto) { installations.push_back("voix"); };
@@ -92,7 +92,7 @@ TEST_F(OnboardingTest, ChoosingSpanishSavesAtOnceAndRelabelsTheAssistant) {
 
 TEST_F(OnboardingTest, ScreensKeepTheirChoicesAndTheLastOneFinishes) {
     ecrire_config(R"({"langue": "fr", "ai": {"model": "garde"}})");
-    auto ai = app::Config::charger(fichier_config()).donnees["ai"];
+    auto ai = platform::Config::charger(fichier_config()).donnees["ai"];
     ai["provider"] = "openai";
     auto& a = ouvrir_assistant(contexte_assistant());
     aller_a(1);

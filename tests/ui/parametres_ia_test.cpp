@@ -231,7 +231,7 @@ TEST_F(OngletIATest, AResultArrivingAfterTheWindowWasRebuiltIsDropped) {
     ecrire_config(R"({"ai": {"provider": "custom", "base_url": ")" + serveur.url() + R"("}})");
     std::atomic<bool> rendu = false;
     auto ctx = contexte();
-    ctx.ia.tester = [reel = ctx.ia.tester, &rendu](const nlohmann::ordered_json& section,
+    ctx.ia.tester = [reel = ctx.ia.tester, &rendu](const core::Reglages::IA& section,
                                                    const ui::LireSecret& lire,
                                                    std::function<void(ui::ResultatConnexion)> fin) {
         reel(section, lire, [fin, &rendu](ui::ResultatConnexion r) {
