@@ -1,12 +1,12 @@
 // "config.json" as any file: loading never fails, every value reads through the typed readers,
 // and a saved tree loads back unchanged.
-#include "app/config.h"
+#include "platform/config.h"
 #include "core/valeurs.h"
 #include "outils.h"
 
 namespace {
 
-using qova::app::Config;
+using qova::platform::Config;
 
 void lire_partout(const Config::Arbre& noeud) {
     qova::core::lire_entier(noeud, 0);
@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     lire_partout(config.donnees);
     config.get({"ui", "largeur"});
     config.get({"sync", "qova_core", "interval_seconds"});
+    config.reglages();
 
     config.sauver();
     const Config relue = Config::charger(chemin);

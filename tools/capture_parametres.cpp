@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     ui::ContexteOnboarding assistant;
     assistant.plate = plate.get();
-    assistant.config = app::config_fichier(plate->config_dir() / "config.json");
+    assistant.config = plate->config_dir() / "config.json";
     {
         ui::Onboarding onboarding(tk, assistant);
         ok &= capturer(tk, onboarding.fenetre(), sortie / "assistant.png");
@@ -55,10 +55,11 @@ int main(int argc, char** argv) {
 
     ui::ContexteParametres ctx;
     ctx.plate = plate.get();
-    ctx.config = app::config_fichier(plate->config_dir() / "config.json");
+    ctx.config = plate->config_dir() / "config.json";
     ctx.quitter = [] {};
     ctx.url_produit = [] { return std::string(); };
-    ctx.ia = app::services_ia();
+    app::SuiviFils travaux;
+    ctx.ia = app::services_ia(travaux);
     ui::FenetreParametres fenetre(tk, ctx);
     using Onglet = ui::FenetreParametres::Onglet;
     for (const auto& [onglet, nom] : {std::pair{Onglet::general, "general"},

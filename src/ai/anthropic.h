@@ -5,6 +5,7 @@
 
 #include "ai/echange.h"
 #include "ai/fournisseur.h"
+#include "core/fournisseurs_ia.h"
 
 namespace qova::ai {
 
@@ -15,14 +16,12 @@ inline constexpr std::string_view _EFFORT_ADAPTATIF[] = {
 
 bool _pensee_adaptative(std::string_view modele);
 
-inline constexpr const char* ANTHROPIC_URL = "https://api.anthropic.com";
-
 // The Anthropic Messages API.
 class IAAnthropic : public FournisseurIA {
   public:
     explicit IAAnthropic(std::string api_key, std::string model = "claude-opus-5",
-                         Transport transport = nullptr, double timeout = 30.0,
-                         std::string base_url = ANTHROPIC_URL);
+                         Transport transport = nullptr, double timeout = DELAI_REPONSE_S,
+                         std::string base_url = std::string(core::ADRESSE_ANTHROPIC));
 
     std::string nom() const override { return "anthropic"; }
     bool disponible() const override { return !api_key.empty(); }

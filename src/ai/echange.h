@@ -26,6 +26,8 @@ Transport transport_par_defaut();
 
 // The largest provider answer read.
 inline constexpr std::size_t TAILLE_REPONSE_MAX = 1'000'000;
+// How long a network provider waits for a reply, in seconds.
+inline constexpr double DELAI_REPONSE_S = 30.0;
 
 // `url` without its trailing "/".
 std::string sans_barres_finales(std::string url);

@@ -14,7 +14,7 @@ class IACompatibleOpenAI : public FournisseurIA {
   public:
     IACompatibleOpenAI(std::string base_url, std::string model,
                        std::optional<std::string> api_key = std::nullopt,
-                       Transport transport = nullptr, double timeout = 30.0,
+                       Transport transport = nullptr, double timeout = DELAI_REPONSE_S,
                        bool cle_requise = false);
 
     std::string nom() const override { return "openai_compatible"; }

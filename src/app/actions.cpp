@@ -4,7 +4,6 @@
 
 #include "app/application.h"
 #include "app/log.h"
-#include "app/valeurs.h"
 #include "core/caracteres.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
@@ -15,7 +14,6 @@
 namespace qova::app {
 namespace {
 
-constexpr int REAPPARITION_DEFAUT_MIN = 10;
 constexpr int REAPPARITION_MAX_MIN = std::numeric_limits<int>::max() / 60000;
 // As for a refused rewrite: the first characters of the refusal go to the status line.
 constexpr std::size_t REFUS_MAX = 60;
@@ -88,9 +86,7 @@ void Application::_masquer() {
     }
     fenetre_->hide();
     // Clamped so that the delay in milliseconds still fits the timer's int.
-    const int minutes = std::clamp(
-        lire_entier(config_.get({"ui", "reapparition_minutes"}), REAPPARITION_DEFAUT_MIN), 1,
-        REAPPARITION_MAX_MIN);
+    const int minutes = std::clamp(reglages_.ui.reapparition_minutes, 1, REAPPARITION_MAX_MIN);
     root_->annuler(reapparition_);
     reapparition_ = root_->apres(minutes * 60000, [this] { _reapparaitre(); });
     log()->info("masqué (l'application continue, retour automatique dans {} min)", minutes);

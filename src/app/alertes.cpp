@@ -4,35 +4,25 @@
 
 #include "app/application.h"
 #include "app/log.h"
-#include "app/valeurs.h"
 #include "core/moteur.h"
 #include "platform/journal.h"
 #include "ui/canal_alertes.h"
 #include "ui/quand.h"
 
 namespace qova::app {
-namespace {
-
-ui::ReglagesAlertes reglages(const Config& config) {
-    return {config.get({"alertes", "notification"}, true) != false,
-            config.get({"alertes", "son"}, true) != false};
-}
-
-}  // namespace
-
 void Application::_creer_alertes() {
     ui::ActionsAlerte actions;
     actions.terminer = [this](const std::string& id) { _compris(id); };
     actions.reporter = [this](const std::string& id) { _reporter(id, core::REPORT_NOTIFICATION); };
     actions.montrer = [this] { _montrer(); };
     auto alertes =
-        std::make_unique<ui::CanalAlertes>(*root_, std::move(actions), reglages(config_));
+        std::make_unique<ui::CanalAlertes>(*root_, std::move(actions), reglages_.alertes);
     alertes_ = alertes.get();
     canaux_.push_back(std::move(alertes));
 }
 
 void Application::_regler_alertes() {
-    if (alertes_) alertes_->regler(reglages(config_));
+    if (alertes_) alertes_->regler(reglages_.alertes);
 }
 
 // Late reminders ring together, once; those later than the user accepts are finished unrung.
@@ -40,7 +30,7 @@ void Application::_rattraper(const std::vector<core::Rappel>& visibles, core::In
                              core::Instant maintenant) {
     auto retards = en_retard(visibles, depuis, maintenant);
     if (retards.empty()) return;
-    const int max_heures = lire_entier(config_.get({"alertes", "retard_max_heures"}), 0);
+    const int max_heures = reglages_.alertes.retard_max_heures;
     if (max_heures > 0) {
         const std::chrono::hours limite(max_heures);
         std::erase_if(retards, [&](const auto& retard) {

@@ -13,13 +13,13 @@
 #include "app/journal.h"
 #include "app/journal_demarrage.h"
 #include "app/log.h"
-#include "app/valeurs.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/composition.h"
+#include "platform/config.h"
 #include "platform/fils.h"
 #include "platform/journal.h"
 #include "platform/surveillance.h"
@@ -45,10 +45,6 @@ constexpr std::chrono::seconds ATTENTE_TRAVAUX{2};
 // How long it then waits for every thread still running (a tray loop, a child's reader...).
 constexpr std::chrono::seconds ATTENTE_FILS{1};
 
-Config::Arbre champ(const Config::Arbre& section, const char* cle) {
-    return section.is_object() && section.contains(cle) ? section[cle] : Config::Arbre();
-}
-
 }  // namespace
 
 Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
@@ -61,16 +57,15 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     if (sources_ia_locale_)
         log()->warn("IA locale : sources d'essai ({})", sources_ia_locale_->moteur_url);
 
-    const auto chemin_config = plate_->config_dir() / "config.json";
-    config_ = Config::charger(chemin_config);
-    log()->info("configuration lue : {}", chemin_config.string());
+    reglages_ = platform::Config::charger(_chemin_config()).reglages();
+    log()->info("configuration lue : {}", _chemin_config().string());
     _appliquer_langue();
 
     const auto base = plate_->data_dir() / "pinlet.sqlite3";
     storage_ = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
     moteur_ = std::make_shared<core::MoteurRappels>(*storage_);
-    synchros_ = construire_synchros(config_);
+    synchros_ = construire_synchros(reglages_.sync);
 
     verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
     _construire_dictee();
@@ -86,7 +81,7 @@ void Application::_construire_ia() {
     ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
         return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
     });
-    auto construire = [section = config_.get({"ai"}, Config::Arbre::object()), plate = plate_] {
+    auto construire = [section = reglages_.ai, plate = plate_] {
         return ai::creer_fournisseur(
             section, [plate](const std::string& nom) { return plate->lire_secret(nom); });
     };
@@ -110,28 +105,26 @@ void Application::_construire_ia() {
 }
 
 void Application::_appliquer_langue() {
-    std::string code = lire_texte(config_.get({"langue"}, ""), "");
+    std::string code = reglages_.langue;
     if (code.empty()) code = plate_->langue_installateur().value_or("");
     if (code.empty()) code = i18n::detecter_langue_systeme();
     i18n::definir_langue(code);
 }
 
-Config::Arbre Application::_taille_fenetre() {
-    Config::Arbre ui = config_.get({"ui"}, Config::Arbre::object());
-    if (!ui.is_object()) ui = Config::Arbre::object();
-    if (lire_entier(champ(ui, "largeur"), 0) == ANCIENNE_LARGEUR &&
-        lire_entier(champ(ui, "hauteur"), 0) == ANCIENNE_HAUTEUR) {
-        const int largeur = Config::defauts()["ui"]["largeur"].get<int>();
-        const int hauteur = Config::defauts()["ui"]["hauteur"].get<int>();
-        ui["largeur"] = largeur;
-        ui["hauteur"] = hauteur;
-        config_.donnees["ui"]["largeur"] = largeur;
-        config_.donnees["ui"]["hauteur"] = hauteur;
-        config_.sauver();
-        log()->info("taille de fenêtre portée à {}x{} pour la nouvelle mise en page", largeur,
-                    hauteur);
-    }
-    return ui;
+std::filesystem::path Application::_chemin_config() const {
+    return plate_->config_dir() / "config.json";
+}
+
+void Application::_mettre_a_jour_taille() {
+    auto& ui = reglages_.ui;
+    if (ui.largeur != ANCIENNE_LARGEUR || ui.hauteur != ANCIENNE_HAUTEUR) return;
+    const core::Reglages::Fenetre defaut;
+    ui.largeur = defaut.largeur;
+    ui.hauteur = defaut.hauteur;
+    platform::Config::modifier(
+        _chemin_config(), [&](core::Changements& c) { c.taille_fenetre(ui.largeur, ui.hauteur); });
+    log()->info("taille de fenêtre portée à {}x{} pour la nouvelle mise en page", ui.largeur,
+                ui.hauteur);
 }
 
 int Application::run() {
@@ -157,13 +150,12 @@ int Application::run() {
 }
 
 void Application::_demarrer() {
-    const std::string langue = lire_texte(config_.get({"langue"}, ""), "");
-    const bool tray = config_.get({"tray", "enabled"}, true) == true;
+    const std::string& langue = reglages_.langue;
+    const bool tray = reglages_.tray;
     std::vector<std::string> noms;
     for (const auto& s : synchros_) noms.push_back(s->nom());
     log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
-                langue.empty() ? "auto" : langue,
-                lire_texte(config_.get({"ai", "provider"}, "none"), "none"), dictee_->moteur->nom(),
+                langue.empty() ? "auto" : langue, reglages_.ai.provider, dictee_->moteur->nom(),
                 fmt::join(noms, ", "), tray ? "oui" : "non");
 
     platform::preparer_cache_composition();
@@ -201,7 +193,7 @@ void Application::_demarrer() {
 }
 
 void Application::_creer_fenetre() {
-    const Config::Arbre ui = _taille_fenetre();
+    _mettre_a_jour_taille();
     positions_ = std::make_unique<ui::Positions>(plate_->state_dir() / "positions.json");
     ui::Rappels rappels;
     rappels.on_saisie = [this](const std::string& t) { _saisie(t); };
@@ -214,11 +206,8 @@ void Application::_creer_fenetre() {
     rappels.on_nav = [this](int direction) { _nav(direction); };
     rappels.on_parametres = [this] { _parametres(); };
     rappels.on_micro = [this] { _micro(); };
-    fenetre_ = std::make_unique<ui::PinletPrincipal>(
-        *root_, *positions_, std::move(rappels),
-        ui::Reglages{lire_entier(champ(ui, "taille_police"), 14),
-                     lire_entier(champ(ui, "largeur"), 320), lire_entier(champ(ui, "hauteur"), 420),
-                     lire_texte(champ(ui, "mode_fenetre"), "auto")});
+    fenetre_ = std::make_unique<ui::PinletPrincipal>(*root_, *positions_, std::move(rappels),
+                                                     reglages_.ui);
     log()->info("fenêtre : mode={}", fenetre_->mode_fenetre());
     canaux_.push_back(std::make_unique<ui::CanalBureau>(*fenetre_, etat_));
 }
@@ -262,18 +251,17 @@ void Application::_liberer() {
 }
 
 void Application::recharger() {
-    config_ = Config::charger(plate_->config_dir() / "config.json");
+    reglages_ = platform::Config::charger(_chemin_config()).reglages();
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     _construire_dictee();
-    synchros_ = construire_synchros(config_);
+    synchros_ = construire_synchros(reglages_.sync);
     if (synchros_.empty()) _arreter_synchro();
     _regler_alertes();
     // Sync turned on wants the tick every second from now on.
     if (root_) _tick_dans(_attente_tick());
-    log()->info("configuration rechargée (ia={}, dictée={})",
-                lire_texte(config_.get({"ai", "provider"}, "none"), "none"),
+    log()->info("configuration rechargée (ia={}, dictée={})", reglages_.ai.provider,
                 dictee_->moteur->nom());
     _ia_locale_demarrer();
 }

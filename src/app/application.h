@@ -13,7 +13,6 @@
 #include "ai/fournisseur.h"
 #include "ai/ia_locale_sources.h"
 #include "app/comprendre.h"
-#include "app/config.h"
 #include "app/file_commandes.h"
 #include "app/rattrapage.h"
 #include "app/suivi_fils.h"
@@ -22,6 +21,7 @@
 #include "app/verrou_instance.h"
 #include "core/etat.h"
 #include "core/rappel.h"
+#include "core/reglages.h"
 #include "core/suivi_sonnerie.h"
 #include "core/temps.h"
 #include "platform/base.h"
@@ -39,7 +39,6 @@ class IALocale;
 }
 
 namespace qova::ui {
-struct ConfigFichier;
 class CanalAlertes;
 class CanalNotification;
 class FenetreParametres;
@@ -110,7 +109,9 @@ class Application {
     // The provider of the configuration's `ai` section, keys from the platform's secrets,
     // built on a thread of its own and put in place on this one.
     void _construire_ia();
-    Config::Arbre _taille_fenetre();
+    std::filesystem::path _chemin_config() const;
+    // The former default size, still stored, becomes the current default once, in the file too.
+    void _mettre_a_jour_taille();
     void _demarrer();
     void _creer_fenetre();
     void _creer_tray();
@@ -215,7 +216,8 @@ class Application {
 
     // Shared with the threads that read secrets through it.
     std::shared_ptr<platform::Plateforme> plate_;
-    Config config_;
+    // As read at start and at each reload.
+    core::Reglages reglages_;
     std::shared_ptr<core::Storage> storage_;
     std::shared_ptr<core::MoteurRappels> moteur_;
     SuiviFils phrases_;
@@ -278,7 +280,6 @@ class Application {
     std::shared_ptr<ai::IALocale> ia_locale_;
     // The settings window and the first-run assistant (parametres.cpp); they go before the
     // interpreter.
-    ui::ConfigFichier _config_fichier() const;
     void _planifier_onboarding();
     ui::ServicesIALocale _services_ia_locale();
     void _onboarding();

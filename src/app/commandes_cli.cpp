@@ -11,7 +11,6 @@
 
 #include "app/bureau.h"
 #include "app/commandes.h"
-#include "app/config.h"
 #include "app/duree.h"
 #include "app/echappement.h"
 #include "app/liens.h"
@@ -24,6 +23,7 @@
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/config.h"
 
 namespace qova::app {
 namespace {
@@ -60,9 +60,8 @@ int version(std::ostream& out) {
 }
 
 int liens(Plateforme& plate, std::ostream& out) {
-    const auto config = Config::charger(plate.config_dir() / "config.json");
-    const auto langue = config.get({"langue"}, "");
-    const std::string voulue = langue.is_string() ? langue.get<std::string>() : "";
+    const std::string voulue =
+        platform::Config::charger(plate.config_dir() / "config.json").reglages().langue;
     const std::string code =
         i18n::definir_langue(voulue.empty() ? i18n::detecter_langue_systeme() : voulue);
     out << core::PUBLISHER_NAME << ": " << core::PUBLISHER_URL << '\n';

@@ -3,7 +3,6 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "app/services_parametres.h"
-#include "app/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "speech/audio.h"
@@ -53,17 +52,10 @@ ui::IssueModele installer_modele(const std::filesystem::path& data_dir,
 }  // namespace
 
 void Application::_construire_dictee() {
-    const Config::Arbre section = config_.get({"dictee"}, Config::Arbre::object());
-    std::optional<int> peripherique;
-    if (section.is_object() && section.contains("peripherique") &&
-        section["peripherique"].is_number_integer())
-        peripherique = section["peripherique"].get<int>();
-    const long long duree_max =
-        lire_entier(section.is_object() && section.contains("duree_max") ? section["duree_max"]
-                                                                         : Config::Arbre(),
-                    15);
+    const auto& section = reglages_.dictee;
+    const long long duree_max = section.duree_max;
     auto moteur = speech::creer_dictee(section, plate_->data_dir());
-    auto enregistreur = std::make_shared<speech::Enregistreur>(peripherique);
+    auto enregistreur = std::make_shared<speech::Enregistreur>(section.peripherique);
     if (!dictee_) {
         dictee_ = std::make_unique<speech::SessionDictee>(enregistreur, moteur, duree_max);
         return;

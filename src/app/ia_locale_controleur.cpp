@@ -2,14 +2,13 @@
 // the install dialog's hooks, activation and removal.
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "ai/fabrique.h"
 #include "ai/ia_locale.h"
 #include "app/application.h"
 #include "app/log.h"
+#include "core/fournisseurs_ia.h"
+#include "platform/config.h"
 #include "platform/journal.h"
-#include "ui/config_fichier.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk_ia_locale.h"
 
@@ -17,11 +16,11 @@ namespace qova::app {
 namespace {
 
 // Whether the section asks for the local server at `url`, alone or in the chain.
-bool utilise_serveur_local(const Config::Arbre& section, const std::string& url) {
-    if (!section.is_object()) return false;
-    const auto codes = ai::codes_fournisseurs(section);
-    if (std::find(codes.begin(), codes.end(), "local") == codes.end()) return false;
-    return ai::reglage_fournisseur("local", section, "base_url") == url;
+bool utilise_serveur_local(const core::Reglages::IA& ia, const std::string& url) {
+    const auto codes = ia.codes();
+    const std::string locale(core::IA_LOCALE);
+    if (std::find(codes.begin(), codes.end(), locale) == codes.end()) return false;
+    return ia.de(locale).base_url == url;
 }
 
 }  // namespace
@@ -34,11 +33,10 @@ ai::IALocale& Application::ia_locale() {
 
 void Application::_ia_locale_demarrer() {
     try {
-        const Config::Arbre section = config_.get({"ai"}, Config::Arbre::object());
         auto locale = ia_locale_
                           ? ia_locale_
                           : std::make_shared<ai::IALocale>(plate_->data_dir(), sources_ia_locale_);
-        if (!utilise_serveur_local(section, locale->url()) || !locale->installee()) return;
+        if (!utilise_serveur_local(reglages_.ai, locale->url()) || !locale->installee()) return;
         ia_locale_ = locale;
         if (locale->en_marche()) return;
         travaux_.lancer("ia-locale", [locale] {
@@ -88,11 +86,8 @@ void Application::_installer_ia_locale(std::function<void(bool)> apres) {
 // providers' settings stay, and a change written meanwhile by the settings window is kept.
 void Application::activer_ia_locale() {
     const std::string url = ia_locale().url();
-    _config_fichier().modifier([&](nlohmann::ordered_json& arbre) {
-        auto& ia = ui::section(arbre, "ai");
-        ia["provider"] = "local";
-        ia["model"] = ai::IALocale::MODELE_ID;
-        ia["base_url"] = url;
+    platform::Config::modifier(_chemin_config(), [&](core::Changements& c) {
+        c.fournisseur_principal(core::IA_LOCALE, ai::IALocale::MODELE_ID, url);
     });
     recharger();
 }

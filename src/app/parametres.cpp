@@ -18,17 +18,13 @@ constexpr int DELAI_ASSISTANT_MS = 600;
 
 }  // namespace
 
-ui::ConfigFichier Application::_config_fichier() const {
-    return config_fichier(plate_->config_dir() / "config.json");
-}
-
 void Application::_parametres(bool apropos) {
     // The keyring is probed off this thread; the window says "checking" until it is chosen.
     if (!plate_->secret_store_choisi())
         travaux_.lancer("coffre", [plate = plate_] { plate->secret_store(); });
     ui::ContexteParametres ctx;
     ctx.plate = plate_.get();
-    ctx.config = _config_fichier();
+    ctx.config = _chemin_config();
     ctx.commande_lancement = platform::commande_lancement();
     ctx.apres_sauvegarde = [this] { recharger(); };
     ctx.quitter = [this] { _quitter(); };
@@ -63,14 +59,14 @@ ui::ServicesIALocale Application::_services_ia_locale() {
 }
 
 void Application::_planifier_onboarding() {
-    if (config_.get({"onboarding_fait"}, false) == true) return;
+    if (reglages_.onboarding_fait) return;
     root_->apres(DELAI_ASSISTANT_MS, [this] { _onboarding(); });
 }
 
 void Application::_onboarding() {
     ui::ContexteOnboarding ctx;
     ctx.plate = plate_.get();
-    ctx.config = _config_fichier();
+    ctx.config = _chemin_config();
     ctx.commande_lancement = platform::commande_lancement();
     ctx.telecharger_voix = [this](std::function<void(bool)> apres) {
         _installer_dictee(std::move(apres));

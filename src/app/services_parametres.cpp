@@ -6,10 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include <nlohmann/json.hpp>
-
 #include "ai/fabrique.h"
-#include "app/config.h"
 #include "i18n/traduction.h"
 #include "speech/enregistreur.h"
 #include "speech/fabrique.h"
@@ -27,15 +24,9 @@ std::string nom_type(const std::exception& erreur) {
     return statut == 0 && nom ? nom.get() : typeid(erreur).name();
 }
 
-std::vector<std::string> modeles_suggeres(const std::string& code) {
-    for (const auto& m : ai::MODELES_SUGGERES)
-        if (m.code == code) return {m.modeles.begin(), m.modeles.end()};
-    return {};
-}
-
 // The chain is built here, on the user-interface thread, where its keys are read; only the
 // test itself goes to a thread of its own.
-void tester(SuiviFils& travaux, const nlohmann::ordered_json& section, const ui::LireSecret& lire,
+void tester(SuiviFils& travaux, const core::Reglages::IA& section, const ui::LireSecret& lire,
             std::function<void(ui::ResultatConnexion)> rendu) {
     std::shared_ptr<ai::FournisseurIA> chaine = ai::creer_fournisseur(section, lire);
     travaux.lancer("test-ia", [chaine, rendu = std::move(rendu)] {
@@ -54,11 +45,10 @@ void tester(SuiviFils& travaux, const nlohmann::ordered_json& section, const ui:
 }  // namespace
 
 ui::ServicesIA services_ia(SuiviFils& travaux) {
-    return {modeles_suggeres,
-            [&travaux](const nlohmann::ordered_json& section, const ui::LireSecret& lire,
+    return {[&travaux](const core::Reglages::IA& section, const ui::LireSecret& lire,
                        std::function<void(ui::ResultatConnexion)> rendu) {
-                tester(travaux, section, lire, std::move(rendu));
-            }};
+        tester(travaux, section, lire, std::move(rendu));
+    }};
 }
 
 ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,
@@ -88,18 +78,11 @@ ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir) {
         for (const auto& m : speech::lister_micros()) micros.push_back({m.index, m.nom});
         return micros;
     };
-    services.moteur = [data_dir](const nlohmann::ordered_json& section) {
+    services.moteur = [data_dir](const core::Reglages::Dictee& section) {
         return etat_dictee(*speech::creer_dictee(section, data_dir), data_dir);
     };
     services.capture = [] { return speech::Enregistreur().disponible(); };
     return services;
-}
-
-ui::ConfigFichier config_fichier(const std::filesystem::path& chemin) {
-    return {chemin, [chemin] { return Config::charger(chemin).donnees; },
-            [chemin](const nlohmann::ordered_json& arbre) {
-                Config{chemin, arbre}.sauver();
-            }};
 }
 
 }  // namespace qova::app

@@ -4,15 +4,14 @@
 
 #include "app/suivi_fils.h"
 #include "speech/fournisseur.h"
-#include "ui/config_fichier.h"
 #include "ui/parametres.h"
 
 namespace qova::app {
 
 // What the settings window and the assistant get from the layers above them.
 
-// The AI layer as the AI tab uses it: suggested models, and connection tests of the real
-// provider chain on a thread of `travaux`.
+// The AI layer as the AI tab uses it: connection tests of the real provider chain on a thread
+// of `travaux`.
 ui::ServicesIA services_ia(SuiviFils& travaux);
 
 // The dictation layer as the Dictation tab uses it: devices, the engine of a section (its
@@ -22,8 +21,5 @@ ui::ServicesDictee services_dictee(const std::filesystem::path& data_dir);
 // What `moteur` has and lacks, as the Dictation tab and the assistant tell it.
 ui::ServicesDictee::Moteur etat_dictee(const speech::FournisseurDictee& moteur,
                                        const std::filesystem::path& data_dir);
-
-// "config.json" at `chemin`, read and written by Config.
-ui::ConfigFichier config_fichier(const std::filesystem::path& chemin);
 
 }  // namespace qova::app

@@ -6,30 +6,17 @@
 #include "app/application.h"
 #include "app/fil_synchro.h"
 #include "app/log.h"
-#include "app/valeurs.h"
 #include "sync/qova_core.h"
 #include "ui/tk/poste.h"
 
 namespace qova::app {
-namespace {
-
-constexpr const char* URL_DEFAUT = "http://127.0.0.1:18787";
-constexpr int INTERVALLE_DEFAUT_S = 5;
-
-}  // namespace
-
-Synchros construire_synchros(const Config& config) {
-    const Config::Arbre section = config.get({"sync", "qova_core"}, Config::Arbre::object());
-    if (!section.is_object() || section.value("enabled", Config::Arbre(false)) != true) return {};
-    std::optional<std::string> host;
-    if (section.contains("host") && section["host"].is_string()) host = section["host"];
-    return {std::make_shared<sync::SynchroQovaCore>(
-        lire_texte(section.value("url", Config::Arbre(URL_DEFAUT)), URL_DEFAUT), host)};
+Synchros construire_synchros(const core::Reglages::Synchro& reglages) {
+    if (!reglages.enabled) return {};
+    return {std::make_shared<sync::SynchroQovaCore>(reglages.url, reglages.host)};
 }
 
-int intervalle_synchro(const Config& config) {
-    return std::max(
-        1, lire_entier(config.get({"sync", "qova_core", "interval_seconds"}), INTERVALLE_DEFAUT_S));
+int intervalle_synchro(const core::Reglages::Synchro& reglages) {
+    return std::max(1, reglages.interval_seconds);
 }
 
 void Application::_synchroniser_reseau(bool periodique) {

@@ -50,7 +50,7 @@ void Application::_tick() {
             _rafraichir();
         }
         ++tick_n_;
-        if (!synchros_.empty() && tick_n_ % intervalle_synchro(config_) == 0)
+        if (!synchros_.empty() && tick_n_ % intervalle_synchro(reglages_.sync) == 0)
             _synchroniser_reseau(true);
         tick_erreurs_ = 0;
     } catch (const std::exception& erreur) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reglages.h"
 #include "platform/notifications_bureau.h"
 #include "platform/sonnerie.h"
 #include "ui/canal_bureau.h"
@@ -23,10 +24,7 @@ struct ActionsAlerte {
 };
 
 // The switches of the configuration's `alertes` section.
-struct ReglagesAlertes {
-    bool notification = true;
-    bool son = true;
-};
+using ReglagesAlertes = core::Reglages::Alertes;
 
 // Tells the user that reminders ring even when the memo is hidden or covered: a desktop
 // notification per newly ringing reminder (one summary for a batch of late ones), withdrawn

@@ -1,15 +1,16 @@
 #include "ui/onboarding.h"
 
+#include <algorithm>
 #include <exception>
-#include <map>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/branding.h"
+#include "core/fournisseurs_ia.h"
 #include "core/texte.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/config.h"
 #include "platform/journal.h"
 #include "ui/parametres.h"
 
@@ -18,6 +19,11 @@ namespace {
 
 constexpr int NB_ECRANS = static_cast<int>(std::size(Onboarding::ECRANS));
 constexpr int LARGEUR_TEXTE = 440;
+
+// The assistant asks the address of a server the user gives; the local AI's is its own.
+bool demande_adresse(const core::FournisseurConnu& f) {
+    return f.avec_adresse && f.code != core::IA_LOCALE;
+}
 
 }  // namespace
 
@@ -133,7 +139,7 @@ void Onboarding::_ecran_langue() {
 void Onboarding::_choisir_langue(const std::string& code) {
     resultat_.langue = code;
     try {
-        ctx_.config.modifier([&](nlohmann::ordered_json& arbre) { arbre["langue"] = code; });
+        platform::Config::modifier(ctx_.config, [&](core::Changements& c) { c.langue(code); });
     } catch (const std::exception& erreur) {
         platform::journal("pinlet")->error("assistant : langue non enregistrée : {}",
                                            erreur.what());
@@ -160,16 +166,15 @@ void Onboarding::_ecran_ia() {
     _titre(i18n::t("onb.ia"));
     const auto variable = _variable("ia");
     tk_.eval({"set", variable, resultat_.ia});
-    const std::pair<const char*, std::string> choix[] = {
-        {"none", i18n::t("onb.ia_aucune")},   {"ialocale", i18n::t("onb.ia_locale")},
-        {"openai", i18n::t("onb.ia_openai")}, {"anthropic", i18n::t("onb.ia_anthropic")},
-        {"custom", i18n::t("onb.ia_autre")},
-    };
-    for (const auto& [code, texte] : choix)
-        _radio(texte, variable, code, [this, c = std::string(code)] {
-            resultat_.ia = c;
-            _maj_ia();
-        });
+    std::vector<const core::FournisseurConnu*> choix;
+    for (const auto& f : core::FOURNISSEURS) choix.push_back(&f);
+    std::ranges::sort(choix, {}, &core::FournisseurConnu::rang_assistant);
+    for (const auto* f : choix)
+        _radio(i18n::t(f->libelle_assistant), variable, std::string(f->code),
+               [this, code = std::string(f->code)] {
+                   resultat_.ia = code;
+                   _maj_ia();
+               });
     aide_ia_ = _info("", GRIS);
     aide_ia_.pack({{"-anchor", "w"}, {"-pady", "8 0"}});
     adresse_ = corps_.enfant("ttk::frame");
@@ -183,14 +188,9 @@ void Onboarding::_ecran_ia() {
 }
 
 void Onboarding::_maj_ia() {
-    static const std::map<std::string, const char*> AIDES = {
-        {"none", "ia.aucune_aide"},   {"ialocale", "ia.locale_aide"},
-        {"openai", "ia.openai_aide"}, {"anthropic", "ia.anthropic_aide"},
-        {"custom", "ia.custom_aide"},
-    };
-    aide_ia_.configurer(
-        {{"-text", i18n::t(AIDES.at(resultat_.ia), {{"app", std::string(core::PRODUCT_NAME)}})}});
-    if (resultat_.ia == "custom")
+    const auto& f = *core::fournisseur_connu(resultat_.ia);
+    aide_ia_.configurer({{"-text", i18n::t(f.aide, {{"app", std::string(core::PRODUCT_NAME)}})}});
+    if (demande_adresse(f))
         adresse_.pack({{"-anchor", "w"}, {"-pady", "6 0"}, {"-after", aide_ia_.chemin()}});
     else
         adresse_.pack_oublier();
@@ -224,18 +224,21 @@ void Onboarding::terminer() {
     auto log = platform::journal("pinlet");
     if (const auto adresse = tk_.essayer({"set", _variable("adresse")}))
         resultat_.adresse = core::sans_blancs(*adresse);
-    // A compatible server without its address would be a provider that cannot answer.
-    const bool avec_ia = resultat_.ia == "openai" || resultat_.ia == "anthropic" ||
-                         (resultat_.ia == "custom" && !resultat_.adresse.empty());
+    // The local AI's section is written by its installation, once it succeeded. A server
+    // without its address would be a provider that cannot answer.
+    const auto& f = *core::fournisseur_connu(resultat_.ia);
+    const bool avec_ia = f.code != core::AUCUNE_IA && f.code != core::IA_LOCALE &&
+                         (!demande_adresse(f) || !resultat_.adresse.empty());
     // A failed save is logged and the sequence still ends: the user is not left with a window
     // that cannot be closed.
     try {
-        ctx_.config.modifier([&](nlohmann::ordered_json& arbre) {
-            arbre["langue"] = resultat_.langue;
-            arbre["onboarding_fait"] = true;
-            if (avec_ia) section(arbre, "ai")["provider"] = resultat_.ia;
-            if (avec_ia && resultat_.ia == "custom")
-                section(arbre, "ai")["base_url"] = resultat_.adresse;
+        platform::Config::modifier(ctx_.config, [&](core::Changements& c) {
+            c.langue(resultat_.langue);
+            c.onboarding_fait();
+            if (!avec_ia) return;
+            c.fournisseur_principal(
+                f.code, std::nullopt,
+                demande_adresse(f) ? std::optional(resultat_.adresse) : std::nullopt);
         });
     } catch (const std::exception& erreur) {
         log->error("assistant : configuration non enregistrée : {}", erreur.what());
@@ -252,7 +255,7 @@ void Onboarding::terminer() {
 
 // One after the other, so that the two downloads never run at the same time.
 void Onboarding::_installations() {
-    const bool ia_locale = resultat_.ia == "ialocale";
+    const bool ia_locale = resultat_.ia == core::IA_LOCALE;
     auto ensuite = [installer = ctx_.installer_ia_locale, ia_locale](bool) {
         if (ia_locale && installer) installer([](bool) {});
     };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "ui/config_fichier.h"
 #include "ui/tk/interpreteur.h"
 #include "ui/tk/widget.h"
 
@@ -18,8 +18,8 @@ namespace qova::ui {
 struct ResultatOnboarding {
     std::string langue;       // "fr", "en" or "es"
     bool voix = false;        // install offline dictation
-    std::string ia = "none";  // "none", "ialocale", "openai", "anthropic" or "custom"
-    std::string adresse;      // the server's address, for "custom"
+    std::string ia = "none";  // a code of core::FOURNISSEURS
+    std::string adresse;      // the server's address, for a provider whose address is asked
     bool autostart = false;   // start at login
 };
 
@@ -29,7 +29,7 @@ using Installation = std::function<void(std::function<void(bool)> apres)>;
 
 struct ContexteOnboarding {
     platform::Plateforme* plate = nullptr;
-    ConfigFichier config;
+    std::filesystem::path config;  // "config.json"
     std::string commande_lancement;
     // Each absent one is skipped.
     Installation telecharger_voix;
@@ -75,7 +75,7 @@ class Onboarding {
     void _ecran_langue();
     void _ecran_voix();
     void _ecran_ia();
-    // The chosen provider's own help, and the address field for "custom".
+    // The chosen provider's own help, and the address field for a server the user gives.
     void _maj_ia();
     void _ecran_demarrage();
     void _choisir_langue(const std::string& code);

@@ -1,21 +1,19 @@
 // The settings window's frame and its General, Language and About tabs.
 #include "ui/parametres.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/branding.h"
-#include "core/valeurs.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/config.h"
 #include "platform/secrets.h"
 #include "ui/couleurs.h"
+#include "ui/formulaire.h"
 #include "ui/parametres_dictee.h"
 
 namespace qova::ui {
 namespace {
 
-constexpr int REAPPARITION_DEFAUT = 10;
 constexpr int REAPPARITION_MIN = 1;
 
 std::string app() {
@@ -53,6 +51,10 @@ tk::Widget lien(const tk::Widget& parent, const std::string& texte, const std::s
 FenetreParametres::FenetreParametres(tk::Interpreteur& racine, ContexteParametres contexte)
     : tk_(racine), ctx_(std::move(contexte)), coffre_(ctx_.plate->secret_store_choisi()) {
     _construire();
+}
+
+core::Reglages FenetreParametres::_lire_reglages() const {
+    return platform::Config::charger(ctx_.config).reglages();
 }
 
 FenetreParametres::~FenetreParametres() {
@@ -148,9 +150,7 @@ void FenetreParametres::_onglet_general(const tk::Widget& cadre) {
     rangee.enfant("ttk::label", {{"-text", i18n::t("param.reapparition")}})
         .pack({{"-side", "left"}});
     const auto minutes = _variable("reapparition");
-    _ecrire(minutes, std::to_string(core::lire_entier(
-                         core::chercher(ctx_.config.lire(), {"ui", "reapparition_minutes"}),
-                         REAPPARITION_DEFAUT)));
+    _ecrire(minutes, std::to_string(_lire_reglages().ui.reapparition_minutes));
     champs_.reapparition = rangee.enfant(
         "ttk::spinbox", {{"-from", 1}, {"-to", 180}, {"-width", 4}, {"-textvariable", minutes}});
     champs_.reapparition.pack({{"-side", "left"}, {"-padx", 6}});
@@ -173,17 +173,18 @@ void FenetreParametres::_onglet_general(const tk::Widget& cadre) {
 
 // The desktop notification, the alarm sound and how late a reminder may still ring.
 void FenetreParametres::_alertes_general(const tk::Widget& cadre) {
-    const auto arbre = ctx_.config.lire();
+    const auto alertes = _lire_reglages().alertes;
     struct Case {
         const char* nom;
         std::string texte;
         tk::Widget* champ;
+        bool coche;
     };
-    for (const Case& c :
-         {Case{"notification", i18n::t("param.notification"), &champs_.notification},
-          Case{"son", i18n::t("param.son"), &champs_.son}}) {
+    for (const Case& c : {Case{"notification", i18n::t("param.notification"), &champs_.notification,
+                               alertes.notification},
+                          Case{"son", i18n::t("param.son"), &champs_.son, alertes.son}}) {
         const auto variable = _variable(c.nom);
-        _ecrire(variable, core::chercher(arbre, {"alertes", c.nom}) == false ? "0" : "1");
+        _ecrire(variable, c.coche ? "1" : "0");
         tk::Widget* champ = c.champ;
         *champ = cadre.enfant("ttk::checkbutton", {{"-text", c.texte}, {"-variable", variable}});
         champ->pack({{"-anchor", "w"}, {"-pady", "6 0"}});
@@ -192,8 +193,7 @@ void FenetreParametres::_alertes_general(const tk::Widget& cadre) {
     rangee.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
     rangee.enfant("ttk::label", {{"-text", i18n::t("param.retard_max")}}).pack({{"-side", "left"}});
     const auto heures = _variable("retard_max");
-    _ecrire(heures, std::to_string(core::lire_entier(
-                        core::chercher(arbre, {"alertes", "retard_max_heures"}), 0)));
+    _ecrire(heures, std::to_string(alertes.retard_max_heures));
     champs_.retard_max = rangee.enfant(
         "ttk::spinbox", {{"-from", 0}, {"-to", 720}, {"-width", 4}, {"-textvariable", heures}});
     champs_.retard_max.pack({{"-side", "left"}, {"-padx", 6}});
@@ -214,16 +214,17 @@ void FenetreParametres::_changer_autostart() {
 
 void FenetreParametres::_sauver_general() {
     // Checked before anything is written: a value that is no whole number stores nothing.
-    const int minutes =
-        entier_formulaire(_lire(_variable("reapparition")), REAPPARITION_DEFAUT, REAPPARITION_MIN);
+    const core::Reglages defaut;
+    const int minutes = entier_formulaire(_lire(_variable("reapparition")),
+                                          defaut.ui.reapparition_minutes, REAPPARITION_MIN);
+    core::Reglages::Alertes alertes;
+    alertes.notification = _lire(_variable("notification")) == "1";
+    alertes.son = _lire(_variable("son")) == "1";
     // 0 keeps every late reminder.
-    const int retard_max = entier_formulaire(_lire(_variable("retard_max")), 0, 0);
-    ctx_.config.modifier([&](nlohmann::ordered_json& arbre) {
-        section(arbre, "ui")["reapparition_minutes"] = minutes;
-        auto& alertes = section(arbre, "alertes");
-        alertes["notification"] = _lire(_variable("notification")) == "1";
-        alertes["son"] = _lire(_variable("son")) == "1";
-        alertes["retard_max_heures"] = retard_max;
+    alertes.retard_max_heures = entier_formulaire(_lire(_variable("retard_max")), 0, 0);
+    platform::Config::modifier(ctx_.config, [&](core::Changements& c) {
+        c.reapparition(minutes);
+        c.alertes(alertes);
     });
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
     champs_.resultat_general.configurer({{"-text", i18n::t("param.enregistre")}});
@@ -247,7 +248,7 @@ void FenetreParametres::_onglet_langue(const tk::Widget& cadre) {
 }
 
 void FenetreParametres::_choisir_langue(const std::string& code) {
-    ctx_.config.modifier([&](nlohmann::ordered_json& arbre) { arbre["langue"] = code; });
+    platform::Config::modifier(ctx_.config, [&](core::Changements& c) { c.langue(code); });
     i18n::definir_langue(code);
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
     // Not from inside the radio button's own command: the button goes with the old window.
@@ -299,10 +300,9 @@ void FenetreParametres::_onglet_apropos(const tk::Widget& cadre) {
             {{"-text", i18n::t("apropos.donnees", {{"chemin", ctx_.plate->data_dir().string()}})},
              {"-foreground", GRIS}}),
         "10 0");
-    gauche(cadre.enfant(
-        "ttk::label",
-        {{"-text", i18n::t("apropos.config", {{"chemin", ctx_.config.chemin.string()}})},
-         {"-foreground", GRIS}}));
+    gauche(cadre.enfant("ttk::label",
+                        {{"-text", i18n::t("apropos.config", {{"chemin", ctx_.config.string()}})},
+                         {"-foreground", GRIS}}));
 }
 
 FenetreParametres& ouvrir_parametres(std::unique_ptr<FenetreParametres>& instance,

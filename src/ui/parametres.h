@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "ui/config_fichier.h"
+#include "core/reglages.h"
 #include "ui/couleurs.h"
 #include "ui/tk/interpreteur.h"
 #include "ui/tk/widget.h"
@@ -36,12 +34,10 @@ using LireSecret = std::function<std::optional<std::string>(const std::string&)>
 
 // What the AI tab needs of the AI layer, which the window cannot see: the controller supplies it.
 struct ServicesIA {
-    // The models offered for a provider code, the default suggestion first.
-    std::function<std::vector<std::string>(const std::string& code)> modeles_suggeres;
     // Builds the provider chain of an `ai` section, reading its keys with `lire` before it
     // returns, then tests the connection on a background thread and hands the outcome to
     // `rendu` on that thread.
-    std::function<void(const nlohmann::ordered_json& section, const LireSecret& lire,
+    std::function<void(const core::Reglages::IA& section, const LireSecret& lire,
                        std::function<void(ResultatConnexion)> rendu)>
         tester;
 };
@@ -76,7 +72,7 @@ struct ServicesDictee {
         std::string empreinte;
         bool modele_a_telecharger = false;
     };
-    std::function<Moteur(const nlohmann::ordered_json& section)> moteur;
+    std::function<Moteur(const core::Reglages::Dictee& section)> moteur;
     // Whether audio can be captured from the default device.
     std::function<bool()> capture;
     // Opens the speech-model download over `parent`; `fin` runs on the user-interface thread
@@ -87,7 +83,8 @@ struct ServicesDictee {
 // Everything the settings window works with, given by the controller.
 struct ContexteParametres {
     platform::Plateforme* plate = nullptr;
-    ConfigFichier config;
+    // "config.json": read afresh and changed key by key (platform::Config::modifier).
+    std::filesystem::path config;
     std::string commande_lancement;
     // The controller's reload, after every save.
     std::function<void()> apres_sauvegarde;
@@ -151,6 +148,8 @@ class FenetreParametres {
 
   private:
     void _construire();
+    // The settings as "config.json" holds them now.
+    core::Reglages _lire_reglages() const;
     tk::Widget _onglet(const std::string& titre);
     void _onglet_general(const tk::Widget& cadre);
     void _sauver_general();
@@ -174,7 +173,7 @@ class FenetreParametres {
     // (on another thread), looked at again meanwhile.
     void _maj_coffre();
     void _maj_etat_cle();
-    nlohmann::ordered_json _config_ia_courante();
+    core::Reglages::IA _config_ia_courante();
     std::optional<std::string> _lire_secret_formulaire(const std::string& nom);
     void _tester();
     void _sauver_ia();
@@ -199,9 +198,7 @@ class FenetreParametres {
     int generation_ = 0;
 
     // The AI tab's state.
-    struct Reglage {
-        std::string model, base_url;
-    };
+    using Reglage = core::Reglages::Fournisseur;
     std::map<std::string, Reglage> reglages_;
     std::string prov_precedent_ = "none";
     std::vector<std::string> ordre_repli_;

@@ -1,17 +1,14 @@
 // The settings window's Dictation tab.
 #include "ui/parametres_dictee.h"
 
-#include <nlohmann/json.hpp>
-
-#include "core/valeurs.h"
 #include "i18n/traduction.h"
-#include "ui/config_fichier.h"
+#include "platform/config.h"
+#include "ui/formulaire.h"
 
 namespace qova::ui {
 namespace {
 
 constexpr int LARGEUR_TEXTE = 460;
-constexpr int DUREE_DEFAUT = 15;
 constexpr int DUREE_MIN = 5;
 constexpr int DUREE_MAX_BOITE = 60;
 
@@ -39,10 +36,7 @@ OngletDictee::OngletDictee(tk::Interpreteur& tk, const tk::Widget& cadre, const 
       ctx_(ctx),
       prefixe_(std::move(prefixe)),
       vivant_(std::move(vivant)) {
-    const auto arbre = ctx_.config.lire();
-    const auto section = core::chercher(arbre, {"dictee"});
-    section_ = section.is_object() ? section.dump() : "{}";
-    _construire(cadre);
+    _construire(cadre, platform::Config::charger(ctx_.config).reglages().dictee);
     verifier();
 }
 
@@ -59,12 +53,10 @@ std::string OngletDictee::_entree(const ServicesDictee::Micro& micro) const {
     return micro.index ? std::to_string(*micro.index) + " " + micro.nom : micro.nom;
 }
 
-void OngletDictee::_construire(const tk::Widget& cadre) {
-    const auto section = nlohmann::ordered_json::parse(section_);
+void OngletDictee::_construire(const tk::Widget& cadre, const core::Reglages::Dictee& section) {
     cadre.enfant("ttk::label", texte_gris(i18n::t("dictee.info"))).pack({{"-anchor", "w"}});
 
-    tk_.eval({"set", _variable("moteur"),
-              core::lire_texte(core::chercher(section, {"moteur"}), "vosk")});
+    tk_.eval({"set", _variable("moteur"), section.moteur});
     for (const Moteur& m : MOTEURS) {
         auto bouton = cadre.enfant(
             "ttk::radiobutton",
@@ -77,20 +69,17 @@ void OngletDictee::_construire(const tk::Widget& cadre) {
     rangee.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
     rangee.enfant("ttk::label", {{"-text", i18n::t("dictee.commande_label")}})
         .pack({{"-side", "left"}});
-    tk_.eval({"set", _variable("commande"),
-              core::lire_texte(core::chercher(section, {"commande"}), "")});
+    tk_.eval({"set", _variable("commande"), section.commande});
     champs_.commande =
         rangee.enfant("ttk::entry", {{"-width", 40}, {"-textvariable", _variable("commande")}});
     champs_.commande.pack({{"-side", "left"}, {"-padx", 6}});
 
-    _rangee_micro(cadre);
+    _rangee_micro(cadre, section.peripherique);
 
     rangee = cadre.enfant("ttk::frame");
     rangee.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
     rangee.enfant("ttk::label", {{"-text", i18n::t("dictee.duree")}}).pack({{"-side", "left"}});
-    tk_.eval(
-        {"set", _variable("duree"),
-         std::to_string(core::lire_entier(core::chercher(section, {"duree_max"}), DUREE_DEFAUT))});
+    tk_.eval({"set", _variable("duree"), std::to_string(section.duree_max)});
     champs_.duree = rangee.enfant("ttk::spinbox", {{"-from", DUREE_MIN},
                                                    {"-to", DUREE_MAX_BOITE},
                                                    {"-width", 4},
@@ -118,16 +107,13 @@ void OngletDictee::_construire(const tk::Widget& cadre) {
 }
 
 // Devices are listed once: one plugged in later shows when the window opens again.
-void OngletDictee::_rangee_micro(const tk::Widget& cadre) {
+void OngletDictee::_rangee_micro(const tk::Widget& cadre, std::optional<int> voulu) {
     micros_ = ctx_.dictee->micros ? ctx_.dictee->micros() : std::vector<ServicesDictee::Micro>{};
-    const auto section = nlohmann::ordered_json::parse(section_);
-    const auto voulu = core::chercher(section, {"peripherique"});
     std::string choix = i18n::t("dictee.micro_defaut");
     std::vector<std::string> entrees{choix};
     for (const auto& micro : micros_) {
         entrees.push_back(_entree(micro));
-        if (micro.index && voulu.is_number_integer() && voulu.get<long long>() == *micro.index)
-            choix = entrees.back();
+        if (micro.index && micro.index == voulu) choix = entrees.back();
     }
     auto rangee = cadre.enfant("ttk::frame");
     rangee.pack({{"-anchor", "w"}, {"-pady", "6 0"}});
@@ -150,9 +136,9 @@ void OngletDictee::_rangee_micro(const tk::Widget& cadre) {
 }
 
 void OngletDictee::verifier() {
-    nlohmann::ordered_json section = nlohmann::ordered_json::object();
-    section["moteur"] = _lire("moteur");
-    section["commande"] = _lire("commande");
+    core::Reglages::Dictee section;
+    section.moteur = _lire("moteur");
+    section.commande = _lire("commande");
     ServicesDictee::Moteur moteur;
     if (ctx_.dictee->moteur) moteur = ctx_.dictee->moteur(section);
     const bool audio = ctx_.dictee->capture && ctx_.dictee->capture();
@@ -180,15 +166,12 @@ std::optional<int> OngletDictee::peripherique_choisi() const {
 
 void OngletDictee::sauver() {
     // Checked before anything is written: a value that is no whole number stores nothing.
-    const int duree = entier_formulaire(_lire("duree"), DUREE_DEFAUT, DUREE_MIN);
-    auto dictee = nlohmann::ordered_json::parse(section_);
-    dictee["moteur"] = _lire("moteur");
-    dictee["commande"] = _lire("commande");
-    dictee["duree_max"] = duree;
-    const auto peripherique = peripherique_choisi();
-    dictee["peripherique"] =
-        peripherique ? nlohmann::ordered_json(*peripherique) : nlohmann::ordered_json();
-    ctx_.config.modifier([&](nlohmann::ordered_json& arbre) { arbre["dictee"] = dictee; });
+    core::Reglages::Dictee dictee;
+    dictee.duree_max = entier_formulaire(_lire("duree"), dictee.duree_max, DUREE_MIN);
+    dictee.moteur = _lire("moteur");
+    dictee.commande = _lire("commande");
+    dictee.peripherique = peripherique_choisi();
+    platform::Config::modifier(ctx_.config, [&](core::Changements& c) { c.dictee(dictee); });
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
     verifier();
 }

@@ -10,7 +10,8 @@
 namespace qova::ui {
 
 // The Dictation tab: engine, external command, microphone, longest dictation, a readiness
-// check and the speech-model download. Saves the `dictee` section, then the controller reloads.
+// check and the speech-model download. Saves its keys of the `dictee` section, then the
+// controller reloads.
 // Everything runs on the user-interface thread, the device listing and the check included.
 class OngletDictee {
   public:
@@ -37,8 +38,9 @@ class OngletDictee {
     const Champs& champs() const { return champs_; }
 
   private:
-    void _construire(const tk::Widget& cadre);
-    void _rangee_micro(const tk::Widget& cadre);
+    void _construire(const tk::Widget& cadre, const core::Reglages::Dictee& section);
+    // The device list, showing `voulu` when it is listed.
+    void _rangee_micro(const tk::Widget& cadre, std::optional<int> voulu);
     std::string _variable(const char* nom) const { return prefixe_ + nom; }
     std::string _lire(const char* nom) const;
     std::string _commande(std::function<void()> action) const;
@@ -49,8 +51,6 @@ class OngletDictee {
     ContexteParametres ctx_;
     std::string prefixe_;
     std::weak_ptr<bool> vivant_;
-    // The section as read when the tab was built: the base of every save from this tab.
-    std::string section_;
     std::vector<ServicesDictee::Micro> micros_;
     Champs champs_;
 };

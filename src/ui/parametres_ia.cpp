@@ -1,15 +1,13 @@
 // The settings window's AI tab: main provider, its address, model and key, the fallback
 // order, the connection test and the local AI runtime.
 #include <algorithm>
-#include <array>
-
-#include <nlohmann/json.hpp>
 
 #include "core/branding.h"
+#include "core/fournisseurs_ia.h"
 #include "core/texte.h"
-#include "core/valeurs.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
+#include "platform/config.h"
 #include "platform/secrets.h"
 #include "ui/parametres.h"
 #include "ui/tailles.h"
@@ -18,46 +16,21 @@
 namespace qova::ui {
 namespace {
 
-using Arbre = nlohmann::ordered_json;
+using core::FOURNISSEURS;
 
-struct Fournisseur {
-    const char* code;
-    const char* libelle;
-    const char* aide;
-};
-
-// In display order.
-constexpr std::array<Fournisseur, 5> FOURNISSEURS{{
-    {"none", "ia.aucune", "ia.aucune_aide"},
-    {"openai", "ia.openai", "ia.openai_aide"},
-    {"anthropic", "ia.anthropic", "ia.anthropic_aide"},
-    {"local", "ia.locale", "ia.locale_aide"},
-    {"custom", "ia.custom", "ia.custom_aide"},
-}};
-
-std::string _cle_secret(const std::string& code) {
-    return code + "_api_key";
-}
-
-// Put into an empty address field; the second is a pattern for the user to complete.
-std::string _url_defaut(const std::string& code) {
-    if (code == "local") return "http://127.0.0.1:11434/v1";
-    if (code == "custom") return "https://…/v1";
-    return "";
+// The row of a code the tab shows; every code it handles comes from the table.
+const core::FournisseurConnu& fournisseur(const std::string& code) {
+    const auto* f = core::fournisseur_connu(code);
+    return f ? *f : FOURNISSEURS.front();
 }
 
 bool avec_adresse(const std::string& code) {
-    return code == "local" || code == "custom";
+    return fournisseur(code).avec_adresse;
 }
 
 std::string libelle(const std::string& code) {
-    for (const auto& f : FOURNISSEURS)
-        if (code == f.code) return i18n::t(f.libelle);
-    return code;
-}
-
-std::string texte(const Arbre& section, const char* cle) {
-    return core::lire_texte(core::chercher(section, {cle}), "");
+    const auto* f = core::fournisseur_connu(code);
+    return f ? i18n::t(f->libelle) : code;
 }
 
 }  // namespace
@@ -68,24 +41,13 @@ std::string FenetreParametres::_code_choisi() const {
 }
 
 void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
-    Arbre ai = core::chercher(ctx_.config.lire(), {"ai"}, Arbre::object());
-    if (!ai.is_object()) ai = Arbre::object();
-    for (const auto& f : FOURNISSEURS) {
-        if (std::string(f.code) == "none") continue;
-        const Arbre propre = core::chercher(ai, {f.code}, Arbre::object());
-        reglages_[f.code] = {texte(propre, "model"), texte(propre, "base_url")};
-    }
-    std::string principal = core::lire_texte(core::chercher(ai, {"provider"}), "none");
-    if (!reglages_.contains(principal)) principal = "none";
-    if (principal != "none") {
-        // The flat form describes the main provider where its own section says nothing.
-        auto& r = reglages_[principal];
-        if (r.model.empty()) r.model = texte(ai, "model");
-        if (r.base_url.empty()) r.base_url = texte(ai, "base_url");
-    }
-    for (const auto& code : core::chercher(ai, {"fallback"}, Arbre::array()))
-        if (code.is_string() && reglages_.contains(code.get<std::string>()))
-            ordre_repli_.push_back(code.get<std::string>());
+    const auto ia = _lire_reglages().ai;
+    // The flat form describes the main provider where its own section says nothing.
+    for (const auto& f : FOURNISSEURS)
+        if (f.code != core::AUCUNE_IA) reglages_[std::string(f.code)] = ia.de(std::string(f.code));
+    const std::string principal = reglages_.contains(ia.provider) ? ia.provider : "none";
+    for (const auto& code : ia.fallback)
+        if (reglages_.contains(code)) ordre_repli_.push_back(code);
 
     _ecrire(_variable("fournisseur"), principal);
     cadre
@@ -95,11 +57,11 @@ void FenetreParametres::_onglet_ia(const tk::Widget& cadre) {
     for (const auto& f : FOURNISSEURS) {
         auto bouton = cadre.enfant("ttk::radiobutton",
                                    {{"-text", i18n::t(f.libelle)},
-                                    {"-value", f.code},
+                                    {"-value", std::string(f.code)},
                                     {"-variable", _variable("fournisseur")},
                                     {"-command", _commande([this] { _maj_formulaire(); })}});
         bouton.pack({{"-anchor", "w"}});
-        champs_.fournisseurs[f.code] = bouton;
+        champs_.fournisseurs[std::string(f.code)] = bouton;
     }
     champs_.aide = cadre.enfant(
         "ttk::label", {{"-foreground", GRIS}, {"-wraplength", 460}, {"-justify", "left"}});
@@ -163,8 +125,8 @@ void FenetreParametres::_bloc_repli(const tk::Widget& cadre) {
     auto rangee = cadre.enfant("ttk::frame");
     rangee.pack({{"-anchor", "w"}});
     for (const auto& f : FOURNISSEURS) {
-        const std::string code = f.code;
-        if (code == "none") continue;
+        const std::string code(f.code);
+        if (code == core::AUCUNE_IA) continue;
         const auto variable = _variable("repli_" + code);
         const bool coche =
             std::find(ordre_repli_.begin(), ordre_repli_.end(), code) != ordre_repli_.end();
@@ -197,19 +159,18 @@ void FenetreParametres::_maj_formulaire(bool memoriser) {
     _ecrire(_variable("modele"), r.model);
     _ecrire(_variable("url"), r.base_url);
     _maj_repli();
-    for (const auto& f : FOURNISSEURS)
-        if (code == f.code)
-            champs_.aide.configurer(
-                {{"-text", i18n::t(f.aide, {{"app", std::string(core::PRODUCT_NAME)}})}});
+    champs_.aide.configurer(
+        {{"-text", i18n::t(fournisseur(code).aide, {{"app", std::string(core::PRODUCT_NAME)}})}});
 
     const bool aucun = code == "none";
     champs_.modele.configurer({{"-state", aucun ? "disabled" : "normal"}});
     champs_.cle.configurer({{"-state", aucun ? "disabled" : "normal"}});
     champs_.url.configurer({{"-state", avec_adresse(code) ? "normal" : "disabled"}});
-    if (avec_adresse(code) && r.base_url.empty()) _ecrire(_variable("url"), _url_defaut(code));
+    if (avec_adresse(code) && r.base_url.empty())
+        _ecrire(_variable("url"), std::string(fournisseur(code).adresse_proposee));
 
-    std::vector<std::string> suggeres;
-    if (!aucun && ctx_.ia.modeles_suggeres) suggeres = ctx_.ia.modeles_suggeres(code);
+    const auto& offerts = fournisseur(code).modeles_suggeres;
+    const std::vector<std::string> suggeres(offerts.begin(), offerts.end());
     champs_.modele.configurer({{"-values", tk::liste(suggeres)}});
     if (!aucun && r.model.empty() && !suggeres.empty())
         _ecrire(_variable("modele"), suggeres.front());
@@ -243,10 +204,12 @@ void FenetreParametres::_maj_etat_cle() {
     if (code != "none" && !coffre_) {
         etat = i18n::t("ia.coffre_verification");
     } else if (code != "none") {
-        if (auto cle = coffre_->lire(_cle_secret(code)))
+        const auto& f = fournisseur(code);
+        if (auto cle = coffre_->lire(std::string(f.secret)))
             etat = i18n::t("ia.cle_enregistree", {{"masque", platform::SecretStore::masquer(cle)}});
         else
-            etat = code == "local" ? i18n::t("ia.cle_facultative") : i18n::t("ia.cle_absente");
+            etat = i18n::t(f.cle == core::CleIA::facultative ? "ia.cle_facultative"
+                                                             : "ia.cle_absente");
     }
     champs_.etat_cle.configurer({{"-text", etat}});
 }
@@ -276,39 +239,32 @@ std::vector<std::string> FenetreParametres::_secours() const {
     for (const auto& code : ordre_repli_)
         if (coche(code)) codes.push_back(code);
     for (const auto& f : FOURNISSEURS) {
-        const std::string code = f.code;
-        if (code != "none" && coche(code) &&
+        const std::string code(f.code);
+        if (code != core::AUCUNE_IA && coche(code) &&
             std::find(codes.begin(), codes.end(), code) == codes.end())
             codes.push_back(code);
     }
     return codes;
 }
 
-Arbre FenetreParametres::_config_ia_courante() {
+core::Reglages::IA FenetreParametres::_config_ia_courante() {
     _memoriser();
     const std::string code = _code_choisi();
     const Reglage r = code == "none" ? Reglage{} : reglages_[code];
-    Arbre section = Arbre::object();
-    section["provider"] = code;
-    section["fallback"] = code == "none" ? Arbre::array() : Arbre(_secours());
-    section["model"] = r.model;
-    section["base_url"] = avec_adresse(code) ? r.base_url : "";
-    for (const auto& f : FOURNISSEURS) {
-        const auto trouve = reglages_.find(f.code);
-        if (trouve == reglages_.end()) continue;
-        Arbre propre = Arbre::object();
-        if (!trouve->second.model.empty()) propre["model"] = trouve->second.model;
-        if (!trouve->second.base_url.empty()) propre["base_url"] = trouve->second.base_url;
-        if (!propre.empty()) section[f.code] = propre;
-    }
-    return section;
+    core::Reglages::IA ia;
+    ia.provider = code;
+    if (code != "none") ia.fallback = _secours();
+    ia.model = r.model;
+    ia.base_url = avec_adresse(code) ? r.base_url : "";
+    ia.propres = reglages_;
+    return ia;
 }
 
 // The typed key stands only for the provider shown; every other name reads the store.
 std::optional<std::string> FenetreParametres::_lire_secret_formulaire(const std::string& nom) {
     const std::string tape = core::sans_blancs(_lire(_variable("cle")));
     const std::string code = _code_choisi();
-    if (!tape.empty() && code != "none" && nom == _cle_secret(code)) return tape;
+    if (!tape.empty() && code != "none" && nom == fournisseur(code).secret) return tape;
     return coffre_ ? coffre_->lire(nom) : std::nullopt;
 }
 
@@ -317,7 +273,7 @@ void FenetreParametres::_resultat(const std::string& texte_resultat, const char*
 }
 
 void FenetreParametres::_tester() {
-    const Arbre section = _config_ia_courante();
+    const auto section = _config_ia_courante();
     _resultat(i18n::t("ia.test_en_cours"), GRIS);
     if (!ctx_.ia.tester) return;
     // The outcome comes back on the user-interface thread, and only to this very build.
@@ -337,17 +293,17 @@ void FenetreParametres::_tester() {
 }
 
 void FenetreParametres::_sauver_ia() {
-    const Arbre section = _config_ia_courante();
+    const auto section = _config_ia_courante();
     const std::string code = _code_choisi();
     const std::string cle = core::sans_blancs(_lire(_variable("cle")));
     // A key the store refuses stops the save here: nothing goes to the file.
     if (code != "none" && !cle.empty()) {
         // A key the user saves is written even while the store is still being chosen.
         coffre_ = &ctx_.plate->secret_store();
-        coffre_->ecrire(_cle_secret(code), cle);
+        coffre_->ecrire(std::string(fournisseur(code).secret), cle);
         _ecrire(_variable("cle"), "");
     }
-    ctx_.config.modifier([&](Arbre& arbre) { arbre["ai"] = section; });
+    platform::Config::modifier(ctx_.config, [&](core::Changements& c) { c.ia(section); });
     if (ctx_.apres_sauvegarde) ctx_.apres_sauvegarde();
     _maj_formulaire();
     _resultat(i18n::t("ia.enregistre"), VERT);
@@ -385,9 +341,10 @@ void FenetreParametres::_installer_ia_locale() {
 // The runtime's own address and model are saved, whatever the fields showed.
 void FenetreParametres::_activer_ia_locale() {
     _memoriser();
-    reglages_["local"] = {ctx_.ia_locale->modele_id, ctx_.ia_locale->url};
-    _ecrire(_variable("fournisseur"), "local");
-    prov_precedent_ = "local";
+    const std::string locale(core::IA_LOCALE);
+    reglages_[locale] = {ctx_.ia_locale->modele_id, ctx_.ia_locale->url};
+    _ecrire(_variable("fournisseur"), locale);
+    prov_precedent_ = locale;
     _maj_formulaire(false);
     _sauver_ia();
 }

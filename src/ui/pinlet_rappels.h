@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/reglages.h"
 #include "core/temps.h"
 
 namespace qova::ui {
@@ -23,11 +24,6 @@ struct Rappels {
 };
 
 // Window settings read from the configuration at start.
-struct Reglages {
-    int taille_police = 14;
-    int largeur = 330;
-    int hauteur = 470;
-    std::string mode_fenetre = "auto";
-};
+using Reglages = core::Reglages::Fenetre;
 
 }  // namespace qova::ui

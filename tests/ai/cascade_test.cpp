@@ -177,8 +177,8 @@ TEST_F(CascadeTest, AReloadDuringACallFreesNothingInUse) {
                       "application/json");
     });
     const auto conf = [&](const std::string& chemin) {
-        return nlohmann::ordered_json{
-            {"provider", "local"}, {"base_url", serveur.url(chemin)}, {"fallback", {"custom"}}};
+        return core::Reglages::IA::lire(nlohmann::ordered_json{
+            {"provider", "local"}, {"base_url", serveur.url(chemin)}, {"fallback", {"custom"}}});
     };
     const LireSecret aucun = [](const std::string&) { return std::nullopt; };
     std::shared_ptr<FournisseurIA> ia = creer_fournisseur(conf("/lent/v1"), aucun);

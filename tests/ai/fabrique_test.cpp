@@ -6,6 +6,7 @@
 #include "ai/cascade.h"
 #include "ai/fabrique.h"
 #include "ai/openai.h"
+#include "core/fournisseurs_ia.h"
 
 #include "outils.h"
 
@@ -66,7 +67,8 @@ TEST(Fabrique, BuildsWhatTheSectionAsks) {
          "openai_compatible https://api.openai.com/v1 gpt-4o-mini sk-o requise"},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(decrire(*creer_fournisseur(nlohmann::ordered_json::parse(c.conf), lire)),
+        EXPECT_EQ(decrire(*creer_fournisseur(
+                      core::Reglages::IA::lire(nlohmann::ordered_json::parse(c.conf)), lire)),
                   c.attendu)
             << c.conf;
     // Only the keys of the codes in use were read.
@@ -75,18 +77,42 @@ TEST(Fabrique, BuildsWhatTheSectionAsks) {
 }
 
 TEST(Fabrique, OpenAIWithoutAStoredKeyIsNotAvailable) {
-    const auto ia = creer_fournisseur(nlohmann::ordered_json{{"provider", "openai"}},
+    const auto ia = creer_fournisseur(core::Reglages::IA::lire({{"provider", "openai"}}),
                                       [](const std::string&) { return std::nullopt; });
     EXPECT_FALSE(ia->disponible());
 }
 
+// Every provider the settings and the assistant offer is one the factory builds, with the key
+// the settings store for it: a row added to the list cannot be shown yet built as no AI.
+TEST(Fabrique, EveryListedProviderIsBuiltWithItsOwnKey) {
+    for (const auto& f : core::FOURNISSEURS) {
+        std::vector<std::string> lus;
+        core::Reglages::IA conf;
+        conf.provider = f.code;
+        const auto ia = creer_fournisseur(conf, [&](const std::string& nom) {
+            lus.push_back(nom);
+            return std::optional<std::string>("sk");
+        });
+        if (f.code == core::AUCUNE_IA) {
+            EXPECT_EQ(ia->nom(), "none");
+            EXPECT_TRUE(lus.empty());
+            continue;
+        }
+        EXPECT_NE(ia->nom(), "none") << f.code;
+        EXPECT_TRUE(ia->disponible()) << f.code;
+        EXPECT_EQ(lus, std::vector<std::string>{std::string(f.secret)}) << f.code;
+    }
+}
+
 TEST(Fabrique, SuggestedModelsPutTheDefaultFirst) {
-    ASSERT_EQ(MODELES_SUGGERES.size(), 4u);
-    EXPECT_EQ(MODELES_SUGGERES[0].code, "openai");
-    EXPECT_EQ(MODELES_SUGGERES[0].modeles.front(), "gpt-4o-mini");
-    EXPECT_EQ(MODELES_SUGGERES[1].modeles.back(), "claude-haiku-4-5");
-    EXPECT_EQ(MODELES_SUGGERES[2].modeles.front(), "qwen2.5-1.5b-instruct-q4_k_m.gguf");
-    EXPECT_TRUE(MODELES_SUGGERES[3].modeles.empty());
+    auto suggeres = [](std::string_view code) {
+        return core::fournisseur_connu(code)->modeles_suggeres;
+    };
+    EXPECT_EQ(suggeres("openai").front(), "gpt-4o-mini");
+    EXPECT_EQ(suggeres("anthropic").back(), "claude-haiku-4-5");
+    EXPECT_EQ(suggeres("local").front(), "qwen2.5-1.5b-instruct-q4_k_m.gguf");
+    EXPECT_TRUE(suggeres("custom").empty());
+    EXPECT_TRUE(suggeres("none").empty());
 }
 
 }  // namespace

@@ -346,8 +346,9 @@ TEST(FournisseurLocal, SentencesGoToTheRuntimePortOnlyWhenItsListenerIsOurs) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a listener as nobody";
     IALocale publiee("/nulle/part");
     if (publiee.port_occupe()) GTEST_SKIP() << "port " << PORT << " already in use";
-    const auto ia = creer_fournisseur({{"provider", "local"}, {"base_url", IALocale::URL}},
-                                      [](const std::string&) { return std::nullopt; });
+    const auto ia = creer_fournisseur(
+        core::Reglages::IA::lire({{"provider", "local"}, {"base_url", IALocale::URL}}),
+        [](const std::string&) { return std::nullopt; });
     const platform::RequeteHttp sante{.url = "http://127.0.0.1:18989/health"};
     for (const bool le_notre : {false, true}) {
         SCOPED_TRACE(le_notre ? "le nôtre" : "nobody");

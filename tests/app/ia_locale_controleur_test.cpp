@@ -60,8 +60,8 @@ TEST_F(ControleurIALocale, ALocalProviderAtItsAddressStartsTheServerOnceAndItCom
         EXPECT_EQ(demarrages(), 1);
 
         const auto section = nlohmann::ordered_json::parse(test::lire_fichier(config))["ai"];
-        const auto ia =
-            ai::creer_fournisseur(section, [](const std::string&) { return std::nullopt; });
+        const auto ia = ai::creer_fournisseur(core::Reglages::IA::lire(section),
+                                              [](const std::string&) { return std::nullopt; });
         const auto compris = _comprendre("rappelle-moi le truc de Paul dans quelques jours", *ia,
                                          core::depuis_iso("2026-12-15T10:00:00Z"));
         EXPECT_TRUE(compris.par_ia);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "speech/commande.h"
 #include "speech/erreurs.h"
@@ -37,18 +38,21 @@ std::string commande_pocketsphinx() {
 
 TEST(Fabrique, CreeLeMoteurDeLaConfiguration) {
     const fs::path data = "/donnees";
+    const auto section = [](const nlohmann::ordered_json& json) {
+        return qova::core::Reglages::Dictee::lire(json);
+    };
     auto vosk = std::dynamic_pointer_cast<DicteeVosk>(creer_dictee({}, data));
     ASSERT_TRUE(vosk);
     EXPECT_EQ(vosk->modele, data / "modeles" / "vosk-model-small-fr-0.22");
     vosk = std::dynamic_pointer_cast<DicteeVosk>(
-        creer_dictee({{"moteur", "autre"}, {"modele_vosk", "/ailleurs"}}, data));
+        creer_dictee(section({{"moteur", "autre"}, {"modele_vosk", "/ailleurs"}}), data));
     ASSERT_TRUE(vosk);
     EXPECT_EQ(vosk->modele, "/ailleurs");
-    const auto commande = creer_dictee({{"moteur", "commande"}}, data);
+    const auto commande = creer_dictee(section({{"moteur", "commande"}}), data);
     EXPECT_EQ(commande->nom(), "commande");
     EXPECT_FALSE(commande->disponible());
-    const auto whisper =
-        std::dynamic_pointer_cast<DicteeWhisper>(creer_dictee({{"moteur", "whisper"}}, data));
+    const auto whisper = std::dynamic_pointer_cast<DicteeWhisper>(
+        creer_dictee(section({{"moteur", "whisper"}}), data));
     ASSERT_TRUE(whisper);
     EXPECT_EQ(whisper->modele, "base");
     EXPECT_FALSE(FournisseurDictee().disponible());

@@ -128,7 +128,7 @@ TEST_F(LanguesFenetres, EveryWindowAndDialogSpeaksEnglishAndSpanish) {
         // The first-run assistant, every screen, the AI one on each choice.
         ui::ContexteOnboarding ctx;
         ctx.plate = plate.get();
-        ctx.config = app::config_fichier(fichier_config());
+        ctx.config = fichier_config();
         ui::Onboarding assistant(tk, std::move(ctx));
         ASSERT_TRUE(visible(tk, assistant.fenetre()));
         for (std::size_t ecran = 0; ecran < std::size(ui::Onboarding::ECRANS); ++ecran) {

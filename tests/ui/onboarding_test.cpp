@@ -1,6 +1,7 @@
 // The first-run assistant on a real Tk, over a real platform object in a private home.
 #include "ui/onboarding.h"
 
+#include "core/fournisseurs_ia.h"
 #include "parametres_fixture.h"
 
 namespace qova::test {
@@ -11,7 +12,7 @@ class OnboardingTest : public ParametresTest {
     ui::ContexteOnboarding contexte_assistant() {
         ui::ContexteOnboarding ctx;
         ctx.plate = plate.get();
-        ctx.config = app::config_fichier(fichier_config());
+        ctx.config = fichier_config();
         ctx.commande_lancement = "\"/opt/qova/qova-memo\" run";
         ctx.fin = [this](const ui::ResultatOnboarding& r) { fins.push_back(r); };
         return ctx;
@@ -48,7 +49,7 @@ class OnboardingTest : public ParametresTest {
 // ask again" ticked, it finishes with what was chosen so far.
 TEST_F(OnboardingTest, ClosingPutsItOffUnlessTheUserSaidNotToAskAgain) {
     ecrire_config(R"({"ai": {"provider": "anthropic", "model": "x"}})");
-    const auto ai = app::Config::charger(fichier_config()).donnees["ai"];
+    const auto ai = platform::Config::charger(fichier_config()).donnees["ai"];
     plate->activer_demarrage_auto(true, "existante");
     auto ctx = contexte_assistant();
     ctx.telecharger_voix = [this](auto) { installations.push_back("voix"); };
@@ -91,7 +92,7 @@ TEST_F(OnboardingTest, ChoosingSpanishSavesAtOnceAndRelabelsTheAssistant) {
 
 TEST_F(OnboardingTest, ScreensKeepTheirChoicesAndTheLastOneFinishes) {
     ecrire_config(R"({"langue": "fr", "ai": {"model": "garde"}})");
-    auto ai = app::Config::charger(fichier_config()).donnees["ai"];
+    auto ai = platform::Config::charger(fichier_config()).donnees["ai"];
     ai["provider"] = "openai";
     auto& a = ouvrir_assistant(contexte_assistant());
     aller_a(1);
@@ -141,8 +142,8 @@ TEST_F(OnboardingTest, TheSpeechModelComesFirstAndTheLocalAIOnlyAfterIt) {
         // Declined or failed, the download's end still leads to the local AI.
         if (fin_voix) fin_voix(false);
         EXPECT_EQ(installations, c.apres) << c.voix;
-        EXPECT_FALSE(config()["ai"].contains("provider") &&
-                     config()["ai"]["provider"] == "ialocale");
+        // The local AI's section is the installation's to write, once it succeeded.
+        EXPECT_EQ(config()["ai"]["provider"], "none") << c.voix;
     }
 }
 
@@ -164,6 +165,7 @@ TEST_F(OnboardingTest, TheAIScreenExplainsTheChoiceAndAsksTheServersAddress) {
             return false;
         };
         EXPECT_TRUE(montre(a.corps(), aide("ia.aucune_aide")));
+        for (const auto& f : core::FOURNISSEURS) choix(i18n::t(f.libelle_assistant));
         invoquer(choix(i18n::t("onb.ia_anthropic")));
         EXPECT_TRUE(montre(a.corps(), aide("ia.anthropic_aide")));
         EXPECT_FALSE(montre(a.corps(), aide("ia.openai_aide")));

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
 #include "app/services_parametres.h"
 #include "i18n/traduction.h"
 #include "pilotage.h"
 #include "platform/base.h"
+#include "platform/config.h"
 #include "support/temp_home.h"
 #include "ui/parametres.h"
 #include "ui/tk/interpreteur.h"
@@ -40,7 +40,7 @@ class ParametresTest : public ::testing::Test {
     ui::ContexteParametres contexte() {
         ui::ContexteParametres ctx;
         ctx.plate = plate.get();
-        ctx.config = app::config_fichier(fichier_config());
+        ctx.config = fichier_config();
         ctx.commande_lancement = "\"/opt/qova memo/qova-memo\" run";
         ctx.apres_sauvegarde = [this] { ++rechargements; };
         ctx.ouvrir = [this](const std::string& url) {

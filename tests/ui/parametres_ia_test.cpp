@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "core/fournisseurs_ia.h"
 #include "parametres_fixture.h"
 #include "platform/secrets.h"
 #include "support/process.h"
@@ -99,6 +100,26 @@ class OngletIATest : public ParametresTest {
         return texte(f.champs().resultat);
     }
 };
+
+// Every provider the factory knows is offered, each with its own help, address field and
+// suggested model, and a fallback box for each but "none"; the assistant offers them all too.
+TEST_F(OngletIATest, EveryListedProviderIsOfferedWithItsOwnFields) {
+    auto& f = ouvrir();
+    for (const auto& p : core::FOURNISSEURS) {
+        const std::string code(p.code);
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(f.champs().fournisseurs.contains(code));
+        EXPECT_EQ(texte(f.champs().fournisseurs.at(code)), i18n::t(p.libelle));
+        EXPECT_EQ(f.champs().repli.contains(code), code != "none");
+        invoquer(f.champs().fournisseurs.at(code));
+        EXPECT_EQ(texte(f.champs().aide), i18n::t(p.aide, {{"app", "QOVA Zozo"}}));
+        EXPECT_EQ(desactive(f.champs().url), !p.avec_adresse);
+        EXPECT_EQ(valeur(f.champs().url), p.adresse_proposee);
+        EXPECT_EQ(valeur(f.champs().modele),
+                  p.modeles_suggeres.empty() ? "" : p.modeles_suggeres.front());
+    }
+    EXPECT_EQ(f.champs().fournisseurs.size(), core::FOURNISSEURS.size());
+}
 
 TEST_F(OngletIATest, TestsWithTheTypedKeyThenStoresItInTheKeyringOnly) {
     ServeurModeles serveur("sk-test-0123456789");
@@ -210,7 +231,7 @@ TEST_F(OngletIATest, AResultArrivingAfterTheWindowWasRebuiltIsDropped) {
     ecrire_config(R"({"ai": {"provider": "custom", "base_url": ")" + serveur.url() + R"("}})");
     std::atomic<bool> rendu = false;
     auto ctx = contexte();
-    ctx.ia.tester = [reel = ctx.ia.tester, &rendu](const nlohmann::ordered_json& section,
+    ctx.ia.tester = [reel = ctx.ia.tester, &rendu](const core::Reglages::IA& section,
                                                    const ui::LireSecret& lire,
                                                    std::function<void(ui::ResultatConnexion)> fin) {
         reel(section, lire, [fin, &rendu](ui::ResultatConnexion r) {

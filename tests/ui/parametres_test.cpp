@@ -5,7 +5,7 @@
 #include "core/branding.h"
 #include "parametres_fixture.h"
 #include "platform/secrets.h"
-#include "ui/config_fichier.h"
+#include "ui/formulaire.h"
 
 namespace qova::test {
 namespace {

@@ -1,22 +1,22 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-namespace qova::app {
+#include "core/reglages.h"
 
-// The user's settings: "config.json" read over built-in defaults, written back atomically.
-// The tree is ordered so a saved file keeps the defaults' order, unknown keys after them.
+namespace qova::platform {
+
+// "config.json": the user's settings read over the defaults (core::Reglages::defauts), written
+// back atomically. The tree is ordered so a saved file keeps the defaults' order, unknown keys
+// after them.
 class Config {
   public:
-    using Arbre = nlohmann::ordered_json;
-
-    // The built-in defaults, in the order a saved file shows them. Never modified; built on
-    // first use, so that a command that reads no settings does not pay for the tree.
-    static const Arbre& defauts();
+    using Arbre = core::Reglages::Arbre;
 
     // Never fails because of the file: missing, unreadable, not UTF-8, not JSON, too deeply
     // nested or not an object all give the plain defaults.
@@ -35,8 +35,17 @@ class Config {
     // recursively, anything else replaces; keys new to `base` are appended.
     static void _fusionner(Arbre& base, Arbre ajout);
 
+    // The settings as the program uses them.
+    core::Reglages reglages() const { return core::Reglages::lire(donnees); }
+
+    // Reads the file at `chemin` afresh, lets `changement` set its own keys, saves. A window
+    // left open while something else saved (another window, a dialog, another process) never
+    // writes back a stale tree. Failures are thrown; nothing is written then.
+    static void modifier(const std::filesystem::path& chemin,
+                         const std::function<void(core::Changements&)>& changement);
+
     std::filesystem::path chemin;
     Arbre donnees;
 };
 
-}  // namespace qova::app
+}  // namespace qova::platform

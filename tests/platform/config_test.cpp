@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "platform/config.h"
 
 #include <sys/resource.h>
 
@@ -9,7 +9,7 @@
 
 #include "support/temp_home.h"
 
-namespace qova::app {
+namespace qova::platform {
 namespace {
 
 using test::ecrire_fichier;
@@ -26,7 +26,7 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, MissingFileGivesTheDefaults) {
     auto config = Config::charger(chemin);
     EXPECT_EQ(config.chemin, chemin);
-    EXPECT_EQ(config.donnees, Config::defauts());
+    EXPECT_EQ(config.donnees, core::Reglages::defauts());
     EXPECT_EQ(config.get({"ui", "taille_police"}), 14);
     EXPECT_EQ(config.get({"langue"}), "");
     EXPECT_EQ(config.get({"ui", "mode_fenetre"}, "auto"), "auto");
@@ -56,7 +56,7 @@ TEST_F(ConfigTest, FileValuesMergeKeyByKeyOverTheDefaults) {
     EXPECT_EQ(ordre.back(), "zz_inconnu");
     EXPECT_EQ(ordre.front(), "version");
     // The defaults themselves are never touched by a load.
-    EXPECT_EQ(Config::defauts()["ui"]["largeur"], 330);
+    EXPECT_EQ(core::Reglages::defauts()["ui"]["largeur"], 330);
 }
 
 TEST_F(ConfigTest, GetStopsAtAnythingThatIsNotAnObject) {
@@ -82,11 +82,11 @@ TEST_F(ConfigTest, BadFilesGiveTheDefaultsSilently) {
     };
     for (const auto& [nom, contenu] : cas) {
         ecrire_fichier(chemin, contenu);
-        EXPECT_EQ(Config::charger(chemin).donnees, Config::defauts()) << nom;
+        EXPECT_EQ(Config::charger(chemin).donnees, core::Reglages::defauts()) << nom;
     }
     std::filesystem::remove(chemin);
     std::filesystem::create_directories(chemin);  // a folder where the file should be
-    EXPECT_EQ(Config::charger(chemin).donnees, Config::defauts());
+    EXPECT_EQ(Config::charger(chemin).donnees, core::Reglages::defauts());
 }
 
 TEST_F(ConfigTest, EveryTruncationOfAValidFileLoadsWithoutCrashing) {
@@ -99,7 +99,8 @@ TEST_F(ConfigTest, EveryTruncationOfAValidFileLoadsWithoutCrashing) {
         ecrire_fichier(chemin, complet.substr(0, n));
         auto lu = Config::charger(chemin);
         ASSERT_TRUE(lu.donnees.is_object()) << n;
-        EXPECT_EQ(lu.donnees, Config::defauts()) << "a truncated file must not half-load, n=" << n;
+        EXPECT_EQ(lu.donnees, core::Reglages::defauts())
+            << "a truncated file must not half-load, n=" << n;
     }
     ecrire_fichier(chemin, complet);
     EXPECT_EQ(Config::charger(chemin).donnees, config.donnees);
@@ -148,5 +149,38 @@ TEST_F(ConfigTest, SaveCreatesTheFolderAndAFailedSaveKeepsThePreviousFile) {
               1);
 }
 
+// A window open since before another writer saved (the assistant, the local AI's installation,
+// another process) changes only its own keys: what was saved meanwhile and the keys this
+// program does not know stay in the file.
+TEST_F(ConfigTest, AChangeReadsTheFileAfreshAndKeepsEveryOtherKey) {
+    ecrire_fichier(chemin, R"({"zz_inconnu": [1, 2], "ui": {"zz_ui": "x", "largeur": 400}})");
+    const auto ouverte = Config::charger(chemin).reglages();  // the window's view, now stale
+    Config::modifier(chemin, [](core::Changements& c) {
+        c.fournisseur_principal("local", "q.gguf", "http://127.0.0.1:18989/v1");
+        c.langue("es");
+    });
+    Config::modifier(
+        chemin, [&](core::Changements& c) { c.reapparition(ouverte.ui.reapparition_minutes + 5); });
+    const auto relue = Config::charger(chemin);
+    EXPECT_EQ(relue.get({"ai", "provider"}), "local");
+    EXPECT_EQ(relue.get({"langue"}), "es");
+    EXPECT_EQ(relue.get({"ui", "reapparition_minutes"}), 15);
+    EXPECT_EQ(relue.get({"ui", "largeur"}), 400);
+    EXPECT_EQ(relue.get({"ui", "zz_ui"}), "x");
+    EXPECT_EQ(relue.get({"zz_inconnu"}), Arbre::array({1, 2}));
+    EXPECT_EQ(relue.reglages().ai.de("local").model, "q.gguf");
+}
+
+TEST_F(ConfigTest, AChangeThatFailsWritesNothing) {
+    ecrire_fichier(chemin, R"({"langue": "fr"})");
+    EXPECT_THROW(Config::modifier(chemin,
+                                  [](core::Changements& c) {
+                                      c.langue("en");
+                                      throw std::runtime_error("refusé");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(lire_fichier(chemin), R"({"langue": "fr"})");
+}
+
 }  // namespace
-}  // namespace qova::app
+}  // namespace qova::platform

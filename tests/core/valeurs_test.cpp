@@ -1,13 +1,13 @@
-#include "app/valeurs.h"
+#include "core/valeurs.h"
 
 #include <gtest/gtest.h>
 
-namespace qova::app {
+namespace qova::core {
 namespace {
 
 TEST(LireEntier, NumbersAndIntegerTextsReadOtherValuesFallBack) {
     struct Cas {
-        Config::Arbre valeur;
+        nlohmann::ordered_json valeur;
         int attendu;
     };
     const Cas cas[] = {
@@ -21,7 +21,7 @@ TEST(LireEntier, NumbersAndIntegerTextsReadOtherValuesFallBack) {
         {"abc", -1},
         {nullptr, -1},
         {true, -1},
-        {Config::Arbre::array(), -1},
+        {nlohmann::ordered_json::array(), -1},
         {1e300, -1},
         {"99999999999", -1},
         {static_cast<long long>(1) << 40, -1},
@@ -37,4 +37,4 @@ TEST(LireTexte, OnlyTextsAreTexts) {
 }
 
 }  // namespace
-}  // namespace qova::app
+}  // namespace qova::core

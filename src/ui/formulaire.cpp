@@ -1,27 +1,13 @@
-#include "ui/config_fichier.h"
+#include "ui/formulaire.h"
 
 #include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "core/texte.h"
 
 namespace qova::ui {
-
-void ConfigFichier::modifier(const std::function<void(nlohmann::ordered_json&)>& changement) const {
-    nlohmann::ordered_json arbre = lire();
-    changement(arbre);
-    ecrire(arbre);
-}
-
-nlohmann::ordered_json& section(nlohmann::ordered_json& arbre, const char* cle) {
-    auto& s = arbre[cle];
-    if (!s.is_object()) s = nlohmann::ordered_json::object();
-    return s;
-}
 
 int entier_formulaire(const std::string& texte, int defaut, int minimum) {
     const std::string_view nombre = core::blancs_otes(texte);
