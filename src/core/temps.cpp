@@ -138,4 +138,10 @@ std::optional<Instant> depuis_iso(std::string_view texte) {
     return resultat;
 }
 
+std::optional<Horodatage> horodatage_iso(std::string_view texte) {
+    const auto moment = depuis_iso(texte);
+    if (!moment) return std::nullopt;
+    return a_la_seconde(*moment);
+}
+
 }  // namespace qova::core

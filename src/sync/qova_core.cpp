@@ -153,16 +153,15 @@ std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage
 
     const std::string corps = corps_affiche(alerte);
     core::Rappel r =
-        stocke
-            ? *stocke
-            : core::Rappel(core::ChampsRappel{
-                  .body = corps,
-                  .source = SOURCE,
-                  .remote_id = remote_id,
-                  .id = id,
-                  .created_at =
-                      horodatage(alerte, "created_at").value_or(core::iso(core::maintenant_utc())),
-              });
+        stocke ? *stocke
+               : core::Rappel(core::ChampsRappel{
+                     .body = corps,
+                     .source = SOURCE,
+                     .remote_id = remote_id,
+                     .id = id,
+                     .created_at = horodatage(alerte, "created_at")
+                                       .value_or(core::a_la_seconde(core::maintenant_utc())),
+                 });
     r.body = corps;
     r.title = titre(alerte);
     r.severity = severite(alerte);
@@ -181,10 +180,8 @@ std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage
 std::vector<core::Rappel> SynchroQovaCore::disparues(core::Storage& storage,
                                                      const std::vector<std::string>& vus) {
     std::vector<core::Rappel> finies;
-    for (core::Rappel& r :
-         storage.lister({core::texte(core::Statut::active), core::texte(core::Statut::snoozed),
-                         core::texte(core::Statut::scheduled)},
-                        SOURCE)) {
+    for (core::Rappel& r : storage.lister(
+             {core::Statut::active, core::Statut::snoozed, core::Statut::scheduled}, SOURCE)) {
         if (r.remote_id && std::find(vus.begin(), vus.end(), *r.remote_id) != vus.end()) continue;
         if (_action_en_attente(storage, r.id)) continue;
         r.status = core::Statut::done;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/storage.h"
 #include "core/temps.h"
 #include "support/attente.h"
+#include "support/horodatage.h"
 #include "support/service_core.h"
 #include "support/temp_home.h"
 #include "sync/qova_core.h"
@@ -79,7 +81,7 @@ TEST_F(QovaCore, PullMapsEachAlertOntoAMirroredReminder) {
     service.poser({{"id", "a4"}, {"status", "snoozed"}, {"body", "b"}});
     service.poser({{"id", ""}, {"body", "sans identifiant"}});
 
-    const auto avant = core::iso(core::maintenant_utc());
+    const auto avant = core::a_la_seconde(core::maintenant_utc());
     EXPECT_EQ(synchro.pull(store), 4);
 
     struct Attendu {
@@ -105,13 +107,13 @@ TEST_F(QovaCore, PullMapsEachAlertOntoAMirroredReminder) {
         EXPECT_EQ(r.title, a.title);
         EXPECT_EQ(r.severity, a.severity);
         EXPECT_EQ(r.status, a.status);
-        EXPECT_EQ(r.due_at, a.due_at);
+        EXPECT_EQ(r.due_at, test::h_ou_rien(a.due_at));
         EXPECT_EQ(r.remote_version, a.version);
     }
-    EXPECT_EQ(stocke("a1").created_at, "2026-09-08T09:00:00Z");
+    EXPECT_EQ(stocke("a1").created_at, test::h("2026-09-08T09:00:00Z"));
     // An unreadable creation time becomes now, in the store's own form.
     EXPECT_GE(stocke("a3").created_at, avant);
-    EXPECT_TRUE(core::depuis_iso(stocke("a3").created_at));
+    EXPECT_TRUE(core::depuis_iso(stocke("a3").to_dict()["created_at"].get<std::string>()));
     EXPECT_EQ(store.lister().size(), 4u);
 }
 
@@ -184,7 +186,7 @@ TEST_F(QovaCore, AnUnreadableDueTimeKeepsThePreviousOne) {
     for (const json& due : {json("demain"), json(nullptr), json("")}) {
         service.poser({{"id", "t"}, {"body", "x"}, {"due_at", due}});
         synchro.pull(store);
-        EXPECT_EQ(stocke("t").due_at, "2026-09-08T10:00:00Z") << due;
+        EXPECT_EQ(stocke("t").due_at, test::h("2026-09-08T10:00:00Z")) << due;
     }
 }
 
