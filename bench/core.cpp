@@ -87,8 +87,8 @@ void BM_TickEtListes_Lecture_Complete(benchmark::State& state) {
     moteur.tick();
     for (auto _ : state) {
         int echus = 0;
-        for (const Rappel& r : store.lister({"scheduled", "snoozed"}))
-            echus += r.est_local() && !r.est_voro() && echu(r.due_at, T0);
+        for (const Rappel& r : store.lister({Statut::scheduled, Statut::snoozed}))
+            echus += r.est_local() && !r.est_voro() && (!r.due_at || *r.due_at <= T0);
         benchmark::DoNotOptimize(echus);
         benchmark::DoNotOptimize(moteur.visibles());
         benchmark::DoNotOptimize(moteur.a_venir());

@@ -35,7 +35,7 @@ core::Rappel rappel(int n, core::Statut statut, std::optional<core::Instant> ech
     c.body = "rappel numéro " + std::to_string(n) + " : appeler le garage pour la voiture";
     c.status = statut;
     if (echeance)
-        c.due_at = core::iso(*echeance);
+        c.due_at = core::a_la_seconde(*echeance);
     else
         c.kind = core::Nature::voro;
     return core::Rappel(c);

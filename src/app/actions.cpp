@@ -65,7 +65,7 @@ void Application::_reporter(const std::string& id, int secondes) {
 void Application::_reporter_a(const std::string& id, core::Instant moment) {
     std::optional<core::Rappel> r;
     if (!_agir_sur(id, [&] { r = moteur_->reporter_a(id, moment); })) return;
-    log()->info("reporté {} jusqu'à {}", id, r->due_at.value_or(""));
+    log()->info("reporté {} jusqu'à {}", id, core::iso(r->due_at).value_or(""));
     _confirmer_report(*r);
 }
 

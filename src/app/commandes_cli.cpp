@@ -103,7 +103,8 @@ int note(const Demande& d, Contexte& c) {
     const auto r = c.moteur.creer(
         analyse.body, "", due, std::max(core::niveau_depuis(d.niveau).value(), analyse.severity));
     c.out << r.id << "  " << core::texte(r.kind) << "  " << core::texte(r.status) << "  "
-          << r.due_at.value_or("sans heure") << "  " << controles_echappes(r.body) << '\n';
+          << core::iso(r.due_at).value_or("sans heure") << "  " << controles_echappes(r.body)
+          << '\n';
     return 0;
 }
 
@@ -130,7 +131,7 @@ int liste(Contexte& c) {
         colonne(sortie, core::texte(r.kind), 8);
         colonne(sortie, core::texte(r.status), 9);
         colonne(sortie, r.source, 9);
-        colonne(sortie, r.due_at.value_or("-"), 20);
+        colonne(sortie, core::iso(r.due_at).value_or("-"), 20);
         sortie.append(controles_echappes(core::premiers_caracteres(r.body, 60)));
         sortie.push_back('\n');
         if (sortie.size() >= BLOC) {

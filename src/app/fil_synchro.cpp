@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/log.h"
+#include "core/moteur.h"
 #include "core/storage.h"
 #include "platform/fils.h"
 
@@ -16,13 +17,13 @@ namespace {
 // Each backend pushes, then pulls; a source that does not answer ends only its own part of the
 // pass (no pull after a failed push). `en_panne` holds the backends whose last pass failed, so
 // that an outage is logged when it begins and when it ends only. Whether every backend answered.
-bool synchroniser(const Synchros& backends, core::Storage& storage,
+bool synchroniser(const Synchros& backends, core::MoteurRappels& moteur,
                   std::set<std::string>& en_panne) {
     bool joignables = true;
     for (const auto& backend : backends) {
         try {
-            backend->push(storage);
-            backend->pull(storage);
+            backend->push(moteur);
+            backend->pull(moteur);
             if (en_panne.erase(backend->nom()) > 0)
                 log()->info("{} : de nouveau joignable", backend->nom());
         } catch (const sync::SourceIndisponible& e) {
@@ -48,6 +49,7 @@ std::optional<core::VersionBase> version_lue(core::Storage& storage) {
 
 struct FilSynchro::Etat {
     std::shared_ptr<core::Storage> storage;
+    std::shared_ptr<core::MoteurRappels> moteur;  // on `storage`, shared with the controller
     std::function<void()> changement;
     Repli repli;
     std::set<std::string> en_panne;  // the sync thread's alone
@@ -72,10 +74,12 @@ struct FilSynchro::Etat {
     }
 };
 
-FilSynchro::FilSynchro(std::shared_ptr<core::Storage> storage, std::function<void()> changement,
-                       Repli repli)
+FilSynchro::FilSynchro(std::shared_ptr<core::Storage> storage,
+                       std::shared_ptr<core::MoteurRappels> moteur,
+                       std::function<void()> changement, Repli repli)
     : etat_(std::make_shared<Etat>()) {
     etat_->storage = std::move(storage);
+    etat_->moteur = std::move(moteur);
     etat_->changement = std::move(changement);
     etat_->repli = repli;
     fil_ = platform::lancer_fil("synchro", [etat = etat_] { boucle(etat); });
@@ -139,7 +143,7 @@ void FilSynchro::passer(Etat& etat, const Synchros& backends) {
     // Only an unreachable service moves the back-off: a pass broken otherwise leaves it as it was.
     std::optional<bool> joignables;
     platform::contenir_exceptions(
-        [&] { joignables = synchroniser(backends, *etat.storage, etat.en_panne); });
+        [&] { joignables = synchroniser(backends, *etat.moteur, etat.en_panne); });
     if (joignables) etat.noter_passe(*joignables);
     const auto apres = version_lue(*etat.storage);
     etat.en_cours = false;

@@ -10,8 +10,9 @@
 #include "platform/fils.h"
 
 namespace qova::core {
+class MoteurRappels;
 class Storage;
-}
+}  // namespace qova::core
 
 namespace qova::app {
 
@@ -33,9 +34,11 @@ class FilSynchro {
   public:
     using Repli = RepliSynchro;
 
-    // `changement` is called on that thread after a pass that changed the store.
-    FilSynchro(std::shared_ptr<core::Storage> storage, std::function<void()> changement,
-               Repli repli = {});
+    // The passes change reminders through `moteur`, the engine of `storage` that the rest of
+    // the program uses, so that they take its lock. `changement` is called on that thread after
+    // a pass that changed the store.
+    FilSynchro(std::shared_ptr<core::Storage> storage, std::shared_ptr<core::MoteurRappels> moteur,
+               std::function<void()> changement, Repli repli = {});
     // Stops the thread as `arreter` does, within ATTENTE_ARRET.
     ~FilSynchro();
     FilSynchro(const FilSynchro&) = delete;

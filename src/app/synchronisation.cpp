@@ -24,9 +24,10 @@ void Application::_synchroniser_reseau(bool periodique) {
     try {
         // Started with the first pass, so a session with sync off has no such thread.
         if (!fil_synchro_)
-            fil_synchro_ = std::make_unique<FilSynchro>(storage_, [poste = root_->poste(), this] {
-                poste->poster([this] { _rafraichir(); });  // refused once the loop has ended
-            });
+            fil_synchro_ =
+                std::make_unique<FilSynchro>(storage_, moteur_, [poste = root_->poste(), this] {
+                    poste->poster([this] { _rafraichir(); });  // refused once the loop has ended
+                });
         fil_synchro_->demander(synchros_, periodique);
     } catch (const std::system_error& e) {
         log()->error("synchronisation non lancée : {}", e.what());

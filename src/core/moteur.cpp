@@ -28,7 +28,7 @@ int rang(Niveau severity) {
 void echoir(Rappel& r, Instant moment, Instant maintenant) {
     moment = std::min(moment, PLUS_TARD);
     r.kind = Nature::reminder;
-    r.due_at = iso(moment);
+    r.due_at = a_la_seconde(moment);
     r.status = moment <= maintenant ? Statut::active : Statut::scheduled;
 }
 
@@ -52,7 +52,7 @@ Rappel MoteurRappels::creer(const std::string& body, const std::string& title, E
     std::lock_guard verrou(verrou_);
     Instant maintenant = now_();
     ChampsRappel champs{.body = body, .title = title, .severity = severity};
-    champs.created_at = champs.updated_at = iso(maintenant);
+    champs.created_at = champs.updated_at = a_la_seconde(maintenant);
     if (!due_at.moment) {
         champs.kind = Nature::voro;
         return storage_.upsert(Rappel(std::move(champs)));
@@ -118,14 +118,14 @@ void garder_le_plus_tot(std::optional<Instant>& plus_tot, std::optional<Instant>
 std::vector<Rappel> MoteurRappels::visibles_a(Instant maintenant,
                                               std::optional<Instant>* fin_masquage) {
     std::vector<Rappel> liste;
-    for (Rappel& r : storage_.lister({texte(Statut::active)})) {
+    for (Rappel& r : storage_.lister({Statut::active})) {
         if (r.visible(maintenant))
             liste.push_back(std::move(r));
         else if (fin_masquage)
-            garder_le_plus_tot(*fin_masquage, depuis_iso(*r.hidden_until));
+            garder_le_plus_tot(*fin_masquage, r.hidden_until);
     }
     auto cle = [](const Rappel& r) {
-        return std::tuple(rang(r.severity), std::string_view(r.due_at ? *r.due_at : r.created_at),
+        return std::tuple(rang(r.severity), r.due_at.value_or(r.created_at),
                           std::string_view(r.id));
     };
     std::sort(liste.begin(), liste.end(),
@@ -140,8 +140,7 @@ std::vector<Rappel> MoteurRappels::a_venir() {
 
 std::vector<Rappel> MoteurRappels::lister_a_venir() {
     // Kinds are validated on reading, so "not a memo" is kind "reminder".
-    return storage_.lister({texte(Statut::scheduled), texte(Statut::snoozed)}, "",
-                           texte(Nature::reminder));
+    return storage_.lister({Statut::scheduled, Statut::snoozed}, "", Nature::reminder);
 }
 
 std::vector<Rappel> MoteurRappels::notes() {
@@ -150,7 +149,7 @@ std::vector<Rappel> MoteurRappels::notes() {
 }
 
 std::vector<Rappel> MoteurRappels::lister_notes() {
-    return storage_.lister({texte(Statut::scheduled)}, "", texte(Nature::voro));
+    return storage_.lister({Statut::scheduled}, "", Nature::voro);
 }
 
 Instantane MoteurRappels::instantane() {
@@ -193,7 +192,7 @@ Rappel MoteurRappels::reporter(const std::string& rappel_id, int seconds) {
     return mettre_a_jour(rappel_id, [&](Rappel& r) {
         r.status = Statut::snoozed;
         r.kind = Nature::reminder;
-        r.due_at = iso(now_() + std::chrono::seconds{seconds});
+        r.due_at = a_la_seconde(now_() + std::chrono::seconds{seconds});
         r.hidden_until.reset();
         journaliser_action(r, "snooze", seconds);
     });
@@ -204,7 +203,7 @@ Rappel MoteurRappels::reporter_a(const std::string& rappel_id, Instant moment) {
         auto attente = std::max<std::int64_t>(0, duration_cast<seconds>(moment - now_()).count());
         r.status = attente > 0 ? Statut::snoozed : Statut::active;
         r.kind = Nature::reminder;
-        r.due_at = iso(moment);
+        r.due_at = a_la_seconde(moment);
         r.hidden_until.reset();
         journaliser_action(r, "snooze", attente);
     });
@@ -212,7 +211,7 @@ Rappel MoteurRappels::reporter_a(const std::string& rappel_id, Instant moment) {
 
 Rappel MoteurRappels::fermer(const std::string& rappel_id, int minutes) {
     return mettre_a_jour(rappel_id, [&](Rappel& r) {
-        r.hidden_until = iso(now_() + std::chrono::minutes{std::max(1, minutes)});
+        r.hidden_until = a_la_seconde(now_() + std::chrono::minutes{std::max(1, minutes)});
     });
 }
 
@@ -220,7 +219,7 @@ int MoteurRappels::afficher_tout() {
     std::lock_guard verrou(verrou_);
     int changes = 0;
     storage_.transaction([&] {
-        for (Rappel& r : storage_.lister({texte(Statut::active)})) {
+        for (Rappel& r : storage_.lister({Statut::active})) {
             if (!r.hidden_until) continue;
             r.hidden_until.reset();
             storage_.upsert(std::move(r));
@@ -228,6 +227,79 @@ int MoteurRappels::afficher_tout() {
         }
     });
     return changes;
+}
+
+bool MoteurRappels::refleter(const AlerteDistante& alerte) {
+    std::lock_guard verrou(verrou_);
+    // Looked at before any write: a pass that learns nothing commits nothing. Decided again
+    // inside the write, which a decision taken meanwhile in another process may change.
+    if (!reflet(alerte)) return false;
+    bool ecrit = false;
+    storage_.transaction([&] {
+        if (auto r = reflet(alerte)) {
+            storage_.upsert(std::move(*r));
+            ecrit = true;
+        }
+    });
+    return ecrit;
+}
+
+std::optional<Rappel> MoteurRappels::reflet(const AlerteDistante& alerte) {
+    std::optional<Rappel> stocke = storage_.par_remote(alerte.source, alerte.remote_id);
+    const std::string id = stocke ? stocke->id : alerte.id;
+    const bool en_attente = decision_en_attente(id);
+    if (!stocke && en_attente) return std::nullopt;
+
+    Rappel r = stocke ? *stocke
+                      : Rappel({.body = alerte.body,
+                                .source = alerte.source,
+                                .remote_id = alerte.remote_id,
+                                .id = id,
+                                .created_at = alerte.created_at.value_or(a_la_seconde(now_()))});
+    r.body = alerte.body;
+    r.title = alerte.title;
+    r.severity = alerte.severity;
+    r.kind = Nature::reminder;
+    if (!en_attente) {
+        if (stocke && stocke->remote_version != alerte.remote_version) r.hidden_until.reset();
+        r.status = alerte.status;
+        if (alerte.due_at) r.due_at = alerte.due_at;
+    }
+    r.remote_version = alerte.remote_version;
+    if (stocke && r == *stocke) return std::nullopt;
+    return r;
+}
+
+int MoteurRappels::clore_absentes(const std::string& source, const std::vector<std::string>& vus) {
+    std::lock_guard verrou(verrou_);
+    if (absentes(source, vus).empty()) return 0;
+    int closes = 0;
+    storage_.transaction([&] {
+        for (Rappel& r : absentes(source, vus)) {
+            storage_.upsert(std::move(r));
+            ++closes;
+        }
+    });
+    return closes;
+}
+
+std::vector<Rappel> MoteurRappels::absentes(const std::string& source,
+                                            const std::vector<std::string>& vus) {
+    std::vector<Rappel> finies;
+    for (Rappel& r :
+         storage_.lister({Statut::active, Statut::snoozed, Statut::scheduled}, source)) {
+        if (r.remote_id && std::find(vus.begin(), vus.end(), *r.remote_id) != vus.end()) continue;
+        if (decision_en_attente(r.id)) continue;
+        r.status = Statut::done;
+        finies.push_back(std::move(r));
+    }
+    return finies;
+}
+
+bool MoteurRappels::decision_en_attente(const std::string& rappel_id) {
+    const auto actions = storage_.pending_actions();
+    return std::any_of(actions.begin(), actions.end(),
+                       [&](const auto& a) { return a.reminder_id == rappel_id; });
 }
 
 Rappel MoteurRappels::mettre_a_jour(const std::string& rappel_id,

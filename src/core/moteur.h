@@ -55,6 +55,20 @@ struct Instantane {
     std::optional<Instant> prochain;
 };
 
+// What a source says of one of its alerts, mirrored as a reminder of that source.
+struct AlerteDistante {
+    std::string source;
+    std::string remote_id;
+    std::string id;  // the local id of a reminder made for it
+    std::string body;
+    std::string title;
+    Niveau severity = Niveau::normal;
+    Statut status = Statut::active;
+    std::optional<std::int64_t> remote_version;
+    std::optional<Horodatage> due_at;      // absent: the reminder keeps its own
+    std::optional<Horodatage> created_at;  // absent: now, for a reminder made for it
+};
+
 // The one place where reminders are created and change status. Every operation holds one
 // engine-wide lock and reads and writes its reminder in one store transaction, so neither
 // another thread nor another process (a command line's `terminer`) can slip a write between
@@ -93,12 +107,24 @@ class MoteurRappels {
     // Un-hides every ringing reminder; returns how many changed.
     int afficher_tout();
 
+    // The source is the authority over its alerts, except on a reminder about which a decision
+    // of the user still waits to be sent: then only its text, severity and version follow, and
+    // one deleted here is not made again. An alert whose version changed shows again even if
+    // the user closed it for a while. Whether the store changed.
+    bool refleter(const AlerteDistante& alerte);
+    // Finishes the open reminders of `source` whose remote id is not in `vus` and about which no
+    // decision waits; how many.
+    int clore_absentes(const std::string& source, const std::vector<std::string>& vus);
+
   private:
     // Loads, changes and writes one reminder in one transaction; returns what was written.
     Rappel mettre_a_jour(const std::string& rappel_id, const std::function<void(Rappel&)>& changer);
     Rappel exiger(const std::string& rappel_id);
     void journaliser_action(const Rappel& rappel, const std::string& action,
                             std::optional<std::int64_t> seconds = std::nullopt);
+    std::optional<Rappel> reflet(const AlerteDistante& alerte);
+    std::vector<Rappel> absentes(const std::string& source, const std::vector<std::string>& vus);
+    bool decision_en_attente(const std::string& rappel_id);
     std::vector<Rappel> lister_a_venir();
     std::vector<Rappel> lister_notes();
     std::vector<Rappel> visibles_a(Instant maintenant,

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/identifiants.h"
 #include "core/temps.h"
 
 namespace qova::core {
@@ -45,60 +46,45 @@ inline constexpr std::string_view SOURCE_LOCALE = "local";
 inline constexpr std::array<int, 4> REPORTS_AUTORISES{300, 600, 1800, 3600};
 inline constexpr int REPORT_NOTIFICATION = REPORTS_AUTORISES[1];
 
-// The field values a record is built from. Those left out take the record's defaults; an id or
-// a timestamp left out is made at construction.
+// The fields of a record, in their order (the table of core/champs_rappel.h names them). Those
+// left out take the record's defaults: a new "loc_" id, and the current instant as creation time
+// and as time of the last write.
 struct ChampsRappel {
     std::string body;
     std::string title;
     Niveau severity = Niveau::normal;
     Statut status = Statut::scheduled;
-    std::optional<std::string> due_at;
+    std::optional<Horodatage> due_at;
     std::string source{SOURCE_LOCALE};
     std::optional<std::string> remote_id;
     std::optional<std::int64_t> remote_version;
-    std::optional<std::string> hidden_until;
+    std::optional<Horodatage> hidden_until;
     Nature kind = Nature::reminder;
-    std::optional<std::string> id;
-    std::optional<std::string> created_at;
-    std::optional<std::string> updated_at;
+    std::string id = nouvel_id_local();
+    Horodatage created_at = a_la_seconde(maintenant_utc());
+    Horodatage updated_at = created_at;
+
+    bool operator==(const ChampsRappel&) const = default;
 };
 
 // The one record of the system: a memo, a local reminder or a mirrored alert. A plain value:
 // changing it changes nothing stored until it is written back.
-struct Rappel {
-    std::string body;
-    std::string title;
-    Niveau severity;
-    Statut status;
-    std::optional<std::string> due_at;
-    std::string source;
-    std::optional<std::string> remote_id;
-    std::optional<std::int64_t> remote_version;
-    std::optional<std::string> hidden_until;
-    Nature kind;
-    std::string id;
-    std::string created_at;
-    std::string updated_at;
-
+struct Rappel : ChampsRappel {
     // Validates the body at once (std::invalid_argument when empty once trimmed). Fields
     // changed later are not checked again.
     explicit Rappel(ChampsRappel champs);
-    // Built from fields whose severity, status and kind are still text, as read from a file or
-    // the database: checked in the order body, severity, status, kind; the first failure throws
-    // std::invalid_argument with its message.
-    static Rappel depuis_textes(ChampsRappel champs, std::string_view severity,
-                                std::string_view status, std::string_view kind);
 
     // The map form: the thirteen fields in order, null for absent values.
     nlohmann::ordered_json to_dict() const;
     // Builds from the keys of `dict` that are field names; a value of the wrong JSON type throws
-    // std::invalid_argument naming the field.
+    // std::invalid_argument naming the field, and an unknown severity, status or kind is refused
+    // after an empty body ("Niveau inconnu", "Statut inconnu", "Nature inconnue").
     static Rappel from_dict(const nlohmann::ordered_json& dict);
 
     bool est_local() const { return source == SOURCE_LOCALE; }
     bool est_voro() const { return kind == Nature::voro; }
-    // `due_at` read by `depuis_iso`; absent when missing or unreadable.
-    std::optional<Instant> echeance() const;
+    // The due time as an instant, for the analyser's and the window's arithmetic.
+    std::optional<Instant> echeance() const { return due_at; }
     // A reminder waiting to ring.
     bool a_venir() const;
     // Ringing and not hidden at `maintenant`.
@@ -110,8 +96,8 @@ struct Rappel {
 // The error for a field whose value has the wrong type ("Champ « body » : texte attendu").
 std::invalid_argument champ_invalide(std::string_view champ, std::string_view attendu);
 
-// Whether a due time is reached: absent or unreadable text counts as reached. The engine's
-// tick and the store's selection of due reminders share this rule.
+// Whether a due time stored as text is reached: absent or unreadable text counts as reached. The
+// store selects the reminders the tick activates by this rule.
 bool echu(std::optional<std::string_view> due_at, Instant maintenant);
 
 }  // namespace qova::core

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/branding.h"
+#include "core/champs_rappel.h"
 #include "core/fichier_atomique.h"
 #include "core/migrations.h"
 
@@ -30,22 +31,27 @@ namespace {
 constexpr int DELAI_OCCUPE_MS = 5000;
 constexpr const char* MEMOIRE = ":memory:";
 
-constexpr const char* COLONNES =
-    "body, title, severity, status, due_at, source, remote_id, remote_version, hidden_until, "
-    "kind, id, created_at, updated_at";
 // Times are whole seconds: rows of one second (notes typed or imported in a burst) keep the
 // order they were written in, which the upsert never changes (it updates the row in place).
 constexpr const char* ORDRE = " ORDER BY COALESCE(due_at, created_at), created_at, rowid";
 
-constexpr const char* UPSERT =
-    "INSERT INTO reminders (body, title, severity, status, due_at, source, remote_id, "
-    "remote_version, hidden_until, kind, id, created_at, updated_at) VALUES (:body, :title, "
-    ":severity, :status, :due_at, :source, :remote_id, :remote_version, :hidden_until, :kind, "
-    ":id, :created_at, :updated_at) "
-    "ON CONFLICT (id) DO UPDATE SET body = excluded.body, title = excluded.title, "
-    "severity = excluded.severity, status = excluded.status, due_at = excluded.due_at, "
-    "remote_version = excluded.remote_version, hidden_until = excluded.hidden_until, "
-    "kind = excluded.kind, updated_at = excluded.updated_at";
+std::string joindre(const std::function<std::string(std::string_view)>& forme,
+                    bool seulement_modifiables = false) {
+    std::string liste;
+    pour_chaque_champ([&](const auto& champ, std::size_t) {
+        if (seulement_modifiables && champ.fixe) return;
+        liste += (liste.empty() ? "" : ", ") + forme(champ.nom);
+    });
+    return liste;
+}
+
+// Every column, in field order; a write of an existing id keeps the fixed ones.
+const std::string COLONNES = joindre([](std::string_view nom) { return std::string(nom); });
+const std::string UPSERT =
+    "INSERT INTO reminders (" + COLONNES + ") VALUES (" +
+    joindre([](std::string_view) { return std::string("?"); }) +
+    ") ON CONFLICT (id) DO UPDATE SET " +
+    joindre([](std::string_view nom) { return fmt::format("{0} = excluded.{0}", nom); }, true);
 
 template <class T>
 void lier(SQLite::Statement& st, const char* nom, const std::optional<T>& valeur) {
@@ -55,21 +61,21 @@ void lier(SQLite::Statement& st, const char* nom, const std::optional<T>& valeur
         st.bind(nom);
 }
 
+// Binds the record's fields to the statement's parameters, in field order.
 void ecrire(SQLite::Statement& st, const Rappel& r) {
     st.reset();
-    st.bind(":body", r.body);
-    st.bind(":title", r.title);
-    st.bind(":severity", std::string(texte(r.severity)));
-    st.bind(":status", std::string(texte(r.status)));
-    lier(st, ":due_at", r.due_at);
-    st.bind(":source", r.source);
-    lier(st, ":remote_id", r.remote_id);
-    lier(st, ":remote_version", r.remote_version);
-    lier(st, ":hidden_until", r.hidden_until);
-    st.bind(":kind", std::string(texte(r.kind)));
-    st.bind(":id", r.id);
-    st.bind(":created_at", r.created_at);
-    st.bind(":updated_at", r.updated_at);
+    pour_chaque_champ([&](const auto& champ, std::size_t rang) {
+        const int position = static_cast<int>(rang) + 1;
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::int64_t>)
+                    st.bind(position, v);
+                else
+                    st.bind(position);
+            },
+            valeur_de(r.*champ.membre));
+    });
     st.exec();
 }
 
@@ -81,7 +87,7 @@ class Selection {
     Selection(SQLite::Database& db, const std::string& sql) : db_(db.getHandle()) {
         int etat = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr);
         if (etat != SQLITE_OK) throw SQLite::Exception(db_, etat);
-        for (size_t i = 0; i < NOMS.size(); ++i) index_[i] = colonne_nommee(NOMS[i]);
+        for (size_t i = 0; i < NOMS_CHAMPS.size(); ++i) index_[i] = colonne_nommee(NOMS_CHAMPS[i]);
     }
     ~Selection() { sqlite3_finalize(st_); }
     Selection(const Selection&) = delete;
@@ -117,62 +123,50 @@ class Selection {
     }
 
   private:
-    static constexpr std::array<const char*, 13> NOMS{
-        "body",   "title",      "severity",       "status",       "due_at",
-        "source", "remote_id",  "remote_version", "hidden_until", "kind",
-        "id",     "created_at", "updated_at"};
-
-    int colonne_nommee(const char* nom) const {
+    int colonne_nommee(std::string_view nom) const {
         for (int i = 0; i < sqlite3_column_count(st_); ++i)
-            if (std::string_view(sqlite3_column_name(st_, i)) == nom) return i;
-        throw std::logic_error(std::string("colonne absente : ") + nom);
+            if (sqlite3_column_name(st_, i) == nom) return i;
+        throw std::logic_error("colonne absente : " + std::string(nom));
     }
 
     void verifier(int etat) const {
         if (etat != SQLITE_OK) throw SQLite::Exception(db_, etat);
     }
 
-    // The record of the current row, validated like any record built from its map form.
+    // The record of the current row, validated like any record built from its map form, and
+    // read column by column, so the first unreadable one is the one reported.
     Rappel rappel() const {
-        // Read column by column, so the first unreadable one is the one reported.
-        ChampsRappel c{.body = texte(0), .title = texte(1)};
-        const std::string severity = texte(2), status = texte(3);
-        c.due_at = facultatif(4);
-        c.source = texte(5);
-        c.remote_id = facultatif(6);
-        c.remote_version = entier(7);
-        c.hidden_until = facultatif(8);
-        const std::string kind = texte(9);
-        c.id = texte(10);
-        c.created_at = texte(11);
-        c.updated_at = texte(12);
-        return Rappel::depuis_textes(std::move(c), severity, status, kind);
+        // Every field is read from the row: no new id nor clock reading for the defaults.
+        ChampsRappel champs{.id = {}, .created_at = {}, .updated_at = {}};
+        LecteurChamps lecteur;
+        pour_chaque_champ([&](const auto& champ, std::size_t rang) {
+            lecteur.lire(champ, valeur(index_[rang]), champs);
+        });
+        return lecteur.rappel(std::move(champs));
     }
 
-    int type(int i) const { return sqlite3_column_type(st_, index_[i]); }
-
-    std::string texte(int i) const {
-        if (type(i) != SQLITE_TEXT) throw champ_invalide(NOMS[i], "texte");
-        auto octets = reinterpret_cast<const char*>(sqlite3_column_text(st_, index_[i]));
-        return std::string(octets, static_cast<size_t>(sqlite3_column_bytes(st_, index_[i])));
-    }
-    std::optional<std::string> facultatif(int i) const {
-        if (type(i) == SQLITE_NULL) return std::nullopt;
-        return texte(i);
-    }
-    std::optional<std::int64_t> entier(int i) const {
-        if (type(i) == SQLITE_NULL) return std::nullopt;
-        if (type(i) != SQLITE_INTEGER) throw champ_invalide(NOMS[i], "entier ou null");
-        return sqlite3_column_int64(st_, index_[i]);
+    ValeurChamp valeur(int colonne) const {
+        switch (sqlite3_column_type(st_, colonne)) {
+            case SQLITE_NULL:
+                return Nul{};
+            case SQLITE_INTEGER:
+                return std::int64_t{sqlite3_column_int64(st_, colonne)};
+            case SQLITE_TEXT: {
+                auto octets = reinterpret_cast<const char*>(sqlite3_column_text(st_, colonne));
+                return std::string(octets, static_cast<size_t>(sqlite3_column_bytes(st_, colonne)));
+            }
+            default:
+                return AutreType{};
+        }
     }
 
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
     int lies_ = 0;
-    std::array<int, 13> index_{};
+    std::array<int, NOMBRE_CHAMPS> index_{};
 };
 
-const std::string SELECTION = std::string("SELECT ") + COLONNES + " FROM reminders";
+const std::string SELECTION = "SELECT " + COLONNES + " FROM reminders";
 
 // qova_echu(due_at, microseconds since the epoch): the due-time rule of the engine, in SQL.
 void fonction_echu(sqlite3_context* ctx, int, sqlite3_value** args) {
@@ -524,7 +518,7 @@ std::vector<int> Storage::migrate() {
 }
 
 Rappel Storage::upsert(Rappel rappel) {
-    rappel.updated_at = iso(maintenant_utc());
+    rappel.updated_at = a_la_seconde(maintenant_utc());
     unite([&](SQLite::Database& db) {
         SQLite::Statement st(db, UPSERT);
         ecrire(st, rappel);
@@ -555,16 +549,16 @@ std::optional<Rappel> Storage::par_remote(const std::string& source, const std::
     return trouve;
 }
 
-std::vector<Rappel> Storage::lister(const std::vector<std::string_view>& statuts,
-                                    const std::string& source, std::string_view kind) {
+std::vector<Rappel> Storage::lister(const std::vector<Statut>& statuts, const std::string& source,
+                                    std::optional<Nature> kind) {
     std::vector<Rappel> lignes;
     parcourir([&](Rappel r) { lignes.push_back(std::move(r)); }, statuts, source, kind);
     return lignes;
 }
 
 void Storage::parcourir(const std::function<void(Rappel)>& ligne,
-                        const std::vector<std::string_view>& statuts, const std::string& source,
-                        std::string_view kind) {
+                        const std::vector<Statut>& statuts, const std::string& source,
+                        std::optional<Nature> kind) {
     std::string sql = SELECTION;
     std::vector<std::string> conditions;
     if (!statuts.empty()) {
@@ -573,16 +567,16 @@ void Storage::parcourir(const std::function<void(Rappel)>& ligne,
         conditions.push_back("status IN (" + marques + ")");
     }
     if (!source.empty()) conditions.push_back("source = ?");
-    if (!kind.empty()) conditions.push_back("kind = ?");
+    if (kind) conditions.push_back("kind = ?");
     for (size_t i = 0; i < conditions.size(); ++i) sql += (i ? " AND " : " WHERE ") + conditions[i];
     sql += ORDRE;
 
     unite(
         [&](SQLite::Database& db) {
             Selection selection(db, sql);
-            for (const auto& statut : statuts) selection.lier(statut);
+            for (const Statut statut : statuts) selection.lier(texte(statut));
             if (!source.empty()) selection.lier(source);
-            if (!kind.empty()) selection.lier(kind);
+            if (kind) selection.lier(texte(*kind));
             selection.chaque(ligne);
         },
         Unite::lecture);
@@ -727,7 +721,7 @@ int Storage::importer(const json& donnees) {
     std::exception_ptr erreur;
     unite([&](SQLite::Database& db) {
         SQLite::Statement st(db, UPSERT);
-        std::string maintenant = iso(maintenant_utc());
+        const Horodatage maintenant = a_la_seconde(maintenant_utc());
         for (const auto& element : *liste) {
             try {
                 Rappel r = Rappel::from_dict(element);

@@ -102,15 +102,16 @@ class Storage {
     Rappel upsert(Rappel rappel);
     std::optional<Rappel> get(const std::string& rappel_id);
     std::optional<Rappel> par_remote(const std::string& source, const std::string& remote_id);
-    // Each filter applies only when not empty; ordered by due time (or creation time), creation
-    // time, id, all compared as text.
-    std::vector<Rappel> lister(const std::vector<std::string_view>& statuts = {},
-                               const std::string& source = "", std::string_view kind = "");
+    // Each filter applies only when given (a list or source not empty); ordered by due time (or
+    // creation time), creation time, id, all compared as text.
+    std::vector<Rappel> lister(const std::vector<Statut>& statuts = {},
+                               const std::string& source = "",
+                               std::optional<Nature> kind = std::nullopt);
     // The same rows handed one by one to `ligne`, inside the read: a listing of many thousands
     // holds none of them.
     void parcourir(const std::function<void(Rappel)>& ligne,
-                   const std::vector<std::string_view>& statuts = {},
-                   const std::string& source = "", std::string_view kind = "");
+                   const std::vector<Statut>& statuts = {}, const std::string& source = "",
+                   std::optional<Nature> kind = std::nullopt);
     // The local reminders ("scheduled" or "snoozed", not memos) whose due time is absent,
     // unreadable or reached at `maintenant`, in the order of `lister`.
     std::vector<Rappel> lister_echus(Instant maintenant);

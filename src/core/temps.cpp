@@ -96,6 +96,28 @@ std::string remplacer_z(std::string_view texte) {
     return out;
 }
 
+// A date or date-time with an optional offset; `zulu` when the text's final "Z" was taken off:
+// then a time must come, with no other offset.
+std::optional<Instant> lire_iso(std::string_view texte, bool zulu) {
+    Lecteur l{texte};
+    sys_days jour;
+    if (!lire_date(l, jour)) return std::nullopt;
+    microseconds heure{0};
+    seconds decalage{0};
+    if (l.lire('T') || l.lire(' ')) {
+        if (!lire_heure(l, heure)) return std::nullopt;
+        if (!zulu && !l.fini() && !lire_decalage(l, decalage)) return std::nullopt;
+    } else if (zulu) {
+        return std::nullopt;
+    }
+    if (!l.fini()) return std::nullopt;
+    Instant resultat = Instant{jour} + heure - decalage;
+    // Outside years 1-9999 the fixed four-digit form of `iso` could not write it back.
+    auto an = int(year_month_day{floor<days>(resultat)}.year());
+    if (an < 1 || an > 9999) return std::nullopt;
+    return resultat;
+}
+
 }  // namespace
 
 Instant maintenant_utc() {
@@ -120,22 +142,18 @@ std::optional<std::string> iso(const std::optional<Instant>& moment) {
 
 std::optional<Instant> depuis_iso(std::string_view texte) {
     if (texte.empty()) return std::nullopt;
-    std::string normal = remplacer_z(texte);
-    Lecteur l{normal};
-    sys_days jour;
-    if (!lire_date(l, jour)) return std::nullopt;
-    microseconds heure{0};
-    seconds decalage{0};
-    if (l.lire('T') || l.lire(' ')) {
-        if (!lire_heure(l, heure)) return std::nullopt;
-        if (!l.fini() && !lire_decalage(l, decalage)) return std::nullopt;
-    }
-    if (!l.fini()) return std::nullopt;
-    Instant resultat = Instant{jour} + heure - decalage;
-    // Outside years 1-9999 the fixed four-digit form of `iso` could not write it back.
-    auto an = int(year_month_day{floor<days>(resultat)}.year());
-    if (an < 1 || an > 9999) return std::nullopt;
-    return resultat;
+    // "Z" reads as "+00:00". The store's own form ends with its only one: read in place, with no
+    // copy, since every timestamp of every listed row comes this way.
+    const auto z = texte.find('Z');
+    if (z == texte.size() - 1) return lire_iso(texte.substr(0, z), true);
+    if (z != std::string_view::npos) return lire_iso(remplacer_z(texte), false);
+    return lire_iso(texte, false);
+}
+
+std::optional<Horodatage> horodatage_iso(std::string_view texte) {
+    const auto moment = depuis_iso(texte);
+    if (!moment) return std::nullopt;
+    return a_la_seconde(*moment);
 }
 
 }  // namespace qova::core

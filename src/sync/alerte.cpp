@@ -56,10 +56,8 @@ std::optional<std::int64_t> version(const Alerte& alerte) {
     return it->get<std::int64_t>();
 }
 
-std::optional<std::string> horodatage(const Alerte& alerte, const char* cle) {
-    const auto moment = core::depuis_iso(texte_de(alerte, cle));
-    if (!moment) return std::nullopt;
-    return core::iso(*moment);
+std::optional<core::Horodatage> horodatage(const Alerte& alerte, const char* cle) {
+    return core::horodatage_iso(texte_de(alerte, cle));
 }
 
 }  // namespace qova::sync

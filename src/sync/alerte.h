@@ -32,8 +32,7 @@ std::string titre(const Alerte& alerte);
 // "version" when it is an integer; absent otherwise.
 std::optional<std::int64_t> version(const Alerte& alerte);
 
-// The timestamp under `cle` rewritten in the store's own form, so that text order stays time
-// order; absent when missing or unreadable.
-std::optional<std::string> horodatage(const Alerte& alerte, const char* cle);
+// The instant under `cle`, to the second; absent when missing or unreadable.
+std::optional<core::Horodatage> horodatage(const Alerte& alerte, const char* cle);
 
 }  // namespace qova::sync

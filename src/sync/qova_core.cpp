@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_borne.h"
+#include "core/moteur.h"
 #include "core/rappel.h"
 #include "core/storage.h"
 #include "core/temps.h"
@@ -99,13 +100,7 @@ std::pair<int, json> SynchroQovaCore::_appel(const std::string& chemin, const st
     return {static_cast<int>(reponse.statut), corps_erreur(reponse.corps)};
 }
 
-bool SynchroQovaCore::_action_en_attente(core::Storage& storage, const std::string& rappel_id) {
-    const auto actions = storage.pending_actions();
-    return std::any_of(actions.begin(), actions.end(),
-                       [&](const auto& a) { return a.reminder_id == rappel_id; });
-}
-
-int SynchroQovaCore::pull(core::Storage& storage) {
+int SynchroQovaCore::pull(core::MoteurRappels& moteur) {
     const auto [statut, reponse] = _appel(std::string(CHEMIN_ALERTES) + STATUTS_SUIVIS);
     if (statut != 200) throw SourceIndisponible("Core HTTP " + std::to_string(statut));
     // Without its list the answer says nothing, least of all that every alert is gone.
@@ -125,75 +120,23 @@ int SynchroQovaCore::pull(core::Storage& storage) {
             continue;
         }
         vus.push_back(remote_id);
-        // Looked at before any write: a pass that learns nothing commits nothing, so the window
-        // has nothing to read again and the disk nothing to sync. Decided again inside the
-        // write, which a decision taken meanwhile may change.
-        if (!alerte_recue(storage, alerte, remote_id)) continue;
-        storage.transaction([&] {
-            if (auto r = alerte_recue(storage, alerte, remote_id)) storage.upsert(std::move(*r));
-        });
+        moteur.refleter({.source = SOURCE,
+                         .remote_id = remote_id,
+                         .id = id_local(remote_id),
+                         .body = corps_affiche(alerte),
+                         .title = titre(alerte),
+                         .severity = severite(alerte),
+                         .status = statut_local(alerte),
+                         .remote_version = version(alerte),
+                         .due_at = horodatage(alerte, "due_at"),
+                         .created_at = horodatage(alerte, "created_at")});
     }
-    if (!disparues(storage, vus).empty()) {
-        storage.transaction([&] {
-            for (core::Rappel& r : disparues(storage, vus)) storage.upsert(std::move(r));
-        });
-    }
+    moteur.clore_absentes(SOURCE, vus);
     return static_cast<int>(vus.size());
 }
 
-std::optional<core::Rappel> SynchroQovaCore::alerte_recue(core::Storage& storage,
-                                                          const json& alerte,
-                                                          const std::string& remote_id) {
-    std::optional<core::Rappel> stocke = storage.par_remote(SOURCE, remote_id);
-    const std::string id = stocke ? stocke->id : id_local(remote_id);
-    // A decision still waiting to be sent wins over what the service said before it.
-    const bool decision_en_attente = _action_en_attente(storage, id);
-    // Deleted here, not yet told to the service: it must not come back.
-    if (!stocke && decision_en_attente) return std::nullopt;
-
-    const std::string corps = corps_affiche(alerte);
-    core::Rappel r =
-        stocke
-            ? *stocke
-            : core::Rappel(core::ChampsRappel{
-                  .body = corps,
-                  .source = SOURCE,
-                  .remote_id = remote_id,
-                  .id = id,
-                  .created_at =
-                      horodatage(alerte, "created_at").value_or(core::iso(core::maintenant_utc())),
-              });
-    r.body = corps;
-    r.title = titre(alerte);
-    r.severity = severite(alerte);
-    r.kind = core::Nature::reminder;
-    const auto version_distante = version(alerte);
-    if (!decision_en_attente) {
-        if (stocke && stocke->remote_version != version_distante) r.hidden_until.reset();
-        r.status = statut_local(alerte);
-        if (auto echeance = horodatage(alerte, "due_at")) r.due_at = std::move(echeance);
-    }
-    r.remote_version = version_distante;
-    if (stocke && r == *stocke) return std::nullopt;
-    return r;
-}
-
-std::vector<core::Rappel> SynchroQovaCore::disparues(core::Storage& storage,
-                                                     const std::vector<std::string>& vus) {
-    std::vector<core::Rappel> finies;
-    for (core::Rappel& r :
-         storage.lister({core::texte(core::Statut::active), core::texte(core::Statut::snoozed),
-                         core::texte(core::Statut::scheduled)},
-                        SOURCE)) {
-        if (r.remote_id && std::find(vus.begin(), vus.end(), *r.remote_id) != vus.end()) continue;
-        if (_action_en_attente(storage, r.id)) continue;
-        r.status = core::Statut::done;
-        finies.push_back(std::move(r));
-    }
-    return finies;
-}
-
-int SynchroQovaCore::push(core::Storage& storage) {
+int SynchroQovaCore::push(core::MoteurRappels& moteur) {
+    core::Storage& storage = moteur.storage();
     int reglees = 0;
     for (const core::ActionEnAttente& action : storage.pending_actions()) {
         if (envoyer_decision(storage, action)) ++reglees;

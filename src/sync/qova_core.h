@@ -12,6 +12,7 @@
 #include "sync/backend.h"
 
 namespace qova::core {
+class MoteurRappels;
 class Storage;
 struct ActionEnAttente;
 }  // namespace qova::core
@@ -34,8 +35,8 @@ class SynchroQovaCore : public BackendSynchro {
                              std::string actor = "pinlet");
 
     std::string nom() const override { return SOURCE; }
-    int pull(core::Storage& storage) override;
-    int push(core::Storage& storage) override;
+    int pull(core::MoteurRappels& moteur) override;
+    int push(core::MoteurRappels& moteur) override;
     void interrompre() override { client_.interrompre(); }
 
     const std::string& url() const { return url_; }
@@ -49,17 +50,7 @@ class SynchroQovaCore : public BackendSynchro {
                                                   const nlohmann::ordered_json* corps = nullptr,
                                                   double timeout = DELAI_S);
 
-    // Whether a queued decision names reminder `rappel_id`.
-    static bool _action_en_attente(core::Storage& storage, const std::string& rappel_id);
-
   private:
-    // The record `alerte` makes of its reminder, or nothing when that changes nothing stored.
-    std::optional<core::Rappel> alerte_recue(core::Storage& storage,
-                                             const nlohmann::ordered_json& alerte,
-                                             const std::string& remote_id);
-    // The mirrored reminders still open whose alert is no longer listed, now done.
-    std::vector<core::Rappel> disparues(core::Storage& storage,
-                                        const std::vector<std::string>& vus);
     // Sends one decision; whether the service settled it. Throws SourceIndisponible otherwise.
     bool envoyer_decision(core::Storage& storage, const core::ActionEnAttente& action);
 

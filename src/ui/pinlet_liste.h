@@ -55,7 +55,7 @@ class ListeRappels {
   private:
     // Per list, (id, body, due_at, status, severity) of each reminder in order.
     using Signature =
-        std::array<std::vector<std::tuple<std::string, std::string, std::optional<std::string>,
+        std::array<std::vector<std::tuple<std::string, std::string, std::optional<core::Horodatage>,
                                           core::Statut, core::Niveau>>,
                    3>;
 

@@ -44,7 +44,7 @@ std::string quand_lisible(const std::optional<core::Instant>& moment,
 
 std::string quand_local(const core::Rappel& rappel) {
     if (auto echeance = rappel.echeance()) return quand_lisible(echeance);
-    return quand_lisible(core::depuis_iso(rappel.created_at));
+    return quand_lisible(core::Instant{rappel.created_at});
 }
 
 std::string retard_lisible(std::chrono::seconds retard) {

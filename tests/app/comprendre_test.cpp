@@ -262,7 +262,7 @@ core::Rappel rappel(std::string corps, std::optional<core::Instant> echeance = s
     c.id = "r1";
     c.body = std::move(corps);
     if (echeance)
-        c.due_at = core::iso(*echeance);
+        c.due_at = core::a_la_seconde(*echeance);
     else
         c.kind = core::Nature::voro;
     return core::Rappel(c);

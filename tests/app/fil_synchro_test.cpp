@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "core/moteur.h"
 #include "core/storage.h"
 #include "platform/journal.h"
 #include "support/attente.h"
@@ -48,10 +49,11 @@ class FilSynchroTest : public ::testing::Test {
     test::TempHome home;
     std::shared_ptr<core::Storage> store =
         std::make_shared<core::Storage>(home.data() / "pinlet.sqlite3");
+    std::shared_ptr<core::MoteurRappels> moteur = std::make_shared<core::MoteurRappels>(*store);
     test::ServiceCore service;
     Synchros backends{std::make_shared<sync::SynchroQovaCore>(service.url())};
     std::atomic<int> changements = 0;
-    FilSynchro fil{store, [this] { ++changements; }};
+    FilSynchro fil{store, moteur, [this] { ++changements; }};
 };
 
 // Every pass runs on the one thread, over the one connection its backend keeps, and asks for a
@@ -112,10 +114,11 @@ TEST(FilSynchroRepli, AFailingServiceIsAskedLessOftenAndItsOutageLoggedOnce) {
     platform::definir_sorties({lignes});
     test::TempHome home;
     auto store = std::make_shared<core::Storage>(home.data() / "pinlet.sqlite3");
+    auto moteur = std::make_shared<core::MoteurRappels>(*store);
     test::ServiceCore service;
     const Synchros backends{std::make_shared<sync::SynchroQovaCore>(service.url())};
     const FilSynchro::Repli repli{.premier = 150ms, .plafond = 600ms};
-    FilSynchro fil{store, [] {}, repli};
+    FilSynchro fil{store, moteur, [] {}, repli};
     auto fini = [&] { return test::attendre_que([&] { return !fil.en_cours(); }); };
 
     service.forcer_liste(503, "");

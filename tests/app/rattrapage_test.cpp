@@ -42,7 +42,7 @@ core::Rappel sonnant(const std::string& id, std::optional<core::Instant> echeanc
     champs.body = id;
     champs.id = id;
     champs.status = core::Statut::active;
-    champs.due_at = core::iso(echeance);
+    if (echeance) champs.due_at = core::a_la_seconde(*echeance);
     return core::Rappel(champs);
 }
 

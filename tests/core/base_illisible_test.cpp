@@ -21,7 +21,7 @@ void illisible_et_intact(const fs::path& chemin, const std::string& cas, Usage u
     try {
         Storage store(chemin, usage);
         store.lister();
-        store.lister({"done"});  // through the index on status
+        store.lister({Statut::done});  // through the index on status
         store.exporter();
         ADD_FAILURE() << cas << " : lue sans erreur";
     } catch (const BaseIllisible& e) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/erreurs.h"
+#include "support/horodatage.h"
 #include "support/temp_home.h"
 
 namespace qova::core {
@@ -53,7 +54,7 @@ TEST(Export, FichierIndenteDeuxEspacesSansEchapperLesAccents) {
 
 TEST(Import, RelitUnExportEtCompte) {
     Storage source(":memory:");
-    source.upsert(Rappel({.body = "un", .due_at = "2026-09-08T10:00:00Z", .id = "1"}));
+    source.upsert(Rappel({.body = "un", .due_at = test::h("2026-09-08T10:00:00Z"), .id = "1"}));
     source.upsert(
         Rappel({.body = "deux", .status = Statut::done, .kind = Nature::voro, .id = "2"}));
     Storage cible(":memory:");
@@ -136,8 +137,8 @@ TEST(Import, PardessusGardeSourceEtCreation) {
                          .source = "qova_core",
                          .remote_id = "r",
                          .id = "k",
-                         .created_at = "2020-01-01T00:00:00Z"}));
-    auto avant = iso(maintenant_utc());
+                         .created_at = test::h("2020-01-01T00:00:00Z")}));
+    auto avant = a_la_seconde(maintenant_utc());
     json d = export_de({{{"body", "nouveau"},
                          {"id", "k"},
                          {"source", "local"},
@@ -149,9 +150,9 @@ TEST(Import, PardessusGardeSourceEtCreation) {
     EXPECT_EQ(r.body, "nouveau");
     EXPECT_EQ(r.source, "qova_core");
     EXPECT_EQ(r.remote_id, "r");
-    EXPECT_EQ(r.created_at, "2020-01-01T00:00:00Z");
+    EXPECT_EQ(r.created_at, test::h("2020-01-01T00:00:00Z"));
     EXPECT_GE(r.updated_at, avant);
-    EXPECT_LE(r.updated_at, iso(maintenant_utc()));
+    EXPECT_LE(r.updated_at, maintenant_utc());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/erreurs.h"
+#include "support/horodatage.h"
 #include "support/temp_home.h"
 
 namespace qova::core {
@@ -29,7 +30,7 @@ class Moteur : public ::testing::Test {
                   Statut status = Statut::active, std::optional<std::string> due = std::nullopt) {
         return store.upsert(Rappel({.body = "alerte",
                                     .status = status,
-                                    .due_at = due,
+                                    .due_at = test::h_ou_rien(due),
                                     .source = "qova_core",
                                     .remote_id = id,
                                     .remote_version = version,
@@ -42,10 +43,10 @@ class Moteur : public ::testing::Test {
         return store.upsert(Rappel({.body = id,
                                     .severity = severity,
                                     .status = status,
-                                    .due_at = due,
-                                    .hidden_until = hidden,
+                                    .due_at = test::h_ou_rien(due),
+                                    .hidden_until = test::h_ou_rien(hidden),
                                     .id = id,
-                                    .created_at = cree}));
+                                    .created_at = test::h(cree)}));
     }
 
     static std::vector<std::string> ids(const std::vector<Rappel>& rappels) {
@@ -97,10 +98,10 @@ TEST_F(Moteur, CreerSelonLEcheance) {
         Rappel r = moteur.creer("  Appeler Jean ", "", c.due, Niveau::important);
         EXPECT_EQ(r.kind, c.kind) << c.due_at.value_or("-");
         EXPECT_EQ(r.status, c.status) << c.due_at.value_or("-");
-        EXPECT_EQ(r.due_at, c.due_at);
+        EXPECT_EQ(iso(r.due_at), c.due_at);
         EXPECT_EQ(r.body, "Appeler Jean");
         EXPECT_EQ(r.severity, Niveau::important);
-        EXPECT_EQ(r.created_at, "2026-09-08T10:00:00Z");
+        EXPECT_EQ(r.created_at, test::h("2026-09-08T10:00:00Z"));
         EXPECT_EQ(store.get(r.id), r);
     }
     EXPECT_EQ(message_de([&] { moteur.creer("   "); }), "Un rappel doit avoir un texte");
@@ -131,9 +132,6 @@ TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
         {"pile", Statut::snoozed, "2026-09-08T10:00:00Z", Nature::reminder, "local",
          Statut::active},
         {"sans-heure", Statut::scheduled, std::nullopt, Nature::reminder, "local", Statut::active},
-        {"illisible", Statut::scheduled, "bientôt", Nature::reminder, "local", Statut::active},
-        {"mois-13", Statut::scheduled, "2026-13-01T00:00:00Z", Nature::reminder, "local",
-         Statut::active},
         {"decale", Statut::scheduled, "2026-09-08T11:30:00+02:00", Nature::reminder, "local",
          Statut::active},
         {"futur", Statut::scheduled, "2026-09-08T10:00:01Z", Nature::reminder, "local",
@@ -148,12 +146,12 @@ TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
     for (const auto& c : cas) {
         store.upsert(Rappel({.body = c.id,
                              .status = c.status,
-                             .due_at = c.due,
+                             .due_at = test::h_ou_rien(c.due),
                              .source = c.source,
                              .remote_id = std::string(c.source) == "local"
                                               ? std::nullopt
                                               : std::optional<std::string>(c.id),
-                             .hidden_until = "2026-09-09T00:00:00Z",
+                             .hidden_until = test::h("2026-09-09T00:00:00Z"),
                              .kind = c.kind,
                              .id = c.id}));
     }
@@ -165,7 +163,7 @@ TEST_F(Moteur, TickSelonSourceNatureEtEcheance) {
         if (c.apres == Statut::active && c.status != Statut::active)
             EXPECT_EQ(r.hidden_until, std::nullopt) << c.id;
         else
-            EXPECT_EQ(r.hidden_until, "2026-09-09T00:00:00Z") << c.id;
+            EXPECT_EQ(r.hidden_until, test::h("2026-09-09T00:00:00Z")) << c.id;
     }
     EXPECT_TRUE(store.pending_actions().empty());
 }
@@ -195,11 +193,11 @@ TEST_F(Moteur, AVenirEtNotes) {
     store.upsert(Rappel({.body = "note-2",
                          .kind = Nature::voro,
                          .id = "note-2",
-                         .created_at = "2026-09-08T08:00:00Z"}));
+                         .created_at = test::h("2026-09-08T08:00:00Z")}));
     store.upsert(Rappel({.body = "note-1",
                          .kind = Nature::voro,
                          .id = "note-1",
-                         .created_at = "2026-09-07T08:00:00Z"}));
+                         .created_at = test::h("2026-09-07T08:00:00Z")}));
     store.upsert(
         Rappel({.body = "note-finie", .status = Statut::done, .kind = Nature::voro, .id = "nf"}));
     store.upsert(Rappel(
@@ -242,7 +240,7 @@ TEST_F(Moteur, ModifierLeTexteEtLEcheance) {
 
     m = moteur.modifier(r.id, std::nullopt, T0 + hours{1});
     EXPECT_EQ(std::tie(m.kind, m.status), std::tuple(Nature::reminder, Statut::scheduled));
-    EXPECT_EQ(m.due_at, "2026-09-08T11:00:00Z");
+    EXPECT_EQ(m.due_at, test::h("2026-09-08T11:00:00Z"));
     EXPECT_EQ(m.hidden_until, std::nullopt);
 
     m = moteur.modifier(r.id, std::nullopt, "2026-09-08T10:00:00Z");
@@ -301,13 +299,13 @@ TEST_F(Moteur, ReporterDUneDureeAutorisee) {
 
     Rappel r = moteur.reporter(note.id, 600);
     EXPECT_EQ(std::tie(r.kind, r.status), std::tuple(Nature::reminder, Statut::snoozed));
-    EXPECT_EQ(r.due_at, "2026-09-08T10:10:00Z");
+    EXPECT_EQ(r.due_at, test::h("2026-09-08T10:10:00Z"));
     EXPECT_TRUE(store.pending_actions().empty());
 
     Rappel m = miroir("m", 4);
     moteur.fermer(m.id, 5);
     Rappel rm = moteur.reporter(m.id, 3600);
-    EXPECT_EQ(rm.due_at, "2026-09-08T11:00:00Z");
+    EXPECT_EQ(rm.due_at, test::h("2026-09-08T11:00:00Z"));
     EXPECT_EQ(rm.hidden_until, std::nullopt);
     EXPECT_EQ(demandes(store), (std::vector<Demande>{{"snooze", m.id, 4, 3600}}));
 }
@@ -327,7 +325,7 @@ TEST_F(Moteur, ReporterAUnMoment) {
         Rappel r = moteur.reporter_a(m.id, c.moment);
         EXPECT_EQ(std::tie(r.kind, r.status), std::tuple(Nature::reminder, c.status))
             << iso(c.moment);
-        EXPECT_EQ(r.due_at, iso(c.moment));
+        EXPECT_EQ(iso(r.due_at), iso(c.moment));
         EXPECT_EQ(demandes(store), (std::vector<Demande>{{"snooze", m.id, 2, c.secondes}}))
             << iso(c.moment);
         for (const auto& a : store.pending_actions()) store.complete_action(a.action_id);
@@ -366,9 +364,9 @@ TEST_F(Moteur, FermerPuisAfficherTout) {
     Rappel r = moteur.creer("x", "", T0);
     Rappel autre = moteur.creer("y", "", T0);
     Rappel ferme = moteur.fermer(r.id, 0);
-    EXPECT_EQ(ferme.hidden_until, "2026-09-08T10:01:00Z");
+    EXPECT_EQ(ferme.hidden_until, test::h("2026-09-08T10:01:00Z"));
     EXPECT_EQ(ferme.status, Statut::active);
-    EXPECT_EQ(moteur.fermer(autre.id, 45).hidden_until, "2026-09-08T10:45:00Z");
+    EXPECT_EQ(moteur.fermer(autre.id, 45).hidden_until, test::h("2026-09-08T10:45:00Z"));
     EXPECT_TRUE(moteur.visibles().empty());
     maintenant += seconds{59};
     EXPECT_TRUE(moteur.tick().empty());
@@ -400,6 +398,27 @@ TEST(MoteurFichier, UneEcritureRefuseeNeLaisseNiChangementNiAction) {
     EXPECT_NE(message_de([&] { moteur.terminer("m"); }).find("disque plein"), std::string::npos);
     EXPECT_EQ(store.get("m")->status, Statut::scheduled);
     EXPECT_TRUE(demandes(store).empty());
+}
+
+// Due texts that do not read (written by older versions or by hand) stay in the file as they are;
+// the tick takes them as reached, and the records read them as no due time.
+TEST(MoteurFichier, UneEcheanceIllisibleEnBaseSonneAuTick) {
+    test::TempHome home;
+    fs::path chemin = home.data() / "pinlet.sqlite3";
+    Storage store(chemin);
+    MoteurRappels moteur(store, [] { return T0; });
+    for (const char* id : {"illisible", "mois-13", "futur"})
+        store.upsert(Rappel({.body = id, .due_at = test::h("2026-09-08T10:00:01Z"), .id = id}));
+    {
+        SQLite::Database db(chemin, SQLite::OPEN_READWRITE);
+        db.exec("UPDATE reminders SET due_at = 'bientôt' WHERE id = 'illisible'");
+        db.exec("UPDATE reminders SET due_at = '2026-13-01T00:00:00Z' WHERE id = 'mois-13'");
+    }
+    EXPECT_EQ(store.get("illisible")->due_at, std::nullopt);
+    moteur.tick();
+    EXPECT_EQ(store.get("illisible")->status, Statut::active);
+    EXPECT_EQ(store.get("mois-13")->status, Statut::active);
+    EXPECT_EQ(store.get("futur")->status, Statut::scheduled);
 }
 
 // What lets an idle memo skip its refresh: the version moves with every commit, its own or

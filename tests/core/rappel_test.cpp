@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/erreurs.h"
+#include "support/horodatage.h"
 
 namespace qova::core {
 namespace {
@@ -20,9 +21,9 @@ std::string message_de(const std::function<void()>& f) {
 }
 
 TEST(Rappel, NouveauPrendLesValeursParDefaut) {
-    auto avant = iso(maintenant_utc());
+    auto avant = a_la_seconde(maintenant_utc());
     Rappel r({.body = "Acheter du pain"});
-    auto apres = iso(maintenant_utc());
+    auto apres = a_la_seconde(maintenant_utc());
     EXPECT_EQ(r.kind, Nature::reminder);
     EXPECT_EQ(r.status, Statut::scheduled);
     EXPECT_EQ(r.severity, Niveau::normal);
@@ -62,7 +63,10 @@ TEST(Rappel, ValideDansLOrdreAnnonce) {
     };
     for (const auto& c : cas) {
         EXPECT_EQ(message_de([&] {
-                      Rappel::depuis_textes({.body = c.body}, c.severity, c.status, c.kind);
+                      Rappel::from_dict(json{{"body", c.body},
+                                             {"severity", c.severity},
+                                             {"status", c.status},
+                                             {"kind", c.kind}});
                   }),
                   c.message)
             << c.body;
@@ -75,7 +79,7 @@ TEST(Rappel, DictGardeLOrdreDesChampsEtRevientALIdentique) {
               .title = "Alerte",
               .severity = Niveau::urgent,
               .status = Statut::active,
-              .due_at = "2026-09-08T14:00:00Z",
+              .due_at = test::h("2026-09-08T14:00:00Z"),
               .source = "qova_core",
               .remote_id = "a-1",
               .remote_version = 7,
@@ -98,7 +102,8 @@ TEST(Rappel, FromDictCompleteLesClesManquantes) {
     EXPECT_TRUE(r.id.starts_with("loc_"));
     EXPECT_EQ(r.status, Statut::scheduled);
     EXPECT_EQ(r.due_at, std::nullopt);
-    EXPECT_FALSE(r.created_at.empty());
+    EXPECT_NE(r.created_at, Horodatage{});
+    EXPECT_EQ(r.updated_at, r.created_at);
 }
 
 TEST(Rappel, FromDictRefuseCeQuiNEstPasUnRappel) {
@@ -134,12 +139,31 @@ TEST(Rappel, FromDictRefuseCeQuiNEstPasUnRappel) {
 }
 
 TEST(Rappel, EcheanceLitDueAt) {
-    Rappel r({.body = "x", .due_at = "2026-09-08T12:00:00+02:00"});
+    Rappel r({.body = "x", .due_at = test::h("2026-09-08T12:00:00+02:00")});
     EXPECT_EQ(r.echeance(), T0);
-    r.due_at = "demain";
-    EXPECT_EQ(r.echeance(), std::nullopt);
     r.due_at.reset();
     EXPECT_EQ(r.echeance(), std::nullopt);
+}
+
+// Timestamps are read once, at the edge: any ISO form comes in to the second and goes out in the
+// store's own form; one that does not read counts as absent (an unreadable hiding hides nothing,
+// an unreadable due time rings at once), or as now for the creation time a record cannot lack.
+TEST(Rappel, FromDictLitLesHorodatagesUneFois) {
+    const auto avant = a_la_seconde(maintenant_utc());
+    Rappel r = Rappel::from_dict(json{{"body", "x"},
+                                      {"status", "active"},
+                                      {"due_at", "2026-09-08T14:00:00.900+02:00"},
+                                      {"hidden_until", "plus tard"},
+                                      {"created_at", "hier"},
+                                      {"updated_at", "2026-09-08 14:00"}});
+    EXPECT_EQ(r.due_at, a_la_seconde(T0 + hours{2}));
+    EXPECT_EQ(r.hidden_until, std::nullopt);
+    EXPECT_TRUE(r.visible(T0));
+    EXPECT_GE(r.created_at, avant);
+    const json d = r.to_dict();
+    EXPECT_EQ(d["due_at"], "2026-09-08T12:00:00Z");
+    EXPECT_EQ(d["updated_at"], "2026-09-08T14:00:00Z");
+    EXPECT_EQ(Rappel::from_dict(json{{"body", "x"}, {"due_at", "demain"}}).due_at, std::nullopt);
 }
 
 TEST(Rappel, VisibleSelonStatutEtMasquage) {
@@ -152,14 +176,14 @@ TEST(Rappel, VisibleSelonStatutEtMasquage) {
         {Statut::active, "2026-09-08T10:00:01Z", false},
         {Statut::active, "2026-09-08T10:00:00Z", true},
         {Statut::active, "2026-09-08T09:59:59Z", true},
-        {Statut::active, "plus tard", true},
         {Statut::scheduled, std::nullopt, false},
         {Statut::snoozed, std::nullopt, false},
         {Statut::done, std::nullopt, false},
         {Statut::cancelled, std::nullopt, false},
     };
     for (const auto& c : cas) {
-        Rappel r({.body = "x", .status = c.status, .hidden_until = c.hidden_until});
+        Rappel r(
+            {.body = "x", .status = c.status, .hidden_until = test::h_ou_rien(c.hidden_until)});
         EXPECT_EQ(r.visible(T0), c.visible)
             << texte(c.status) << " " << c.hidden_until.value_or("-");
     }

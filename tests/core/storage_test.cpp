@@ -8,7 +8,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <nlohmann/json.hpp>
 
+#include "core/champs_rappel.h"
 #include "core/migrations.h"
+#include "support/horodatage.h"
 #include "support/temp_home.h"
 #include "support/usages.h"
 
@@ -80,6 +82,10 @@ TEST_P(StorageFichier, SchemaExact) {
     EXPECT_EQ(
         colonne(db, "SELECT group_concat(name, ',') FROM pragma_index_info('reminders_remote')"),
         std::vector<std::string>{"source,remote_id"});
+    // The record's field table names every column of the migrated schema, and no other.
+    std::vector<std::string> champs(NOMS_CHAMPS.begin(), NOMS_CHAMPS.end());
+    std::sort(champs.begin(), champs.end());
+    EXPECT_EQ(colonne(db, "SELECT name FROM pragma_table_info('reminders') ORDER BY name"), champs);
 }
 
 TEST_P(StorageFichier, Migration2FaitDesNotesDesRappelsSansEcheance) {
@@ -121,7 +127,7 @@ TEST(Storage, UpsertGardeIdentiteSourceEtCreation) {
                     .remote_id = "r1",
                     .remote_version = 1,
                     .id = "k",
-                    .created_at = "2026-01-01T00:00:00Z"});
+                    .created_at = test::h("2026-01-01T00:00:00Z")});
     Rappel ecrit = store.upsert(premier);
     EXPECT_EQ(store.get("k"), ecrit);
 
@@ -129,30 +135,62 @@ TEST(Storage, UpsertGardeIdentiteSourceEtCreation) {
                   .title = "T",
                   .severity = Niveau::urgent,
                   .status = Statut::done,
-                  .due_at = "2026-02-02T00:00:00Z",
+                  .due_at = test::h("2026-02-02T00:00:00Z"),
                   .source = "local",
                   .remote_id = "r2",
                   .remote_version = 2,
-                  .hidden_until = "2026-02-03T00:00:00Z",
+                  .hidden_until = test::h("2026-02-03T00:00:00Z"),
                   .kind = Nature::voro,
                   .id = "k",
-                  .created_at = "2026-03-03T00:00:00Z",
-                  .updated_at = "1999-01-01T00:00:00Z"});
+                  .created_at = test::h("2026-03-03T00:00:00Z"),
+                  .updated_at = test::h("1999-01-01T00:00:00Z")});
     Rappel retour = store.upsert(autre);
-    EXPECT_NE(retour.updated_at, "1999-01-01T00:00:00Z");
+    EXPECT_NE(retour.updated_at, test::h("1999-01-01T00:00:00Z"));
     Rappel lu = *store.get("k");
     EXPECT_EQ(lu.body, "après");
     EXPECT_EQ(lu.title, "T");
     EXPECT_EQ(lu.severity, Niveau::urgent);
     EXPECT_EQ(lu.status, Statut::done);
-    EXPECT_EQ(lu.due_at, "2026-02-02T00:00:00Z");
+    EXPECT_EQ(lu.due_at, test::h("2026-02-02T00:00:00Z"));
     EXPECT_EQ(lu.remote_version, 2);
-    EXPECT_EQ(lu.hidden_until, "2026-02-03T00:00:00Z");
+    EXPECT_EQ(lu.hidden_until, test::h("2026-02-03T00:00:00Z"));
     EXPECT_EQ(lu.kind, Nature::voro);
     EXPECT_EQ(lu.updated_at, retour.updated_at);
     EXPECT_EQ(lu.source, "qova_core");
     EXPECT_EQ(lu.remote_id, "r1");
-    EXPECT_EQ(lu.created_at, "2026-01-01T00:00:00Z");
+    EXPECT_EQ(lu.created_at, test::h("2026-01-01T00:00:00Z"));
+}
+
+// Every field, none at its default, comes back the same from the store, from the map form and
+// through an export imported elsewhere: the columns, the keys and the bindings are one table.
+TEST(Storage, ChaqueChampRevientDeLaBaseDuDictEtDeLExport) {
+    Storage store(":memory:");
+    const Rappel r({.body = "b",
+                    .title = "t",
+                    .severity = Niveau::urgent,
+                    .status = Statut::cancelled,
+                    .due_at = test::h("2026-09-08T14:00:00Z"),
+                    .source = "qova_core",
+                    .remote_id = "r",
+                    .remote_version = -7,
+                    .hidden_until = test::h("2026-09-08T15:00:00Z"),
+                    .kind = Nature::voro,
+                    .id = "k",
+                    .created_at = test::h("2020-01-02T03:04:05Z"),
+                    .updated_at = test::h("2021-01-02T03:04:05Z")});
+    const Rappel ecrit = store.upsert(r);
+    Rappel attendu = r;
+    attendu.updated_at = ecrit.updated_at;
+    EXPECT_EQ(ecrit, attendu);
+    EXPECT_EQ(store.get("k"), ecrit);
+    EXPECT_EQ(Rappel::from_dict(ecrit.to_dict()), ecrit);
+
+    Storage copie(":memory:");
+    EXPECT_EQ(copie.importer(store.exporter()), 1);
+    Rappel importe = copie.get("k").value();
+    EXPECT_GE(importe.updated_at, ecrit.updated_at);
+    importe.updated_at = ecrit.updated_at;
+    EXPECT_EQ(importe, ecrit);
 }
 
 TEST(Storage, UneAlerteParSourceEtIdentifiantDistant) {
@@ -178,11 +216,11 @@ TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
                        const char* source = "local") {
         store.upsert(Rappel({.body = id,
                              .status = status,
-                             .due_at = due,
+                             .due_at = test::h_ou_rien(due),
                              .source = source,
                              .kind = kind,
                              .id = id,
-                             .created_at = cree}));
+                             .created_at = test::h(cree)}));
     };
     ajouter("d10", "2026-09-08T10:00:00Z", "2026-09-01T00:00:00Z");
     ajouter("note", std::nullopt, "2026-09-08T09:00:00Z", Statut::scheduled, Nature::voro);
@@ -194,12 +232,13 @@ TEST(Storage, ListerFiltreEtOrdonneCommeDuTexte) {
     EXPECT_EQ(ids(store.lister()),
               (std::vector<std::string>{"d08b", "d08a", "d08", "note", "d10"}));
     EXPECT_EQ(ids(store.lister({})), ids(store.lister()));
-    EXPECT_EQ(ids(store.lister({"scheduled", "snoozed"})),
+    EXPECT_EQ(ids(store.lister({Statut::scheduled, Statut::snoozed})),
               (std::vector<std::string>{"d08a", "note", "d10"}));
-    EXPECT_EQ(ids(store.lister({"scheduled"}, "", "voro")), std::vector<std::string>{"note"});
+    EXPECT_EQ(ids(store.lister({Statut::scheduled}, "", Nature::voro)),
+              std::vector<std::string>{"note"});
     EXPECT_EQ(ids(store.lister({}, "qova_core")), std::vector<std::string>{"d08a"});
-    EXPECT_EQ(ids(store.lister({"snoozed"}, "local")), std::vector<std::string>{});
-    EXPECT_EQ(ids(store.lister({"x' OR 1=1 --"})), std::vector<std::string>{});
+    EXPECT_EQ(ids(store.lister({Statut::snoozed}, "local")), std::vector<std::string>{});
+    EXPECT_EQ(ids(store.lister({}, "x' OR 1=1 --")), std::vector<std::string>{});
 }
 
 // Times are whole seconds: 300 notes written in one second (ids in no particular order) are
@@ -211,7 +250,7 @@ TEST(Storage, NotesOfOneSecondAreListedInTheOrderTheyWereWritten) {
         Rappel note({.body = "item " + std::to_string(i),
                      .status = Statut::scheduled,
                      .kind = Nature::voro,
-                     .created_at = "2026-09-08T09:00:00Z"});
+                     .created_at = test::h("2026-09-08T09:00:00Z")});
         ordre.push_back(store.upsert(note).id);
     }
     std::vector<std::string> ids_tries = ordre;
@@ -220,7 +259,7 @@ TEST(Storage, NotesOfOneSecondAreListedInTheOrderTheyWereWritten) {
     auto premiere = *store.get(ordre.front());
     premiere.body = "item 1 modifié";
     store.upsert(premiere);
-    EXPECT_EQ(ids(store.lister({}, "", "voro")), ordre);
+    EXPECT_EQ(ids(store.lister({}, "", Nature::voro)), ordre);
 }
 
 TEST(Storage, SupprimerEstSansErreurPourUnIdAbsent) {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/storage.h"
 #include "core/temps.h"
 #include "support/attente.h"
+#include "support/horodatage.h"
 #include "support/service_core.h"
 #include "support/temp_home.h"
 #include "sync/qova_core.h"
@@ -53,7 +55,7 @@ TEST_F(QovaCore, HostileTextsAreCleanedAndUnreadableIdsRefused) {
                    {"title", "In\x1B[31mfra\n"s}});
     service.poser({{"id", "a\0../../b"s}, {"body", "jamais"}});
     service.poser({{"id", "c\xE2\x80\xAE"}, {"body", "jamais"}});
-    EXPECT_EQ(synchro.pull(store), 1);
+    EXPECT_EQ(synchro.pull(moteur), 1);
     const Rappel r = stocke("ok");
     EXPECT_EQ(r.body, "Payer le loyertxt.exe");
     EXPECT_EQ(r.title, "In[31mfra");
@@ -79,8 +81,8 @@ TEST_F(QovaCore, PullMapsEachAlertOntoAMirroredReminder) {
     service.poser({{"id", "a4"}, {"status", "snoozed"}, {"body", "b"}});
     service.poser({{"id", ""}, {"body", "sans identifiant"}});
 
-    const auto avant = core::iso(core::maintenant_utc());
-    EXPECT_EQ(synchro.pull(store), 4);
+    const auto avant = core::a_la_seconde(core::maintenant_utc());
+    EXPECT_EQ(synchro.pull(moteur), 4);
 
     struct Attendu {
         std::string remote_id, body, title;
@@ -105,21 +107,21 @@ TEST_F(QovaCore, PullMapsEachAlertOntoAMirroredReminder) {
         EXPECT_EQ(r.title, a.title);
         EXPECT_EQ(r.severity, a.severity);
         EXPECT_EQ(r.status, a.status);
-        EXPECT_EQ(r.due_at, a.due_at);
+        EXPECT_EQ(r.due_at, test::h_ou_rien(a.due_at));
         EXPECT_EQ(r.remote_version, a.version);
     }
-    EXPECT_EQ(stocke("a1").created_at, "2026-09-08T09:00:00Z");
+    EXPECT_EQ(stocke("a1").created_at, test::h("2026-09-08T09:00:00Z"));
     // An unreadable creation time becomes now, in the store's own form.
     EXPECT_GE(stocke("a3").created_at, avant);
-    EXPECT_TRUE(core::depuis_iso(stocke("a3").created_at));
+    EXPECT_TRUE(core::depuis_iso(stocke("a3").to_dict()["created_at"].get<std::string>()));
     EXPECT_EQ(store.lister().size(), 4u);
 }
 
 // The request itself: path, query, headers, and a base address written with a trailing "/".
 TEST_F(QovaCore, RequestsCarryTheProtocolsPathsAndHeaders) {
     SynchroQovaCore avec_barre(service.url() + "//", std::string("core.local:8787"));
-    avec_barre.pull(store);
-    synchro.pull(store);
+    avec_barre.pull(moteur);
+    synchro.pull(moteur);
     const auto q = service.requetes();
     ASSERT_EQ(q.size(), 2u);
     for (const auto& r : q) {
@@ -135,12 +137,12 @@ TEST_F(QovaCore, RequestsCarryTheProtocolsPathsAndHeaders) {
 
 TEST_F(QovaCore, AVersionChangeShowsAHiddenAlertAgain) {
     service.poser({{"id", "v"}, {"body", "x"}, {"version", 1}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     moteur.fermer("qova_core:v", 10);
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_TRUE(stocke("v").hidden_until) << "same version: stays hidden";
     service.poser({{"id", "v"}, {"body", "x"}, {"version", 2}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_FALSE(stocke("v").hidden_until);
     EXPECT_EQ(stocke("v").remote_version, 2);
 }
@@ -150,12 +152,12 @@ TEST_F(QovaCore, AVersionChangeShowsAHiddenAlertAgain) {
 TEST_F(QovaCore, APullThatLearnsNothingCommitsNothing) {
     service.poser({{"id", "a"}, {"body", "x"}, {"version", 1}});
     service.poser({{"id", "b"}, {"body", "y"}, {"version", 1}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     const auto avant = store.version();
-    EXPECT_EQ(synchro.pull(store), 2);
+    EXPECT_EQ(synchro.pull(moteur), 2);
     EXPECT_EQ(store.version(), avant);
     service.poser({{"id", "b"}, {"body", "y changé"}, {"version", 2}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_NE(store.version(), avant);
     EXPECT_EQ(stocke("b").body, "y changé");
 }
@@ -163,28 +165,28 @@ TEST_F(QovaCore, APullThatLearnsNothingCommitsNothing) {
 TEST_F(QovaCore, AnAlertMissingFromTheServiceIsDoneUnlessADecisionWaits) {
     service.poser({{"id", "g"}, {"body", "partie"}, {"due_at", "2026-09-08T10:00:00Z"}});
     service.poser({{"id", "d"}, {"body", "décidée"}, {"due_at", "2026-09-08T10:00:00Z"}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     // The user snoozes "d" while the service is unreachable; the service's list still says
     // "active" with the old due time, then forgets "g".
     moteur.reporter("qova_core:d", 600);
     const Rappel decidee = stocke("d");
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_EQ(stocke("d").status, core::Statut::snoozed);
     EXPECT_EQ(stocke("d").due_at, decidee.due_at);
     service.retirer("g");
     service.retirer("d");
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_EQ(stocke("g").status, core::Statut::done);
     EXPECT_EQ(stocke("d").status, core::Statut::snoozed) << "a queued decision keeps it";
 }
 
 TEST_F(QovaCore, AnUnreadableDueTimeKeepsThePreviousOne) {
     service.poser({{"id", "t"}, {"body", "x"}, {"due_at", "2026-09-08T10:00:00Z"}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     for (const json& due : {json("demain"), json(nullptr), json("")}) {
         service.poser({{"id", "t"}, {"body", "x"}, {"due_at", due}});
-        synchro.pull(store);
-        EXPECT_EQ(stocke("t").due_at, "2026-09-08T10:00:00Z") << due;
+        synchro.pull(moteur);
+        EXPECT_EQ(stocke("t").due_at, test::h("2026-09-08T10:00:00Z")) << due;
     }
 }
 
@@ -193,7 +195,7 @@ TEST_F(QovaCore, AnUnreadableDueTimeKeepsThePreviousOne) {
 TEST_F(QovaCore, PushSendsEachDecisionToItsAlert) {
     for (const char* id : {"a/b?c", "s", "z", "del"})
         service.poser({{"id", id}, {"body", id}, {"version", 7}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     moteur.terminer("qova_core:a/b?c");
     moteur.reporter_a("qova_core:s", core::maintenant_utc() + 1800s);
     moteur.reporter_a("qova_core:z", core::maintenant_utc() - 60s);
@@ -201,7 +203,7 @@ TEST_F(QovaCore, PushSendsEachDecisionToItsAlert) {
     moteur.terminer(moteur.creer("local", "", core::maintenant_utc()).id);  // queues nothing
     store.queue_action("orphan", "qova_core:gone", "acknowledge", 1);
 
-    EXPECT_EQ(synchro.push(store), 4);
+    EXPECT_EQ(synchro.push(moteur), 4);
     EXPECT_TRUE(store.pending_actions().empty());
     const auto d = service.decisions();
     ASSERT_EQ(d.size(), 4u);
@@ -221,25 +223,25 @@ TEST_F(QovaCore, PushSendsEachDecisionToItsAlert) {
 
     // A pull that comes before a deletion is sent does not bring the row back.
     service.poser({{"id", "r"}, {"body", "r"}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     moteur.supprimer("qova_core:r");
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_FALSE(store.par_remote("qova_core", "r"));
-    EXPECT_EQ(synchro.push(store), 1);
+    EXPECT_EQ(synchro.push(moteur), 1);
     EXPECT_FALSE(service.tient("r"));
-    synchro.pull(store);
+    synchro.pull(moteur);
     EXPECT_FALSE(store.par_remote("qova_core", "r"));
 }
 
 TEST_F(QovaCore, PushStatusesSettleOrKeepTheDecision) {
     service.poser({{"id", "p"}, {"body", "p"}});
     service.poser({{"id", "q"}, {"body", "q"}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     for (int statut : {404, 409, 422}) {
         SCOPED_TRACE(statut);
         service.statut_decisions(statut);
         moteur.terminer("qova_core:p");
-        EXPECT_EQ(synchro.push(store), 1);
+        EXPECT_EQ(synchro.push(moteur), 1);
         EXPECT_TRUE(store.pending_actions().empty());
     }
     service.statut_decisions(500);
@@ -247,7 +249,7 @@ TEST_F(QovaCore, PushStatusesSettleOrKeepTheDecision) {
     moteur.terminer("qova_core:q");
     const auto avant = service.decisions().size();
     try {
-        synchro.push(store);
+        synchro.push(moteur);
         FAIL() << "a 500 must stop the push";
     } catch (const SourceIndisponible& e) {
         EXPECT_STREQ(e.what(), "Core HTTP 500");
@@ -257,14 +259,14 @@ TEST_F(QovaCore, PushStatusesSettleOrKeepTheDecision) {
     // Retried with the same action id once the service is back.
     const std::string premier = service.decisions().back().corps["action_id"];
     service.statut_decisions(200);
-    EXPECT_EQ(synchro.push(store), 2);
+    EXPECT_EQ(synchro.push(moteur), 2);
     EXPECT_EQ(service.decisions()[avant + 1].corps["action_id"], premier);
 }
 
 // Nothing local changes when the service cannot be read.
 TEST_F(QovaCore, AnUnusableAnswerChangesNothing) {
     service.poser({{"id", "k"}, {"body", "gardé"}});
-    synchro.pull(store);
+    synchro.pull(moteur);
     const std::string avant = etat();
     struct Cas {
         int statut;
@@ -282,7 +284,7 @@ TEST_F(QovaCore, AnUnusableAnswerChangesNothing) {
         SCOPED_TRACE(c.corps.substr(0, 40));
         service.forcer_liste(c.statut, c.corps);
         try {
-            synchro.pull(store);
+            synchro.pull(moteur);
             ADD_FAILURE() << "no error";
         } catch (const SourceIndisponible& e) {
             EXPECT_EQ(e.what(), c.message);
@@ -291,7 +293,7 @@ TEST_F(QovaCore, AnUnusableAnswerChangesNothing) {
     }
     SynchroQovaCore ailleurs("http://127.0.0.1:1");
     try {
-        ailleurs.pull(store);
+        ailleurs.pull(moteur);
         ADD_FAILURE() << "no error";
     } catch (const SourceIndisponible& e) {
         EXPECT_THAT(e.what(), ::testing::StartsWith("Core injoignable : "));
@@ -318,17 +320,17 @@ TEST_F(QovaCore, AnErrorAnswerComesWithItsBodyOrAnEmptyMap) {
 // an oversized answer is replaced by a new one.
 TEST_F(QovaCore, ExchangesOfOneBackendKeepTheirConnection) {
     service.poser({{"id", "c"}, {"body", "c"}, {"version", 1}});
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(synchro.pull(store), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(synchro.pull(moteur), 1);
     moteur.terminer("qova_core:c");
-    EXPECT_EQ(synchro.push(store), 1);
-    EXPECT_EQ(synchro.pull(store), 0);
+    EXPECT_EQ(synchro.push(moteur), 1);
+    EXPECT_EQ(synchro.pull(moteur), 0);
     EXPECT_EQ(service.requetes().size(), 5u);
     EXPECT_EQ(service.connexions(), 1u);
 
     service.forcer_liste(200, R"({"alerts": [], "x": ")" + std::string(300000, 'x') + "\"}");
-    EXPECT_THROW(synchro.pull(store), SourceIndisponible);
+    EXPECT_THROW(synchro.pull(moteur), SourceIndisponible);
     service.liste_normale();
-    EXPECT_EQ(synchro.pull(store), 0);
+    EXPECT_EQ(synchro.pull(moteur), 0);
     EXPECT_EQ(service.connexions(), 2u);
 }
 
@@ -336,7 +338,7 @@ TEST_F(QovaCore, ExchangesOfOneBackendKeepTheirConnection) {
 // backend sends nothing more.
 TEST_F(QovaCore, AnInterruptedBackendEndsItsExchangeAndSendsNoMore) {
     service.retarder_liste(std::chrono::seconds(60));
-    auto pull = std::async(std::launch::async, [&] { return synchro.pull(store); });
+    auto pull = std::async(std::launch::async, [&] { return synchro.pull(moteur); });
     ASSERT_TRUE(test::attendre_que([&] { return service.retenues() == 1; }));
     synchro.interrompre();
     ASSERT_EQ(pull.wait_for(std::chrono::seconds(6)), std::future_status::ready)
@@ -347,8 +349,40 @@ TEST_F(QovaCore, AnInterruptedBackendEndsItsExchangeAndSendsNoMore) {
     } catch (const SourceIndisponible& e) {
         EXPECT_STREQ(e.what(), "Core injoignable : interrompu");
     }
-    EXPECT_THROW(synchro.pull(store), SourceIndisponible);
+    EXPECT_THROW(synchro.pull(moteur), SourceIndisponible);
     EXPECT_EQ(service.retenues(), 1);
+}
+
+// A pull changes statuses through the engine, under its lock: while another operation of the
+// engine holds it, the pull's write waits.
+TEST(QovaCoreMoteur, APullWaitsForTheEnginesLock) {
+    test::TempHome home;
+    const auto chemin = home.data() / "pinlet.sqlite3";
+    core::Storage store{chemin};
+    std::promise<void> dans_le_moteur, liberer;
+    const std::shared_future<void> liberation = liberer.get_future().share();
+    std::atomic<bool> retenir = true;
+    core::MoteurRappels moteur{store, [&] {
+                                   if (retenir.exchange(false)) {
+                                       dans_le_moteur.set_value();
+                                       liberation.wait();
+                                   }
+                                   return core::maintenant_utc();
+                               }};
+    ServiceCore service;
+    service.poser({{"id", "a"}, {"body", "x"}});
+    SynchroQovaCore synchro{service.url()};
+
+    auto occupe = std::async(std::launch::async, [&] { return moteur.visibles(); });
+    dans_le_moteur.get_future().wait();
+    auto pull = std::async(std::launch::async, [&] { return synchro.pull(moteur); });
+    EXPECT_EQ(pull.wait_for(500ms), std::future_status::timeout);
+    EXPECT_EQ(core::Storage(chemin).par_remote("qova_core", "a"), std::nullopt)
+        << "written around the engine's lock";
+    liberer.set_value();
+    EXPECT_EQ(pull.get(), 1);
+    occupe.get();
+    EXPECT_EQ(store.par_remote("qova_core", "a")->status, core::Statut::active);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ inline core::Rappel rappel(std::string id, std::string corps,
     c.status = statut;
     c.severity = niveau;
     if (echeance)
-        c.due_at = core::iso(*echeance);
+        c.due_at = core::a_la_seconde(*echeance);
     else
         c.kind = core::Nature::voro;
     return core::Rappel(c);

@@ -6,6 +6,7 @@
 
 #include "core/temps.h"
 #include "i18n/traduction.h"
+#include "support/horodatage.h"
 #include "ui/lire_heure.h"
 #include "ui/quand.h"
 
@@ -102,9 +103,9 @@ TEST_F(Heures, QuandLocalFallsBackToTheCreationTime) {
     core::ChampsRappel c;
     c.body = "Note";
     c.kind = core::Nature::voro;
-    c.created_at = "2020-03-04T10:00:00Z";
+    c.created_at = test::h("2020-03-04T10:00:00Z");
     EXPECT_EQ(ui::quand_local(core::Rappel(c)), "le 4 mars à 11:00");
     c.kind = core::Nature::reminder;
-    c.due_at = "2020-03-05T10:00:00Z";
+    c.due_at = test::h("2020-03-05T10:00:00Z");
     EXPECT_EQ(ui::quand_local(core::Rappel(c)), "le 5 mars à 11:00");
 }

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "fenetre_fixture.h"
+#include "support/horodatage.h"
 #include "ui/barre_defilement.h"
 #include "ui/couleurs.h"
 #include "ui/polices.h"
@@ -128,7 +129,7 @@ TEST_F(FenetreTest, TheListIsRebuiltOnlyWhenItsContentChanged) {
     };
     const Cas cas[] = {
         {"body", [](core::Rappel& r) { r.body = "Deux"; }},
-        {"due time", [](core::Rappel& r) { r.due_at = "2030-01-01T11:00:00Z"; }},
+        {"due time", [](core::Rappel& r) { r.due_at = test::h("2030-01-01T11:00:00Z"); }},
         {"status", [](core::Rappel& r) { r.status = core::Statut::snoozed; }},
         {"severity", [](core::Rappel& r) { r.severity = core::Niveau::urgent; }},
     };

@@ -39,7 +39,7 @@ class TexteModification : public ::testing::Test {
         c.body = corps;
         c.status = core::Statut::scheduled;
         if (due)
-            c.due_at = core::iso(*due);
+            c.due_at = core::a_la_seconde(*due);
         else
             c.kind = core::Nature::voro;
         return core::Rappel(c);
