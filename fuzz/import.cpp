@@ -11,7 +11,7 @@ namespace {
 // Each import stamps its own updated_at; everything else must match.
 std::vector<qova::core::Rappel> liste_comparable(qova::core::Storage& storage) {
     auto rappels = storage.lister();
-    for (auto& r : rappels) r.updated_at.clear();
+    for (auto& r : rappels) r.updated_at = {};
     return rappels;
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/moteur.h"
 #include "core/storage.h"
 #include "core/utf8.h"
 #include "outils.h"
@@ -50,16 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const auto entree = fuzz::texte(donnees, taille);
     service.repondre(entree);
     core::Storage storage(":memory:");
+    core::MoteurRappels moteur(storage);
     sync::SynchroQovaCore synchro(service.url());
     try {
-        synchro.pull(storage);
+        synchro.pull(moteur);
     } catch (const std::exception&) {
         return 0;
     }
     for (const auto& r : storage.lister({}, sync::SynchroQovaCore::SOURCE)) {
         fuzz::exiger(!r.body.empty() && core::utf8_valide(r.body), "corps affichable", entree);
         if (r.due_at)
-            fuzz::exiger(core::depuis_iso(*r.due_at).has_value(), "échéance relisible", entree);
+            fuzz::exiger(core::depuis_iso(core::iso(*r.due_at)).has_value(), "échéance relisible",
+                         entree);
     }
     return 0;
 }

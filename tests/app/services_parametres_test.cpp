@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/reglages.h"
 #include "platform/fils.h"
 #include "support/attente.h"
 
@@ -35,10 +36,10 @@ using namespace std::chrono_literals;
 
     SuiviFils travaux;
     std::promise<ui::ResultatConnexion> resultat;
-    const nlohmann::ordered_json section{
-        {"provider", "custom"},
-        {"model", "m1"},
-        {"base_url", "http://127.0.0.1:" + std::to_string(port) + "/v1"}};
+    const auto section = core::Reglages::IA::lire(
+        nlohmann::ordered_json{{"provider", "custom"},
+                               {"model", "m1"},
+                               {"base_url", "http://127.0.0.1:" + std::to_string(port) + "/v1"}});
     services_ia(travaux).tester(
         section, [](const std::string&) { return std::nullopt; },
         [&](ui::ResultatConnexion r) { resultat.set_value(std::move(r)); });
