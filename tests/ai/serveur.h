@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -95,17 +97,29 @@ class ServeurLocal {
     std::vector<RequeteRecue> requetes_;
 };
 
-// A loopback port nothing listens on: one the system just gave out, closed again.
+// A loopback port nothing listens on, that a child server of the test may bind next. It is
+// taken below the system's ephemeral range, from a slot of this process: a port the system
+// hands out could go to another test's server before our child binds it, and the child dies.
 inline int port_ferme() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t taille = sizeof adresse;
-    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), taille);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    ::close(s);
-    return ntohs(adresse.sin_port);
+    constexpr int DEBUT = 20000, FENTES = 1000, PAR_FENTE = 10;
+    static std::atomic<int> suivant = 0;
+    const int fente = DEBUT + static_cast<int>(::getpid() % FENTES) * PAR_FENTE;
+    for (int essai = 0; essai < PAR_FENTE; ++essai) {
+        const int port = fente + suivant++ % PAR_FENTE;
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Connections of an earlier server may linger on the port; servers reuse such ports.
+        const int oui = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        adresse.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool libre = ::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+        ::close(s);
+        if (libre) return port;
+    }
+    ADD_FAILURE() << "no free port in this process's slot from " << fente;
+    return fente;
 }
 
 // A self-signed certificate for 127.0.0.1, made with openssl in `dossier`: (certificate, key).
