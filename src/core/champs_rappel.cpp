@@ -71,7 +71,9 @@ void LecteurChamps::lire_valeur(std::string_view nom, ValeurChamp valeur, Nature
 }
 
 void LecteurChamps::lire_valeur(std::string_view nom, ValeurChamp valeur, Horodatage& cible) {
-    cible = horodatage_iso(texte_exige(nom, valeur)).value_or(a_la_seconde(maintenant_utc()));
+    // The clock is read only for a timestamp that cannot be read: listing reads thousands.
+    const auto lu = horodatage_iso(texte_exige(nom, valeur));
+    cible = lu ? *lu : a_la_seconde(maintenant_utc());
 }
 
 void LecteurChamps::lire_valeur(std::string_view nom, ValeurChamp valeur,
