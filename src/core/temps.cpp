@@ -125,14 +125,29 @@ Instant maintenant_utc() {
 }
 
 std::string iso(Instant moment) {
-    auto jour = floor<days>(moment);
-    year_month_day ymd{jour};
-    hh_mm_ss hms{floor<seconds>(moment - jour)};
-    char tampon[32];
-    std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(ymd.year()),
-                  unsigned(ymd.month()), unsigned(ymd.day()), int(hms.hours().count()),
-                  int(hms.minutes().count()), int(hms.seconds().count()));
-    return tampon;
+    const auto jour = floor<days>(moment);
+    const year_month_day ymd{jour};
+    const hh_mm_ss hms{floor<seconds>(moment - jour)};
+    const int an = int(ymd.year());
+    if (an < 0 || an > 9999) {
+        char tampon[40];
+        std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02uT%02d:%02d:%02dZ", an,
+                      unsigned(ymd.month()), unsigned(ymd.day()), int(hms.hours().count()),
+                      int(hms.minutes().count()), int(hms.seconds().count()));
+        return tampon;
+    }
+    // Written digit by digit: listing writes one per row, and snprintf took a seventh of it.
+    std::string texte = "0000-00-00T00:00:00Z";
+    const auto chiffres = [&texte](std::size_t fin, long valeur, int n) {
+        for (int i = 0; i < n; ++i, valeur /= 10) texte[fin - i] = char('0' + valeur % 10);
+    };
+    chiffres(3, an, 4);
+    chiffres(6, unsigned(ymd.month()), 2);
+    chiffres(9, unsigned(ymd.day()), 2);
+    chiffres(12, hms.hours().count(), 2);
+    chiffres(15, hms.minutes().count(), 2);
+    chiffres(18, hms.seconds().count(), 2);
+    return texte;
 }
 
 std::optional<std::string> iso(const std::optional<Instant>& moment) {

@@ -17,6 +17,8 @@ TEST(Iso, EcritLaFormeFixeEnCoupantLesFractions) {
     EXPECT_EQ(iso(utc(2026, 9, 8, 16, 0, 0, 900000) - hours{2}), "2026-09-08T14:00:00Z");
     EXPECT_EQ(iso(utc(1, 1, 1, 0, 0, 0)), "0001-01-01T00:00:00Z");
     EXPECT_EQ(iso(utc(2026, 12, 31, 23, 59, 59, 999999)), "2026-12-31T23:59:59Z");
+    EXPECT_EQ(iso(utc(1969, 12, 31, 23, 59, 59, 500000)), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(iso(utc(10000, 1, 2, 3, 4, 5)), "10000-01-02T03:04:05Z");
     EXPECT_EQ(iso(std::optional<Instant>{}), std::nullopt);
 }
 
