@@ -258,7 +258,7 @@ std::optional<std::uint64_t> heure_voulue(const HeureLue& h,
 Moment lire_moment(std::string& reste, const Contexte& ctx, std::optional<Jour> jour_impose) {
     const Jour aujourdhui = floor<days>(ctx.local);
     const std::string avant = reste;
-    auto partie = lire_partie(reste);
+    auto partie = lire_partie(reste, ctx.apercu);
     const auto dit =
         jour_impose ? JourDit{*jour_impose} : lire_jour(reste, ctx, partie.has_value());
     // A part of the day alone, without a word that makes it a moment nor a day, is a noun.

@@ -8,6 +8,18 @@
 namespace qova::core {
 namespace {
 
+// The starts of the words a part of the day may begin (see Apercu): its own («mañana» starts as
+// «ma»), and those of a determiner glued to it («dusoir», «latarde»).
+std::string debuts_partie() {
+    std::string liste =
+        "tonight soir matin apres nuit morning afternoon evening night tarde "
+        "noche ma manana the";
+    for (const std::string_view determinant : {"du", "au", "at", "en", "le", "la", "el"})
+        for (const char initiale : std::string_view("tsmane"))
+            liste.append(" ").append(determinant).append(1, initiale);
+    return liste;
+}
+
 // Groups of the part-of-the-day pattern.
 enum Groupe : std::size_t { SON_HEURE = 1, SA_MINUTE, CE, DETERMINANT, MOT };
 
@@ -44,9 +56,11 @@ bool determinant_repere(std::string_view determinant) {
 
 }  // namespace
 
-std::optional<LecturePartie> lire_partie(std::string& reste) {
+std::optional<LecturePartie> lire_partie(std::string& reste, const Apercu& apercu) {
+    static const std::string debuts = debuts_partie();
+    static const Mots mots{debuts};
+    if (!apercu.contient(mots) || !motifs_temps().mot_partie.chercher(reste)) return std::nullopt;
     const Motif& motif = motifs_temps().partie_du_jour;
-    if (!motifs_temps().mot_partie.chercher(reste)) return std::nullopt;
     for (std::size_t depuis = 0; const auto c = motif.chercher(reste, depuis);) {
         const std::string_view mot = c->groupe(reste, MOT);
         const bool ce = c->present(CE) || debut(mot) == "to";

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/apercu.h"
+
 namespace qova::core {
 
 enum class Partie { matin, apres_midi, soir, nuit };
@@ -27,8 +29,8 @@ struct LecturePartie {
 
 // The first part of the day of `reste`, cut out of it with its hour when one goes with it.
 // «mañana» alone is tomorrow, not the morning: it is a part of the day only after a
-// determiner («esta mañana», «por la mañana», «de la mañana»).
-std::optional<LecturePartie> lire_partie(std::string& reste);
+// determiner («esta mañana», «por la mañana», «de la mañana»). `apercu`: that of `reste`.
+std::optional<LecturePartie> lire_partie(std::string& reste, const Apercu& apercu);
 
 // The hour of the day that `heure` means in `partie`: 8 in the evening is 20, 1 at night is 25
 // (1 o'clock the next day). Absent when the part contradicts it (15h in the morning, 8am in the

@@ -20,6 +20,7 @@ using namespace std::chrono;
 struct Situation {
     std::string_view texte;
     local_days aujourdhui;
+    const Apercu& apercu;  // that of `texte`
     // Whether an hour of 1 to 7 said alone means the afternoon (see reecrire); worked out on
     // first need.
     mutable std::optional<bool> apres_midi_implicite;
@@ -28,7 +29,8 @@ struct Situation {
 bool apres_midi_implicite(const Situation& s) {
     if (!s.apres_midi_implicite) {
         std::string copie(s.texte);
-        s.apres_midi_implicite = langue_de(s.texte) != Langue::francais && !lire_partie(copie);
+        s.apres_midi_implicite =
+            langue_de(s.texte) != Langue::francais && !lire_partie(copie, s.apercu);
     }
     return *s.apres_midi_implicite;
 }
@@ -365,7 +367,7 @@ std::optional<std::string> appliquer(const Regle& regle, const std::string& text
 
 std::string reecrire(std::string_view texte, local_days aujourdhui, Apercu& apercu) {
     std::string sortie(texte);
-    Situation s{sortie, aujourdhui, std::nullopt};
+    Situation s{sortie, aujourdhui, apercu, std::nullopt};
     const auto appliquee = [&](const Regle& regle) {
         if (!regle.porte(apercu)) return;
         if (auto nouvelle = appliquer(regle, sortie, s)) {
