@@ -1,6 +1,8 @@
 #include "core/corps.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "core/motifs_temps.h"
 #include "core/texte.h"
@@ -30,14 +32,37 @@ bool espaces_possibles(std::string_view texte) {
     return false;
 }
 
-// Whether `texte` may end with one of PREPOSITION_FINALE's words: not when its last character
-// is a printable ASCII one that ends none of them, in either case. Most bodies end so, and are
-// not searched.
+// The last word of each of PREPOSITIONS_FINALES («las» of «a las»).
+std::vector<std::string_view> derniers_mots_des_prepositions() {
+    std::vector<std::string_view> mots;
+    for (std::string_view reste = PREPOSITIONS_FINALES; !reste.empty();) {
+        const auto barre = std::min(reste.find('|'), reste.size());
+        const std::string_view preposition = reste.substr(0, barre);
+        mots.push_back(preposition.substr(preposition.rfind(' ') + 1));
+        reste.remove_prefix(std::min(barre + 1, reste.size()));
+    }
+    return mots;
+}
+
+// Whether `texte` may end with one of PREPOSITIONS_FINALES: its last word (after its last ASCII
+// white space) ends one of them in either case, or holds a character beyond ASCII. Most bodies
+// end otherwise, and are not searched.
 bool preposition_finale_possible(std::string_view texte) {
-    if (texte.empty()) return false;
-    const auto dernier = static_cast<unsigned char>(texte.back());
-    if (dernier >= 0x80 || dernier <= ' ') return true;
-    return std::string_view("aAuUsStTdDeElLrR").find(dernier) != std::string_view::npos;
+    static constexpr std::string_view BLANCS = " \t\n\v\f\r";
+    static const std::vector<std::string_view> mots = derniers_mots_des_prepositions();
+    const auto fin = texte.find_last_not_of(BLANCS);
+    if (fin == std::string_view::npos) return false;
+    const auto espace = texte.find_last_of(BLANCS, fin);
+    const auto debut = espace == std::string_view::npos ? 0 : espace + 1;
+    const std::string_view mot = texte.substr(debut, fin + 1 - debut);
+    const auto au_dela_d_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (std::any_of(mot.begin(), mot.end(), au_dela_d_ascii)) return true;
+    if (espace == std::string_view::npos) return false;
+    return std::any_of(mots.begin(), mots.end(), [mot](std::string_view p) {
+        return std::equal(mot.begin(), mot.end(), p.begin(), p.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    });
 }
 
 // Whether `texte` may start, after ASCII white space, with a word of a pattern whose words all

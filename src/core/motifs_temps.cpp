@@ -159,7 +159,8 @@ MotifsTemps::MotifsTemps()
           [] { return developpe(avec(INDICE_TEMPOREL, "INDICES", par_initiale(INDICES))); }),
       jour_semaine([] { return developpe(JOUR_SEMAINE); }),
       marque_heure(MARQUE_HEURE),
-      preposition_finale(PREPOSITION_FINALE),
+      preposition_finale(
+          [] { return R"(\s+(?:)" + std::string(PREPOSITIONS_FINALES) + R"()\s*$)"; }),
       preposition_initiale(PREPOSITION_INITIALE),
       espaces_multiples(ESPACES_MULTIPLES),
       jour_entier(JOURS),

@@ -187,8 +187,9 @@ inline constexpr std::string_view INDICES =
 inline constexpr std::string_view JOUR_SEMAINE =
     R"({DEBUT}(?:lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|monday|tuesday|wednesday|thursday|friday|saturday|sunday|lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo)\b)";
 inline constexpr std::string_view MARQUE_HEURE = R"(\d\s*h)";
-inline constexpr std::string_view PREPOSITION_FINALE =
-    R"(\s+(?:à|a|au|al|vers|at|around|a las|a la|de|del|le|el|pour|para)\s*$)";
+// The words that only led to a time cut from the end of a body («appeler Jean à»).
+inline constexpr std::string_view PREPOSITIONS_FINALES =
+    "à|a|au|al|vers|at|around|a las|a la|de|del|le|el|pour|para";
 inline constexpr std::string_view PREPOSITION_INITIALE =
     R"(^(?:à|a|au|vers|at|around|a las|a la)\s+)";
 inline constexpr std::string_view ESPACES_MULTIPLES = R"(\s{2,})";
