@@ -2,7 +2,6 @@
 
 #include "ai/contexte.h"
 #include "ai/extraction.h"
-#include "ai/messages.h"
 
 namespace qova::ai {
 namespace {
@@ -28,16 +27,16 @@ std::optional<std::string> texte_de(const Json& reponse) {
     return texte;
 }
 
-std::string message_du_statut(long statut, const std::string& modele) {
+core::Message message_du_statut(long statut, const std::string& modele) {
     switch (statut) {
         case 401:
-            return message("ia.test.anthropic_invalide");
+            return core::Message{"ia.test.anthropic_invalide"};
         case 403:
-            return message("ia.test.anthropic_droit");
+            return core::Message{"ia.test.anthropic_droit"};
         case 404:
-            return message("ia.test.anthropic_modele", {{"modele", modele}});
+            return core::Message{"ia.test.anthropic_modele", {{"modele", modele}}};
         default:
-            return message("ia.test.anthropic_http", {{"code", std::to_string(statut)}});
+            return core::Message{"ia.test.anthropic_http", {{"code", statut}}};
     }
 }
 
@@ -84,8 +83,8 @@ std::optional<ReponseIA> IAAnthropic::analyser_rappel(const std::string& texte,
 }
 
 ResultatTest IAAnthropic::tester_connexion() {
-    if (api_key.empty()) return {false, message("ia.test.anthropic_cle")};
-    if (!cle_utilisable(api_key)) return {false, message("ia.test.cle_invalide")};
+    if (api_key.empty()) return {false, core::Message{"ia.test.anthropic_cle"}};
+    if (!cle_utilisable(api_key)) return {false, core::Message{"ia.test.cle_invalide"}};
     Json corps = Json::object();
     corps["model"] = model;
     corps["max_tokens"] = 1;
@@ -99,10 +98,12 @@ ResultatTest IAAnthropic::tester_connexion() {
             transport_({"POST", base_url + "/v1/messages", tous, en_json(corps)},
                        {.timeout = TIMEOUT_TEST, .taille_max = TAILLE_TEST_MAX, .tronquer = true});
     } catch (const platform::ErreurHttp& erreur) {
-        return {false, message("ia.test.anthropic_inaccessible", {{"raison", erreur.genre()}})};
+        return {false,
+                core::Message{"ia.test.anthropic_inaccessible",
+                              {{"raison", core::Valeur::cle("http.err." + erreur.genre())}}}};
     }
     if (reponse.statut >= 200 && reponse.statut < 300)
-        return {true, message("ia.test.anthropic_ok", {{"modele", model}})};
+        return {true, core::Message{"ia.test.anthropic_ok", {{"modele", model}}}};
     return {false, message_du_statut(reponse.statut, model)};
 }
 

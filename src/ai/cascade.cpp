@@ -24,17 +24,17 @@ bool IAEnCascade::disponible() const {
 }
 
 ResultatTest IAEnCascade::tester_connexion() {
-    ResultatTest resultat{false, ""};
-    bool teste = false;
+    ResultatTest resultat;
     for (const auto& f : fournisseurs) {
         if (!f->disponible()) continue;
         const ResultatTest un = f->tester_connexion();
         resultat.ok = resultat.ok || un.ok;
-        if (teste) resultat.message += "\n";
-        resultat.message += (un.ok ? "✅ " : "❌ ") + f->nom() + " — " + un.message;
-        teste = true;
+        for (ResultatTest::Ligne ligne : un.lignes) {
+            ligne.fournisseur = f->nom();
+            resultat.lignes.push_back(std::move(ligne));
+        }
     }
-    if (!teste) return FournisseurIA::tester_connexion();
+    if (resultat.lignes.empty()) return FournisseurIA::tester_connexion();
     return resultat;
 }
 

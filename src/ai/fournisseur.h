@@ -1,21 +1,34 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "core/message.h"
 #include "core/rappel.h"
 #include "core/temps.h"
 
 namespace qova::ai {
 
-// The outcome of a connection test, shown to the user as `affichage()`.
+// The outcome of a connection test: one line per provider tested, each a message the window
+// words in the user's language.
 struct ResultatTest {
+    struct Ligne {
+        bool ok = false;
+        std::string fournisseur;  // empty for a lone provider
+        core::Message message;
+    };
     bool ok = false;
-    std::string message;
+    std::vector<Ligne> lignes;
 
-    // "✅ message" or "❌ message".
-    std::string affichage() const;
+    ResultatTest() = default;
+    ResultatTest(bool ok_, core::Message message)
+        : ok(ok_), lignes{{ok_, "", std::move(message)}} {}
+
+    // One line each: "✅ message", or "❌ provider — message" in a chain, worded by `traduire`.
+    std::string affichage(const std::function<std::string(const core::Message&)>& traduire) const;
 };
 
 // What a provider read in a sentence. `due_at` is the timestamp text as the model wrote it

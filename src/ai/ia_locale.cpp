@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/message.h"
 #include "platform/archive.h"
 #include "platform/fichiers.h"
 #include "platform/http.h"
@@ -82,7 +83,9 @@ std::string IALocale::url() const {
 
 void IALocale::installer(const Progression& progression, const Annuler& annuler) {
     std::unique_lock seul(une_installation, std::try_to_lock);
-    if (!seul) throw std::runtime_error("une installation est déjà en cours");
+    if (!seul)
+        throw core::ErreurUtilisateur("une installation est déjà en cours",
+                                      core::Message{"ialoc.err.en_cours"});
     fs::create_directories(dossier);
     nettoyer_restes();
     if (!executable()) installer_moteur(progression, annuler);
@@ -105,7 +108,9 @@ std::string IALocale::empreinte(const std::string& epinglee, const std::string& 
 
 void IALocale::installer_moteur(const Progression& progression, const Annuler& annuler) {
     const auto moteur = moteur_de(plateforme());
-    if (!moteur) throw std::runtime_error("aucun moteur pour ce système");
+    if (!moteur)
+        throw core::ErreurUtilisateur("aucun moteur pour ce système",
+                                      core::Message{"ialoc.err.systeme"});
     const std::string sha256 =
         empreinte(sources_.moteur_sha256, sources_.moteur_meta, moteur->fichier);
     const fs::path archive = _telecharger(sources_.moteur_url + moteur->fichier, sha256, "moteur",

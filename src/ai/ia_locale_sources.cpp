@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_borne.h"
+#include "core/message.h"
 #include "platform/http.h"
 
 // Digests pinned at configure time (CMake cache variables); empty means "ask the publisher".
@@ -105,7 +106,9 @@ std::optional<SourcesIALocale> sources_d_essai(const std::string& plateforme) {
 
 std::string empreinte_publiee(const std::string& adresse, const std::string& fichier,
                               const std::string& fichier_ca) {
-    const std::runtime_error introuvable("empreinte introuvable (" + fichier + ")");
+    const core::ErreurUtilisateur introuvable(
+        "empreinte introuvable (" + fichier + ")",
+        core::Message{"ialoc.err.empreinte_introuvable", {{"fichier", fichier}}});
     platform::RequeteHttp requete{.url = adresse};
     requete.entetes.emplace_back("Accept", "application/json");
     platform::ReponseHttp reponse;

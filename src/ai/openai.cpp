@@ -5,7 +5,6 @@
 
 #include "ai/contexte.h"
 #include "ai/extraction.h"
-#include "ai/messages.h"
 
 namespace qova::ai {
 namespace {
@@ -107,7 +106,7 @@ std::optional<ReponseIA> IACompatibleOpenAI::analyser_rappel(const std::string& 
 }
 
 ResultatTest IACompatibleOpenAI::tester_connexion() {
-    if (api_key && !cle_utilisable(*api_key)) return {false, message("ia.test.cle_invalide")};
+    if (api_key && !cle_utilisable(*api_key)) return {false, core::Message{"ia.test.cle_invalide"}};
     long statut = 0;
     Json reponse;
     try {
@@ -115,15 +114,17 @@ ResultatTest IACompatibleOpenAI::tester_connexion() {
             _get_json(base_url + "/models", autorisation(), TIMEOUT_TEST, transport_);
     } catch (const platform::ErreurHttp& erreur) {
         // An answer too large to be a model list is not the API either.
-        if (erreur.genre() == "taille") return {false, message("ia.test.pas_api")};
+        if (erreur.genre() == "taille") return {false, core::Message{"ia.test.pas_api"}};
         return {false,
-                message("ia.test.inaccessible", {{"url", base_url}, {"raison", erreur.genre()}})};
+                core::Message{"ia.test.inaccessible",
+                              {{"url", base_url},
+                               {"raison", core::Valeur::cle("http.err." + erreur.genre())}}}};
     } catch (const std::exception&) {
-        return {false, message("ia.test.pas_api")};
+        return {false, core::Message{"ia.test.pas_api"}};
     }
-    if (statut == 401 || statut == 403) return {false, message("ia.test.cle_refusee")};
-    if (statut == 404) return {false, message("ia.test.url")};
-    if (statut != 200) return {false, message("ia.test.http", {{"code", std::to_string(statut)}})};
+    if (statut == 401 || statut == 403) return {false, core::Message{"ia.test.cle_refusee"}};
+    if (statut == 404) return {false, core::Message{"ia.test.url"}};
+    if (statut != 200) return {false, core::Message{"ia.test.http", {{"code", statut}}}};
     return juger_modeles(reponse);
 }
 
@@ -134,9 +135,9 @@ ResultatTest IACompatibleOpenAI::juger_modeles(const Json& reponse) const {
         return nom == model || nom.starts_with(model);
     });
     if (!ids.empty() && !servi)
-        return {false,
-                message("ia.test.modele_absent", {{"modele", model}, {"liste", premiers(ids)}})};
-    return {true, message("ia.test.ok", {{"n", std::to_string(ids.size())}, {"modele", model}})};
+        return {false, core::Message{"ia.test.modele_absent",
+                                     {{"modele", model}, {"liste", premiers(ids)}}}};
+    return {true, core::Message{"ia.test.ok", {{"n", ids.size()}, {"modele", model}}}};
 }
 
 }  // namespace qova::ai

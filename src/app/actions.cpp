@@ -4,8 +4,8 @@
 
 #include "app/application.h"
 #include "app/log.h"
-#include "core/caracteres.h"
 #include "core/moteur.h"
+#include "i18n/erreurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
@@ -15,8 +15,6 @@ namespace qova::app {
 namespace {
 
 constexpr int REAPPARITION_MAX_MIN = std::numeric_limits<int>::max() / 60000;
-// As for a refused rewrite: the first characters of the refusal go to the status line.
-constexpr std::size_t REFUS_MAX = 60;
 
 }  // namespace
 
@@ -27,7 +25,7 @@ bool Application::_agir_sur(const std::string& id, const std::function<void()>& 
         return true;
     } catch (const core::RappelInconnu& refus) {
         log()->warn("action refusée : {}", refus.what());
-        fenetre_->confirmer(core::premiers_caracteres(refus.what(), REFUS_MAX), 5000);
+        fenetre_->confirmer(i18n::texte_erreur(refus), 5000);
         _rafraichir();  // the card of the vanished reminder goes away
         return false;
     }

@@ -6,7 +6,6 @@
 
 #include "ai/fabrique.h"
 #include "ai/ia_locale.h"
-#include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
 #include "app/fil_synchro.h"
@@ -77,10 +76,6 @@ Application::~Application() {
 }
 
 void Application::_construire_ia() {
-    // The connection tests speak the user's language.
-    ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
-        return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
-    });
     auto construire = [section = reglages_.ai, plate = plate_] {
         return ai::creer_fournisseur(
             section, [plate](const std::string& nom) { return plate->lire_secret(nom); });

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "app/services_parametres.h"
+#include "i18n/erreurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "speech/audio.h"
@@ -25,12 +26,6 @@ constexpr int SURVEILLANCE_MS = 200;
 // The automatic end comes a little after the recorder's own, so that it has written its file.
 constexpr auto MARGE_FIN = std::chrono::milliseconds(500);
 
-std::string traduire(const speech::MessageUtilisateur& e) {
-    i18n::Valeurs valeurs;
-    for (const auto& [nom, valeur] : e.valeurs()) valeurs.emplace_back(nom, valeur);
-    return i18n::t(e.cle(), valeurs);
-}
-
 // The download as the dialog runs it: the outcome, never an exception.
 ui::IssueModele installer_modele(const std::filesystem::path& data_dir,
                                  const std::function<void(std::uint64_t, std::uint64_t)>& progres,
@@ -42,10 +37,8 @@ ui::IssueModele installer_modele(const std::filesystem::path& data_dir,
         return {Genre::installe, {}};
     } catch (const speech::TelechargementAnnule&) {
         return {Genre::annule, {}};
-    } catch (const speech::MessageUtilisateur& e) {
-        return {Genre::echec, traduire(e)};
     } catch (const std::exception& e) {
-        return {Genre::echec, e.what()};
+        return {Genre::echec, i18n::texte_erreur(e)};
     }
 }
 
@@ -89,7 +82,7 @@ void Application::_micro() {
     try {
         dictee_->demarrer();
     } catch (const speech::DicteeIndisponible& e) {
-        const std::string message = traduire(e);
+        const std::string message = i18n::t(e.message());
         fenetre_->confirmer("🎤 " + message, DUREE_ERREUR_MS);
         log()->info("dictée : {}", message);
         return;
@@ -126,7 +119,7 @@ void Application::_finir_dictee(speech::SessionDictee::Fin fin,
     try {
         texte = speech::SessionDictee::terminer(std::move(fin));
     } catch (const speech::DicteeIndisponible& e) {
-        afficher("🎤 " + traduire(e), DUREE_ERREUR_MS);
+        afficher("🎤 " + i18n::t(e.message()), DUREE_ERREUR_MS);
         return;
     } catch (const std::exception&) {
         platform::journaliser_exception(*log(), spdlog::level::err, "dictée");

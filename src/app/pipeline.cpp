@@ -5,9 +5,9 @@
 #include "app/comprendre.h"
 #include "app/log.h"
 #include "core/analyseur.h"
-#include "core/caracteres.h"
 #include "core/moteur.h"
 #include "core/storage.h"
+#include "i18n/erreurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr int DUREE_CONFIRMATION_MS = 6000;
 constexpr int DUREE_REFUS_MS = 5000;
 constexpr int DUREE_ECHEC_MS = 8000;
-constexpr std::size_t REFUS_MAX = 60;
 
 }  // namespace
 
@@ -112,15 +111,14 @@ void Application::_modifier_depuis_texte(const std::string& id, const std::strin
 void Application::_refuser_modification(const Fil& fil, const std::string& id,
                                         const std::exception& refus) {
     log()->warn("modification refusée ({}) : {}", id, refus.what());
-    _poster_confirmation(fil, core::premiers_caracteres(refus.what(), REFUS_MAX), DUREE_REFUS_MS,
-                         false);
+    _poster_confirmation(fil, i18n::texte_erreur(refus), DUREE_REFUS_MS, false);
 }
 
 void Application::_rendre_phrase(const Fil& fil, const std::string& texte,
                                  const std::exception& erreur) {
     log()->error("phrase non enregistrée : {}", erreur.what());
-    const std::string message = i18n::t(
-        "voro.non_enregistre", {{"raison", core::premiers_caracteres(erreur.what(), REFUS_MAX)}});
+    const std::string message =
+        i18n::t("voro.non_enregistre", {{"raison", i18n::texte_erreur(erreur)}});
     fil.poste->poster([app = fil.app, texte, message] {
         app->fenetre_->inserer_texte(texte);
         app->fenetre_->confirmer(message, DUREE_ECHEC_MS);

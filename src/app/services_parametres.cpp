@@ -34,7 +34,7 @@ void tester(SuiviFils& travaux, const core::Reglages::IA& section, const ui::Lir
         try {
             const auto t = chaine->tester_connexion();
             r.ok = t.ok;
-            r.message = t.message;
+            r.message = t.affichage([](const core::Message& m) { return i18n::t(m); });
         } catch (const std::exception& erreur) {
             r.erreur = nom_type(erreur);
         }

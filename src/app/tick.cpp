@@ -10,9 +10,9 @@
 #include "app/log.h"
 #include "app/panne_tick.h"
 #include "core/branding.h"
-#include "core/caracteres.h"
 #include "core/moteur.h"
 #include "core/storage.h"
+#include "i18n/erreurs.h"
 #include "i18n/traduction.h"
 #include "platform/base.h"
 #include "platform/journal.h"
@@ -105,9 +105,8 @@ void Application::_signaler_panne_tick(const std::exception& erreur) {
         // Called inside the tick's handler: the error in flight is the one to describe.
         platform::journaliser_exception(*log(), spdlog::level::err, "tick");
         try {
-            fenetre_->confirmer(
-                i18n::t("erreur.tick", {{"raison", core::premiers_caracteres(erreur.what(), 60)}}),
-                8000);
+            fenetre_->confirmer(i18n::t("erreur.tick", {{"raison", i18n::texte_erreur(erreur)}}),
+                                8000);
         } catch (const std::exception&) {
         }
     } else if (rapport == RapportPanne::rappel) {

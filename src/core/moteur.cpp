@@ -35,10 +35,12 @@ void echoir(Rappel& r, Instant moment, Instant maintenant) {
 }  // namespace
 
 RappelInconnu::RappelInconnu(const std::string& id)
-    : std::runtime_error("Rappel inconnu : " + id), rappel_id(id) {}
+    : ErreurUtilisateur("Rappel inconnu : " + id, Message{"erreur.rappel_inconnu"}),
+      rappel_id(id) {}
 
 ModificationInterdite::ModificationInterdite()
-    : std::runtime_error("Un rappel synchronisé se modifie à sa source") {}
+    : ErreurUtilisateur("Un rappel synchronisé se modifie à sa source",
+                        Message{"erreur.modification_interdite"}) {}
 
 Echeance::Echeance(std::string_view texte) : moment(depuis_iso(texte)) {
     illisible = !moment && !texte.empty();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "core/rappel.h"
 #include "core/storage.h"
 #include "core/temps.h"
@@ -14,14 +15,14 @@
 namespace qova::core {
 
 // No reminder has this id ("Rappel inconnu : " and the id).
-class RappelInconnu : public std::runtime_error {
+class RappelInconnu : public ErreurUtilisateur {
   public:
     explicit RappelInconnu(const std::string& rappel_id);
     std::string rappel_id;
 };
 
 // A mirrored reminder changes at its source only.
-class ModificationInterdite : public std::runtime_error {
+class ModificationInterdite : public ErreurUtilisateur {
   public:
     ModificationInterdite();
 };

@@ -247,22 +247,24 @@ void ecrire_fichier(const fs::path& chemin, const std::string& contenu) {
                 "base de données occupée par un autre programme : réessayez dans "
                 "un instant" +
                     texte,
-                code);
+                code, "base.err.occupee");
         case SQLITE_FULL:
             throw ErreurBase("disque plein : la base de données ne peut pas être écrite" + texte,
-                             code);
+                             code, "base.err.plein");
         case SQLITE_READONLY:
             throw ErreurBase("base de données en lecture seule : rien ne peut y être écrit" + texte,
-                             code);
+                             code, "base.err.lecture_seule");
         case SQLITE_NOMEM:
-            throw ErreurBase("mémoire insuffisante" + texte, code);
+            throw ErreurBase("mémoire insuffisante" + texte, code, "base.err.memoire");
         case SQLITE_IOERR:
-            throw ErreurBase("erreur de lecture ou d'écriture sur le disque" + texte, code);
+            throw ErreurBase("erreur de lecture ou d'écriture sur le disque" + texte, code,
+                             "base.err.disque");
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-            throw ErreurBase("la base de données ne peut pas être ouverte" + texte, code);
+            throw ErreurBase("la base de données ne peut pas être ouverte" + texte, code,
+                             "base.err.ouverture");
         default:
-            throw ErreurBase("erreur de la base de données" + texte, code);
+            throw ErreurBase("erreur de la base de données" + texte, code, "base.err.autre");
     }
 }
 
@@ -301,11 +303,12 @@ thread_local TransactionEnCours en_cours;
 
 }  // namespace
 
-ErreurBase::ErreurBase(const std::string& message, int code_)
-    : std::runtime_error(message), code(code_) {}
+ErreurBase::ErreurBase(const std::string& message, int code_, std::string cle)
+    : ErreurUtilisateur(message, Message{std::move(cle)}), code(code_) {}
 
 BaseIllisible::BaseIllisible(fs::path chemin_, std::string cause_)
-    : std::runtime_error("base de données illisible : " + chemin_.string()),
+    : ErreurUtilisateur("base de données illisible : " + chemin_.string(),
+                        Message{"base.err.illisible", {{"chemin", chemin_}}}),
       chemin(std::move(chemin_)),
       cause(std::move(cause_)) {}
 
@@ -491,7 +494,7 @@ std::vector<int> Storage::migrate() {
     if (a_jour(connues)) return {};
     if (lecture_seule_)
         throw ErreurBase("base de données en lecture seule : elle ne peut pas être mise à jour",
-                         SQLITE_READONLY);
+                         SQLITE_READONLY, "base.err.lecture_seule");
     std::error_code absent;
     if (!en_memoire() && fs::file_size(path_, absent) > 0 && !absent) verifier_entier(path_);
 

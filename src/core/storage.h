@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/message.h"
 #include "core/rappel.h"
 
 namespace SQLite {
@@ -24,19 +25,20 @@ namespace qova::core {
 
 // The database exists but cannot be used (not a database, damaged, unopenable, locked beyond the
 // time-out). The file is left exactly as it was: it may hold recoverable data.
-class BaseIllisible : public std::runtime_error {
+class BaseIllisible : public ErreurUtilisateur {
   public:
     BaseIllisible(std::filesystem::path chemin, std::string cause);
     std::filesystem::path chemin;
     std::string cause;
 };
 
-// Any other database failure, told in French: the cause the user can act on (disque plein,
-// lecture seule, occupée, mémoire insuffisante...) then the library's own text. `code` is
-// SQLite's primary result code.
-class ErreurBase : public std::runtime_error {
+// Any other database failure, told in French for the log: the cause the user can act on
+// (disque plein, lecture seule, occupée, mémoire insuffisante...) then the library's own text;
+// the same cause, without the library's text, as the key a window shows. `code` is SQLite's
+// primary result code.
+class ErreurBase : public ErreurUtilisateur {
   public:
-    ErreurBase(const std::string& message, int code);
+    ErreurBase(const std::string& message, int code, std::string cle);
     int code;
 };
 

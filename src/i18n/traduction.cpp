@@ -86,8 +86,16 @@ std::string Traductions::t(std::string_view cle) const {
 
 std::string Traductions::t(std::string_view cle, const Valeurs& valeurs) const {
     std::string modele = texte(cle);
-    auto rempli = remplir(modele, valeurs);
+    Valeurs mots;
+    mots.reserve(valeurs.size());
+    for (const auto& [nom, valeur] : valeurs)
+        mots.emplace_back(nom, valeur.est_cle() ? Valeur(texte(valeur.texte())) : valeur);
+    auto rempli = remplir(modele, mots);
     return rempli ? *rempli : modele;
+}
+
+std::string Traductions::t(const core::Message& message) const {
+    return t(message.cle, message.valeurs);
 }
 
 Traductions& traductions() {
@@ -112,6 +120,9 @@ std::string t(std::string_view cle) {
 }
 std::string t(std::string_view cle, const Valeurs& valeurs) {
     return traductions().t(cle, valeurs);
+}
+std::string t(const core::Message& message) {
+    return traductions().t(message);
 }
 
 }  // namespace qova::i18n

@@ -40,6 +40,7 @@ class Traductions {
     // when values are given. Never throws for a missing or malformed text.
     std::string t(std::string_view cle) const;
     std::string t(std::string_view cle, const Valeurs& valeurs) const;
+    std::string t(const core::Message& message) const;
 
   private:
     const Table& charger_verrouille(std::string_view code) const;
@@ -61,5 +62,6 @@ std::string langue_courante();
 void sur_changement(Ecouteur ecouteur);
 std::string t(std::string_view cle);
 std::string t(std::string_view cle, const Valeurs& valeurs);
+std::string t(const core::Message& message);
 
 }  // namespace qova::i18n

@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 namespace qova::i18n {
-
-// Shortest form that reads back the same number, as a person would write it.
-Valeur::Valeur(double x) : texte_(fmt::format("{}", x)) {}
 
 std::optional<std::string> remplir(std::string_view modele, const Valeurs& valeurs) {
     std::string resultat;

@@ -6,13 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/message.h"
+
 namespace qova::platform {
 
 // An archive refused as a whole: a member that would land outside the folder (absolute name,
 // "..", a link pointing out), a device or other special file, or more content than allowed.
-class ArchiveRefusee : public std::runtime_error {
+class ArchiveRefusee : public core::ErreurUtilisateur {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ArchiveRefusee(const std::string& detail)
+        : core::ErreurUtilisateur(detail, core::Message{"archive.err.refusee"}) {}
 };
 
 // Extracts `archive` into the existing folder `dossier`: a zip archive when the name ends in

@@ -232,7 +232,9 @@ int verifier_interruption(void* cible, curl_off_t, curl_off_t, curl_off_t, curl_
 
 }  // namespace
 
-ErreurHttp::ErreurHttp(std::string genre) : std::runtime_error(genre), genre_(std::move(genre)) {}
+ErreurHttp::ErreurHttp(std::string genre)
+    : core::ErreurUtilisateur(genre, core::Message{"http.err." + genre}),
+      genre_(std::move(genre)) {}
 
 ReponseHttp envoyer(const RequeteHttp& requete, const OptionsHttp& options) {
     return ClientHttp().envoyer(requete, options);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/message.h"
+
 namespace qova::platform {
 
 struct RequeteHttp {
@@ -35,9 +37,9 @@ struct ReponseHttp {
     std::string corps;
 };
 
-// An exchange that did not reach an HTTP answer. `genre` is one short fixed word, safe to log
-// and to show: it never holds an address, a header or a key.
-class ErreurHttp : public std::runtime_error {
+// An exchange that did not reach an HTTP answer. `genre` is one short fixed word, safe to log:
+// it never holds an address, a header or a key. A window shows the text of "http.err.<genre>".
+class ErreurHttp : public core::ErreurUtilisateur {
   public:
     explicit ErreurHttp(std::string genre);
     const std::string& genre() const { return genre_; }

@@ -30,12 +30,11 @@ std::optional<std::string> non_vide(std::optional<std::string> valeur) {
 
 }  // namespace
 
-std::string SecretStore::masquer(const std::optional<std::string>& valeur) {
-    if (!valeur || valeur->empty()) return "(aucune)";
-    const std::size_t longueur = core::nombre_caracteres(*valeur);
-    if (longueur <= 8) return "••••••";
-    return core::premiers_caracteres(*valeur, 3) + "…" + core::derniers_caracteres(*valeur, 2) +
-           " (" + std::to_string(longueur) + " caractères)";
+CleMasquee SecretStore::masquer(const std::string& valeur) {
+    const std::size_t longueur = core::nombre_caracteres(valeur);
+    if (longueur <= 8) return {"••••••", 0};
+    return {core::premiers_caracteres(valeur, 3) + "…" + core::derniers_caracteres(valeur, 2),
+            longueur};
 }
 
 KeyringSecretStore::KeyringSecretStore(std::shared_ptr<Trousseau> trousseau)

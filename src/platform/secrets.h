@@ -39,6 +39,14 @@ class Trousseau {
     virtual void supprimer(const std::string& service, const std::string& compte) = 0;
 };
 
+// A secret fit for display: six bullets for a short one, whose length stays hidden (0), else
+// its ends and its length in characters, which the window words.
+struct CleMasquee {
+    std::string texte;
+    std::size_t longueur = 0;
+    bool operator==(const CleMasquee&) const = default;
+};
+
 // Where API keys live. Reads never fail (an unreadable secret is absent); writes the user
 // started throw to the caller.
 class SecretStore {
@@ -55,8 +63,7 @@ class SecretStore {
     // An absent value deletes the secret.
     virtual void ecrire(const std::string& nom, const std::optional<std::string>& valeur) = 0;
 
-    // A value fit for display: "(aucune)", six bullets for short values, else its ends.
-    static std::string masquer(const std::optional<std::string>& valeur);
+    static CleMasquee masquer(const std::string& valeur);
 };
 
 // Secrets as keyring entries of service "qova-memo"; entries of "qova-pinlet" are still read.

@@ -17,10 +17,15 @@ namespace fs = std::filesystem;
 namespace qova::platform {
 namespace {
 
-class ErreurTelechargement : public std::runtime_error {
+// `genre` is one short word, that of the HTTP client's errors or "ecriture", "statut"; the log
+// line says it, or `detail` when given.
+class ErreurTelechargement : public core::ErreurUtilisateur {
   public:
-    explicit ErreurTelechargement(const std::string& raison)
-        : std::runtime_error("téléchargement impossible (" + raison + ")") {}
+    explicit ErreurTelechargement(const std::string& genre, const std::string& detail = "")
+        : core::ErreurUtilisateur(
+              "téléchargement impossible (" + (detail.empty() ? genre : detail) + ")",
+              core::Message{"telechargement.err",
+                            {{"raison", core::Valeur::cle("http.err." + genre)}}}) {}
 };
 
 // The libcrypto functions the digest uses, from the library opened on first use.
@@ -88,13 +93,13 @@ class Reception {
                          ? t.duree_max
                          : duree_max_pour(t.taille_attendue ? t.taille_attendue : t.taille_max))),
           total_(t.taille_attendue) {
-        if (!sortie_) throw ErreurTelechargement("écriture");
+        if (!sortie_) throw ErreurTelechargement("ecriture");
         bloc_.reserve(TAILLE_BLOC);
     }
 
     void debut(long statut, std::uint64_t longueur) {
         if (statut < 200 || statut >= 300)
-            throw ErreurTelechargement(fmt::format("HTTP {}", statut));
+            throw ErreurTelechargement("statut", fmt::format("HTTP {}", statut));
         if (longueur > t_.taille_max) throw ErreurTelechargement("taille");
         if (t_.taille_attendue && longueur && longueur != t_.taille_attendue)
             throw ErreurTelechargement("taille");
@@ -122,14 +127,14 @@ class Reception {
     std::string finir() {
         if (!bloc_.empty()) vider();
         sortie_.close();
-        if (!sortie_) throw ErreurTelechargement("écriture");
+        if (!sortie_) throw ErreurTelechargement("ecriture");
         return empreinte_.hex();
     }
 
   private:
     void vider() {
         sortie_.write(bloc_.data(), static_cast<std::streamsize>(bloc_.size()));
-        if (!sortie_) throw ErreurTelechargement("écriture");
+        if (!sortie_) throw ErreurTelechargement("ecriture");
         empreinte_.ajouter(bloc_.data(), bloc_.size());
         lu_ += bloc_.size();
         bloc_.clear();

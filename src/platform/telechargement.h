@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/message.h"
+
 namespace qova::platform {
 
 // A download stopped because the user asked for it; its message is "annulé".
@@ -16,10 +18,11 @@ class Interruption : public std::runtime_error {
 };
 
 // The file's digest differs from the expected one: "empreinte inattendue (<etape>)".
-class EmpreinteInattendue : public std::runtime_error {
+class EmpreinteInattendue : public core::ErreurUtilisateur {
   public:
     explicit EmpreinteInattendue(const std::string& etape)
-        : std::runtime_error("empreinte inattendue (" + etape + ")") {}
+        : core::ErreurUtilisateur("empreinte inattendue (" + etape + ")",
+                                  core::Message{"telechargement.err.empreinte"}) {}
 };
 
 // Told after every block: the bytes read so far and the announced total (0 when none).

@@ -26,7 +26,7 @@ class OngletDictee;
 // instead of answering (then `ok` and `message` mean nothing).
 struct ResultatConnexion {
     bool ok = false;
-    std::string message;
+    std::string message;  // in the user's language, one "✅ …" or "❌ …" line per provider
     std::string erreur;
 };
 

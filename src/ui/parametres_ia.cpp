@@ -33,6 +33,13 @@ std::string libelle(const std::string& code) {
     return f ? i18n::t(f->libelle) : code;
 }
 
+// "Key stored: sk-…89 (18 characters)"; a short key's length stays hidden.
+std::string etat_cle_enregistree(const platform::CleMasquee& masque) {
+    if (masque.longueur == 0) return i18n::t("ia.cle_enregistree", {{"masque", masque.texte}});
+    return i18n::t("ia.cle_enregistree_longueur",
+                   {{"masque", masque.texte}, {"n", masque.longueur}});
+}
+
 }  // namespace
 
 std::string FenetreParametres::_code_choisi() const {
@@ -206,7 +213,7 @@ void FenetreParametres::_maj_etat_cle() {
     } else if (code != "none") {
         const auto& f = fournisseur(code);
         if (auto cle = coffre_->lire(std::string(f.secret)))
-            etat = i18n::t("ia.cle_enregistree", {{"masque", platform::SecretStore::masquer(cle)}});
+            etat = etat_cle_enregistree(platform::SecretStore::masquer(*cle));
         else
             etat = i18n::t(f.cle == core::CleIA::facultative ? "ia.cle_facultative"
                                                              : "ia.cle_absente");
@@ -285,7 +292,7 @@ void FenetreParametres::_tester() {
             if (!r.erreur.empty())
                 _resultat(i18n::t("ia.erreur_inattendue", {{"type", r.erreur}}), ROUGE);
             else
-                _resultat((r.ok ? "✅ " : "❌ ") + r.message, r.ok ? VERT : ROUGE);
+                _resultat(r.message, r.ok ? VERT : ROUGE);
         });
     };
     ctx_.ia.tester(

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "i18n/erreurs.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "platform/telechargement.h"
@@ -132,7 +133,7 @@ void conclure(const std::shared_ptr<Dialogue>& d, std::exception_ptr erreur) {
         log()->info("ia locale : annulée");
     } catch (const std::exception& e) {
         platform::journaliser_exception(*log(), spdlog::level::err, "ia locale : échec");
-        d->boite("error", i18n::t("ialoc.echec", {{"raison", std::string(e.what())}}));
+        d->boite("error", i18n::t("ialoc.echec", {{"raison", i18n::texte_erreur(e)}}));
     }
     d->terminer(false);
 }

@@ -103,7 +103,7 @@ TEST_F(AnthropicTest, ConnectionTestCoversEveryAnswer) {
         {"surcharge", "sk-ant", "❌ Anthropic a répondu par une erreur (HTTP 529)."},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(fournisseur("claude-haiku-4-5", c.cas, c.cle).tester_connexion().affichage(),
+        EXPECT_EQ(test::affichage(fournisseur("claude-haiku-4-5", c.cas, c.cle).tester_connexion()),
                   c.attendu)
             << c.cas;
     // No key: nothing was sent for that case.
@@ -115,8 +115,8 @@ TEST_F(AnthropicTest, ConnectionTestCoversEveryAnswer) {
     EXPECT_EQ(ping.entete("x-api-key"), "sk-ant");
 
     IAAnthropic injoignable("sk-ant", "claude-haiku-4-5", nullptr, 30.0, ferme);
-    EXPECT_EQ(injoignable.tester_connexion().affichage(),
-              "❌ Anthropic est injoignable : connexion");
+    EXPECT_EQ(test::affichage(injoignable.tester_connexion()),
+              "❌ Anthropic est injoignable : connexion refusée");
 }
 
 TEST(AnthropicModeles, AdaptiveThinkingByPrefix) {

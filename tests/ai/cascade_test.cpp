@@ -133,7 +133,7 @@ TEST_F(CascadeTest, AvailabilityAndConnectionTest) {
 
     IAEnCascade vide({anthropic("repond", ""), std::make_shared<AucuneIA>()});
     EXPECT_FALSE(vide.disponible());
-    EXPECT_EQ(vide.tester_connexion().affichage(),
+    EXPECT_EQ(test::affichage(vide.tester_connexion()),
               "✅ Aucune IA configurée : QOVA Zozo se débrouille seul.");
 
     IAEnCascade deux({std::make_shared<IACompatibleOpenAI>(ferme, "qwen"), anthropic("repond", ""),
@@ -141,9 +141,10 @@ TEST_F(CascadeTest, AvailabilityAndConnectionTest) {
     EXPECT_TRUE(deux.disponible());
     const auto resultat = deux.tester_connexion();
     EXPECT_TRUE(resultat.ok);
-    EXPECT_EQ(resultat.message,
-              "❌ openai_compatible — Serveur injoignable (" + ferme +
-                  ") : connexion\n✅ anthropic — Anthropic répond, modèle claude-haiku-4-5 prêt.");
+    EXPECT_EQ(
+        test::affichage(resultat),
+        "❌ openai_compatible — Serveur injoignable (" + ferme +
+            ") : connexion refusée\n✅ anthropic — Anthropic répond, modèle claude-haiku-4-5 prêt.");
 }
 
 TEST_F(CascadeTest, ParallelSentencesShareOneCascade) {

@@ -150,7 +150,7 @@ TEST_F(OpenAITest, AKeyWithALineBreakNeverReachesAHeader) {
     reponse = chat(R"({"body": "x"})");
     auto ia = fournisseur("sk-collée\r\nX-Injecte: 1");
     EXPECT_THROW(ia.analyser_rappel("x ce soir", MAINTENANT), IAInjoignable);
-    EXPECT_EQ(ia.tester_connexion().affichage(),
+    EXPECT_EQ(test::affichage(ia.tester_connexion()),
               "❌ La clé enregistrée contient un caractère invisible (retour à la ligne ?) : "
               "enregistrez-la à nouveau.");
     EXPECT_TRUE(serveur.requetes().empty());
@@ -178,13 +178,14 @@ TEST_F(OpenAITest, ConnectionTestCoversEveryAnswer) {
         {"/redirige", "qwen", "❌ Le serveur a répondu par une erreur (HTTP 302)."},
         {"/pasjson", "qwen", "❌ Cette adresse ne répond pas comme une API compatible OpenAI."},
         {"/gros", "qwen", "❌ Cette adresse ne répond pas comme une API compatible OpenAI."},
-        {"/muet", "qwen", "❌ Serveur injoignable (" + serveur.url("/muet") + ") : delai"},
-        {ferme, "qwen", "❌ Serveur injoignable (" + ferme + ") : connexion"},
+        {"/muet", "qwen",
+         "❌ Serveur injoignable (" + serveur.url("/muet") + ") : pas de réponse à temps"},
+        {ferme, "qwen", "❌ Serveur injoignable (" + ferme + ") : connexion refusée"},
     };
     for (const auto& c : cas) {
         const std::string base = c.base.starts_with("/") ? serveur.url(c.base) : c.base;
         IACompatibleOpenAI ia(base, c.modele, "sk-test", test::transport_de_test(0.5));
-        EXPECT_EQ(ia.tester_connexion().affichage(), c.attendu) << c.base;
+        EXPECT_EQ(test::affichage(ia.tester_connexion()), c.attendu) << c.base;
     }
     EXPECT_EQ(serveur.requetes().front().entete("Authorization"), "Bearer sk-test");
 }

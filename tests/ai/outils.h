@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/echange.h"
-#include "ai/messages.h"
+#include "ai/fournisseur.h"
 #include "core/temps.h"
 #include "i18n/traduction.h"
 
@@ -40,9 +40,11 @@ inline void a_paris() {
     setenv("TZ", "Europe/Paris", 1);
     tzset();
     i18n::definir_langue("fr");
-    ai::definir_traduction([](std::string_view cle, const ai::Valeurs& valeurs) {
-        return i18n::t(cle, i18n::Valeurs(valeurs.begin(), valeurs.end()));
-    });
+}
+
+// A connection test's outcome as the settings window shows it, in the current language.
+inline std::string affichage(const ai::ResultatTest& resultat) {
+    return resultat.affichage([](const core::Message& m) { return i18n::t(m); });
 }
 
 // The platform's client with a shorter time-out and, for HTTPS, a test authority.

@@ -306,7 +306,7 @@ TEST_F(Saisie, RewritingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     modifier();
     ASSERT_EQ(cli({"supprimer", id}).status, 0);
     xdotool({"key", "Return"});
-    EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
+    EXPECT_TRUE(confirmation("Ce rappel n'existe plus.", ""));
     EXPECT_TRUE(ligne_de("payer le loyer").empty());
 }
 
@@ -321,7 +321,7 @@ TEST_F(Saisie, SnoozingAReminderDeletedMeanwhileIsRefusedAndSaidSo) {
     ASSERT_EQ(cli({"supprimer", id}).status, 0);
     saisir_l_heure(*champ, "16h");
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(confirmation("Rappel inconnu : " + id, ""));
+    EXPECT_TRUE(confirmation("Ce rappel n'existe plus.", ""));
     EXPECT_TRUE(ligne_de("sortir le chien").empty());
     ASSERT_EQ(cli({"note", "encore là", "--dans", "1s"}).status, 0);
     EXPECT_TRUE(attendre_widget("encore là")) << "the loop must go on after the refusal";
@@ -514,7 +514,9 @@ TEST_F(Saisie, ASentenceTheStoreRefusesGoesBackIntoTheBox) {
     EXPECT_TRUE(attendre_que(
         [&] {
             for (const Widget& w : widgets())
-                if (w.visible && w.texte.starts_with("Non enregistré : ")) return true;
+                if (w.visible &&
+                    w.texte.starts_with("Non enregistré : Le fichier des rappels est occupé"))
+                    return true;
             return false;
         },
         20s))

@@ -24,7 +24,8 @@ struct Usages {
     std::set<std::string> prefixes;
 };
 
-// The text between the parenthesis at `debut` and its match, string literals skipped whole.
+// The text between the parenthesis or brace at `debut` and its match, string literals skipped
+// whole.
 std::string arguments(const std::string& source, std::size_t debut) {
     int profondeur = 0;
     for (std::size_t i = debut; i < source.size(); ++i) {
@@ -32,9 +33,9 @@ std::string arguments(const std::string& source, std::size_t debut) {
         if (c == '"') {
             for (++i; i < source.size() && source[i] != '"'; ++i)
                 if (source[i] == '\\') ++i;
-        } else if (c == '(') {
+        } else if (c == '(' || c == '{') {
             ++profondeur;
-        } else if (c == ')' && --profondeur == 0) {
+        } else if ((c == ')' || c == '}') && --profondeur == 0) {
             return source.substr(debut + 1, i - debut - 1);
         }
     }
@@ -61,8 +62,8 @@ std::size_t fin_premier(const std::string& args) {
 }
 
 void lire_appels(const std::string& source, Usages& u) {
-    // `t` everywhere; `message` in the AI layer, which receives the lookup from the program.
-    static const std::regex appel(R"((^|[^A-Za-z0-9_])(t|message)\()");
+    // `t` everywhere; `Message{…}` in the layers below, which hand a key to the window.
+    static const std::regex appel(R"((^|[^A-Za-z0-9_])(t\(|Message\{))");
     static const std::regex litteral(R"re("([a-z0-9_.]+)"(\s*\+)?)re");
     static const std::regex valeur(R"re(\{\s*"([A-Za-z0-9_]+)"\s*,)re");
     for (std::sregex_iterator it(source.begin(), source.end(), appel), fin; it != fin; ++it) {

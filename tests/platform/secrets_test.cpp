@@ -58,18 +58,19 @@ class TrousseauImpose : public Trousseau {
 }  // namespace
 
 TEST(Masquer, NeMontreRienDUneCleCourte) {
-    const std::pair<std::optional<std::string>, std::string> cas[] = {
-        {std::nullopt, "(aucune)"},
-        {"", "(aucune)"},
-        {"a", "••••••"},
-        {"12345678", "••••••"},
-        {"éééééééé", "••••••"},
-        {"123456789", "123…89 (9 caractères)"},
-        {"sk-proj-abcdefXYZ", "sk-…YZ (17 caractères)"},
-        {"éàü45678€ô", "éàü…€ô (10 caractères)"},
+    const std::pair<std::string, qova::platform::CleMasquee> cas[] = {
+        {"", {"••••••", 0}},
+        {"a", {"••••••", 0}},
+        {"12345678", {"••••••", 0}},
+        {"éééééééé", {"••••••", 0}},
+        {"123456789", {"123…89", 9}},
+        {"sk-proj-abcdefXYZ", {"sk-…YZ", 17}},
+        {"éàü45678€ô", {"éàü…€ô", 10}},
     };
-    for (const auto& [valeur, attendu] : cas)
-        EXPECT_EQ(SecretStore::masquer(valeur), attendu) << valeur.value_or("<absent>");
+    for (const auto& [valeur, attendu] : cas) {
+        const qova::platform::CleMasquee masque = SecretStore::masquer(valeur);
+        EXPECT_EQ(masque, attendu) << valeur << " → " << masque.texte << " " << masque.longueur;
+    }
 }
 
 TEST(FileSecretStore, EcritLaValeurSeuleEnFichierPriveDansUnDossierPrive) {

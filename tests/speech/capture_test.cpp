@@ -25,11 +25,11 @@ namespace {
 
 // The key and values of the DicteeIndisponible that `f` raises.
 template <class F>
-std::pair<std::string, Valeurs> refus(F&& f) {
+std::pair<std::string, qova::core::Valeurs> refus(F&& f) {
     try {
         f();
     } catch (const DicteeIndisponible& e) {
-        return {e.cle(), e.valeurs()};
+        return {e.message().cle, e.message().valeurs};
     }
     return {"(aucune erreur)", {}};
 }
@@ -102,7 +102,7 @@ TEST(Capture, ArecordTropCourtDonneSaDerniereLigne) {
     ASSERT_TRUE(attendre_que([&] { return fs::exists(fin); }));
     const auto [cle, valeurs] = refus([&] { enregistreur.arreter(); });
     EXPECT_EQ(cle, "dictee.err.micro");
-    EXPECT_EQ(valeurs, (Valeurs{{"raison", longue.substr(0, 80)}}));
+    EXPECT_EQ(valeurs, (qova::core::Valeurs{{"raison", longue.substr(0, 80)}}));
     const std::string arguments = lire_fichier(fs::path(std::getenv("HOME")) / "arguments");
     EXPECT_TRUE(arguments.starts_with("-q\n-f\nS16_LE\n-r\n16000\n-c\n1\n-d\n15\n" +
                                       tmp.dossier().string() + "/voro-dictee-"))

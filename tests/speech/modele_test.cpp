@@ -152,9 +152,9 @@ std::string issue(const std::function<void()>& f) {
     try {
         f();
     } catch (const TelechargementAnnule& e) {
-        return "annulé:" + e.cle();
+        return "annulé:" + e.message().cle;
     } catch (const ErreurModele& e) {
-        return e.cle();
+        return e.message().cle;
     } catch (const std::runtime_error& e) {
         return std::string("autre:") + e.what();
     } catch (const std::logic_error& e) {
@@ -213,7 +213,7 @@ TEST_F(Telechargement, RefuseLesArchivesHostiles) {
             telecharger_modele(data, {}, url("hostile.zip"), sha256_hex(hostile));
             ADD_FAILURE() << "archive acceptée";
         } catch (const ErreurModele& e) {
-            EXPECT_EQ(e.cle(), "modele.err.archive");
+            EXPECT_EQ(e.message().cle, "modele.err.archive");
         }
         EXPECT_FALSE(modele_present(data));
         EXPECT_EQ(restes(), std::vector<std::string>{});
@@ -235,7 +235,7 @@ TEST_F(Telechargement, UnSeulALaFois) {
         telecharger_modele(data, {}, url("bon.zip"), SHA_BON);
         ADD_FAILURE() << "second téléchargement accepté";
     } catch (const ErreurModele& e) {
-        EXPECT_EQ(e.cle(), "modele.err.en_cours");
+        EXPECT_EQ(e.message().cle, "modele.err.en_cours");
     }
     liberer();
     EXPECT_EQ(premier.get(), chemin_modele(data));

@@ -189,7 +189,8 @@ TEST_F(DialogueIA, AFailedInstallationShowsItsReasonAndCallsBackFalseOnce) {
     repondre_boite();
     cliquer(bouton("ialoc.installer"));
     ASSERT_TRUE(test::attendre_tk(tk, [&] { return !resultats.empty(); }));
-    EXPECT_EQ(boite, "L'installation a échoué : empreinte inattendue (moteur)");
+    EXPECT_EQ(boite,
+              "L'installation a échoué : Le fichier téléchargé est abîmé (empreinte inattendue).");
     EXPECT_FALSE(fenetre.existe());
     EXPECT_EQ(resultats, std::vector<bool>{false});
 }

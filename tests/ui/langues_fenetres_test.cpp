@@ -1,13 +1,19 @@
 // Every window and dialog shown in English and in Spanish speaks that language: no French text
 // of the catalogue, and no word that only the French catalogue uses, reaches them.
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <functional>
 #include <regex>
 #include <set>
+#include <thread>
 
+#include "i18n/erreurs.h"
 #include "i18n/langues.h"
 #include "parametres_fixture.h"
+#include "platform/secrets.h"
+#include "speech/erreurs.h"
+#include "ui/module_vocal.h"
 #include "ui/onboarding.h"
 #include "ui/tk_ia_locale.h"
 
@@ -94,6 +100,49 @@ class LanguesFenetres : public ParametresTest {
         ASSERT_TRUE(francais_seul_.contains("rappel")) << "the French vocabulary is read";
     }
 
+    // Answers the next message box with its button `bouton` once it shows, noting its text;
+    // polled from the event loop, which the box's own modal wait keeps running.
+    void repondre(const std::string& bouton, std::vector<std::string>& boites, int essais = 400) {
+        tk.apres(50, [this, bouton, &boites, essais] {
+            if (tk.eval({"winfo", "exists", ".__tk__messagebox"}) != "1") {
+                if (essais > 0) return repondre(bouton, boites, essais - 1);
+                ADD_FAILURE() << "no message box to answer " << bouton;
+                return;
+            }
+            boites.push_back(tk.eval({".__tk__messagebox.msg", "cget", "-text"}));
+            tk.eval({".__tk__messagebox." + bouton, "invoke"});
+        });
+    }
+
+    // The speech-model dialogs: the question, the progress window, and the failure box of a
+    // download whose file was damaged, each checked as it shows.
+    void verifier_module_vocal() {
+        std::vector<std::string> boites;
+        std::atomic<bool> progres_vu = false, fini = false;
+        std::thread travail;
+        repondre("yes", boites);
+        ui::proposer_module_vocal(
+            ui::tk::Widget(tk, "."), false,
+            [&](const auto&, const auto&) {
+                while (!progres_vu) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return ui::IssueModele{
+                    ui::IssueModele::Genre::echec,
+                    i18n::texte_erreur(speech::ErreurModele("modele.err.empreinte"))};
+            },
+            [&](std::string, std::function<void()> f) { travail = std::thread(std::move(f)); },
+            [&](bool) { fini = true; });
+        for (const auto& nom : ui::tk::elements(tk, tk.eval({"winfo", "children", "."})))
+            if (tk.eval({"winfo", "class", nom}) == "Toplevel" &&
+                tk.eval({"wm", "transient", nom}) == ".")
+                verifier("speech model progress", tous_les_textes(ui::tk::Widget(tk, nom)));
+        repondre("ok", boites);
+        progres_vu = true;
+        EXPECT_TRUE(attendre_tk(tk, [&] { return fini.load(); }));
+        travail.join();
+        ASSERT_EQ(boites.size(), 2u);
+        verifier("speech model question and failure", boites);
+    }
+
     std::set<std::string> francais_seul_;
 };
 
@@ -102,7 +151,8 @@ TEST_F(LanguesFenetres, EveryWindowAndDialogSpeaksEnglishAndSpanish) {
     for (const std::string langue : {"en", "es"}) {
         SCOPED_TRACE(langue);
         i18n::definir_langue(langue);
-        plate->secret_store();
+        // A stored key, so that the AI tab says how it is kept.
+        plate->secret_store().ecrire("custom_api_key", "sk-test-0123456789");
 
         // The settings, every tab, with the AI tab on each provider.
         auto& f = ouvrir();
@@ -143,6 +193,8 @@ TEST_F(LanguesFenetres, EveryWindowAndDialogSpeaksEnglishAndSpanish) {
             if (ecran + 1 < std::size(ui::Onboarding::ECRANS)) invoquer(assistant.bouton_suivant());
         }
         assistant.fenetre().detruire();
+
+        verifier_module_vocal();
     }
     i18n::definir_langue("fr");
 }

@@ -4,6 +4,7 @@
 
 #include "ai/serveur.h"
 #include "fenetre_fixture.h"
+#include "i18n/erreurs.h"
 #include "i18n/traduction.h"
 #include "speech/erreurs.h"
 #include "speech/modele.h"
@@ -75,7 +76,7 @@ class ModuleVocal : public FenetreTest {
                 } catch (const speech::TelechargementAnnule&) {
                     return ui::IssueModele{Genre::annule, {}};
                 } catch (const std::exception& e) {
-                    return ui::IssueModele{Genre::echec, e.what()};
+                    return ui::IssueModele{Genre::echec, i18n::texte_erreur(e)};
                 }
             },
             [this](std::string, std::function<void()> travail) {
@@ -167,7 +168,9 @@ TEST_F(ModuleVocal, AnnulerOuEchouer) {
     ASSERT_TRUE(attendre_tk(tk, [&] { return !issues.empty(); }));
     EXPECT_EQ(issues, std::vector<bool>{false});
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_NE(messages[2].find("HTTP 404"), std::string::npos) << messages[2];
+    EXPECT_NE(messages[2].find("Le téléchargement a échoué : le serveur a refusé le fichier."),
+              std::string::npos)
+        << messages[2];
     EXPECT_FALSE(speech::modele_present(data));
 }
 

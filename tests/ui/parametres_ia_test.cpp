@@ -156,8 +156,7 @@ TEST_F(OngletIATest, TestsWithTheTypedKeyThenStoresItInTheKeyringOnly) {
     EXPECT_EQ(config()["ai"]["custom"]["base_url"], serveur.url());
     EXPECT_EQ(rechargements, 1);
     EXPECT_EQ(valeur(f.champs().cle), "");
-    EXPECT_EQ(texte(f.champs().etat_cle),
-              i18n::t("ia.cle_enregistree", {{"masque", "sk-…89 (18 caractères)"}}));
+    EXPECT_EQ(texte(f.champs().etat_cle), "Clé enregistrée : sk-…89 (18 caractères)");
     EXPECT_EQ(texte(f.champs().resultat), i18n::t("ia.enregistre"));
 
     // An empty key field keeps the stored key.
