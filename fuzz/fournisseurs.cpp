@@ -14,7 +14,7 @@ void interroger(ai::FournisseurIA& fournisseur, std::string_view entree) {
             fournisseur.analyser_rappel("appeler Jean demain", fuzz::maintenant()), entree);
     } catch (const ai::IAInjoignable&) {
     }
-    fournisseur.tester_connexion().affichage();
+    fournisseur.tester_connexion().affichage([](const core::Message& m) { return m.cle; });
 }
 
 }  // namespace
