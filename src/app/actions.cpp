@@ -6,10 +6,10 @@
 #include "app/log.h"
 #include "core/caracteres.h"
 #include "core/moteur.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
-#include "ui/quand.h"
 
 namespace qova::app {
 namespace {
@@ -70,7 +70,8 @@ void Application::_reporter_a(const std::string& id, core::Instant moment) {
 }
 
 void Application::_confirmer_report(const core::Rappel& r) {
-    fenetre_->confirmer(i18n::t("report.fait", {{"quand", ui::quand_lisible(r.echeance())}}), 5000);
+    fenetre_->confirmer(i18n::t("report.fait", {{"quand", i18n::quand_lisible(r.echeance())}}),
+                        5000);
     _rafraichir();
     // A decision on a mirrored reminder reaches the service without waiting for the interval.
     _synchroniser_reseau();

@@ -5,9 +5,9 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "core/moteur.h"
+#include "i18n/quand.h"
 #include "platform/journal.h"
 #include "ui/canal_alertes.h"
-#include "ui/quand.h"
 
 namespace qova::app {
 void Application::_creer_alertes() {
@@ -41,7 +41,7 @@ void Application::_rattraper(const std::vector<core::Rappel>& visibles, core::In
                 return true;  // deleted meanwhile from a terminal
             }
             log()->info("rappel {} en retard de {} : terminé sans sonner", retard.first,
-                        ui::retard_lisible(retard.second));
+                        i18n::retard_lisible(retard.second));
             return true;
         });
     }

@@ -8,10 +8,10 @@
 #include "core/caracteres.h"
 #include "core/moteur.h"
 #include "core/storage.h"
+#include "i18n/texte_modification.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
-#include "ui/texte_modification.h"
 #include "ui/tk/poste.h"
 
 namespace qova::app {
@@ -38,7 +38,7 @@ void Application::_modifier(const std::string& id, const std::string& texte) {
     std::string phrase = texte;
     std::optional<core::Instant> echeance_gardee;
     if (const auto rappel = moteur_->storage().get(id))
-        if (auto corps = ui::sans_echeance_preremplie(*rappel, texte);
+        if (auto corps = i18n::sans_echeance_preremplie(*rappel, texte);
             corps && !core::contient_indice_temporel(*corps)) {
             phrase = std::move(*corps);
             echeance_gardee = rappel->echeance();
