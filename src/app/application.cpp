@@ -9,7 +9,6 @@
 #include "ai/messages.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
-#include "app/fil_synchro.h"
 #include "app/journal.h"
 #include "app/journal_demarrage.h"
 #include "app/log.h"
@@ -81,8 +80,9 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     rafraichissement_ = std::make_unique<Rafraichissement>(*moteur_, vue, reglages_.alertes,
                                                            [this] { _tick_dans(_attente_tick()); });
     actions_ = std::make_unique<ActionsRappel>(*moteur_, vue, *rafraichissement_,
-                                               [this] { _synchroniser_reseau(); });
-    synchros_ = construire_synchros(reglages_.sync);
+                                               [this] { synchro_->demander(); });
+    synchro_ = std::make_unique<PlanSynchro>(storage_, moteur_, [this] { _rafraichir(); });
+    synchro_->regler(reglages_.sync);
 
     verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
     _construire_dictee();
@@ -170,7 +170,7 @@ void Application::_demarrer() {
     const std::string& langue = reglages_.langue;
     const bool tray = reglages_.tray;
     std::vector<std::string> noms;
-    for (const auto& s : synchros_) noms.push_back(s->nom());
+    for (const auto& s : synchro_->synchros()) noms.push_back(s->nom());
     log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
                 langue.empty() ? "auto" : langue, reglages_.ai.provider, dictee_->moteur->nom(),
                 fmt::join(noms, ", "), tray ? "oui" : "non");
@@ -178,8 +178,9 @@ void Application::_demarrer() {
     platform::preparer_cache_composition();
     root_ = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root_->patchlevel());
-    pipeline_ = std::make_unique<PipelineTexte>(ia_, storage_, moteur_,
-                                                std::make_shared<PosteTk>(root_->poste()),
+    poste_ = std::make_shared<PosteTk>(root_->poste());
+    synchro_->relier(poste_);
+    pipeline_ = std::make_unique<PipelineTexte>(ia_, storage_, moteur_, poste_,
                                                 static_cast<VueMemo&>(*this), *rafraichissement_);
     _construire_ia();
     arret_ = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
@@ -199,7 +200,7 @@ void Application::_demarrer() {
     _surveiller_base();
     _surveiller_commandes();
     if (tray) _creer_tray();
-    _synchroniser_reseau();
+    synchro_->demander();
 
     _tick_dans(std::chrono::milliseconds{200});
     // Made later, so it runs just after the first tick: the file shows the lists from the start.
@@ -252,7 +253,7 @@ void Application::_arreter() {
     *arret_travaux_ = true;
     dictee_->enregistreur->fermer();
     if (tray_) tray_->arreter();
-    _arreter_synchro();
+    synchro_->arreter();
     if (!pipeline_->attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     // Every exchange still under way ends now (an answer to a sentence had its wait): a server
@@ -301,8 +302,7 @@ void Application::recharger() {
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     _construire_dictee();
-    synchros_ = construire_synchros(reglages_.sync);
-    if (synchros_.empty()) _arreter_synchro();
+    synchro_->regler(reglages_.sync);
     _regler_alertes();
     // Sync turned on wants the tick every second from now on.
     if (root_) _tick_dans(_attente_tick());

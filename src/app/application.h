@@ -17,9 +17,9 @@
 #include "app/comprendre.h"
 #include "app/file_commandes.h"
 #include "app/pipeline_texte.h"
+#include "app/plan_synchro.h"
 #include "app/rafraichissement.h"
 #include "app/suivi_fils.h"
-#include "app/synchronisation.h"
 #include "app/verrou_instance.h"
 #include "app/vue_memo.h"
 #include "core/etat.h"
@@ -62,8 +62,6 @@ class Widget;
 }  // namespace qova::ui::tk
 
 namespace qova::app {
-
-class FilSynchro;
 
 // Owns everything that lives for one run of the desktop application: store and engine,
 // display state, the note window and its channel, the single-instance lock, the timers.
@@ -141,11 +139,6 @@ class Application : private VueMemo {
     void _rafraichir() { rafraichissement_->rafraichir(); }
     void _quitter();
     void _demander_arret(int signal);
-    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp); the timer's
-    // `periodique` passes also wait out the back-off of a service that does not answer.
-    void _synchroniser_reseau(bool periodique = false);
-    // Stops the sync thread, within a bounded wait.
-    void _arreter_synchro();
 
     // Notifications and sound (alertes.cpp).
     void _creer_alertes();
@@ -197,19 +190,18 @@ class Application : private VueMemo {
     core::EtatPinlet etat_;
     std::unique_ptr<Rafraichissement> rafraichissement_;
     std::unique_ptr<ActionsRappel> actions_;
-    // Made with the window's poster; goes after the interpreter, which refuses posts from then.
+    // The window's poster, made with the interpreter, and what posts through it; they go after
+    // the interpreter, which refuses posts from then.
+    std::shared_ptr<Posteur> poste_;
     std::unique_ptr<PipelineTexte> pipeline_;
     std::unique_ptr<VerrouInstance> verrou_;
     // Its engine, recorder and maximum length are replaced in place at reload.
     std::unique_ptr<speech::SessionDictee> dictee_;
     int dictee_n_ = 0;
-    int tick_n_ = 0;
     int tick_erreurs_ = 0;
     FileCommandes file_cmd_;
-    // Companion-service backends, rebuilt at each reload, and the thread that runs their
-    // passes while sync is on.
-    Synchros synchros_;
-    std::unique_ptr<FilSynchro> fil_synchro_;
+    // Companion-service passes: when they run, on the one sync thread.
+    std::unique_ptr<PlanSynchro> synchro_;
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root_;

@@ -42,9 +42,7 @@ void Application::_tick() {
     try {
         if (!surveillance_cmd_->active()) _lire_commandes();
         rafraichissement_->tick(steady_clock::now());
-        ++tick_n_;
-        if (!synchros_.empty() && tick_n_ % intervalle_synchro(reglages_.sync) == 0)
-            _synchroniser_reseau(true);
+        synchro_->tick();
         tick_erreurs_ = 0;
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
@@ -62,7 +60,7 @@ void Application::_tick_dans(milliseconds delai) {
 
 milliseconds Application::_attente_tick() const {
     const bool ecouter =
-        tick_erreurs_ == 0 && synchros_.empty() && surveillance_cmd_ &&
+        tick_erreurs_ == 0 && !synchro_->active() && surveillance_cmd_ &&
         surveillance_cmd_->active() && surveillance_base_ && surveillance_base_->active() &&
         !(ecriture_entendue_ && steady_clock::now() - *ecriture_entendue_ < SUIVI_ECRITURE);
     if (!ecouter) return PERIODE_TICK;
@@ -153,7 +151,7 @@ void Application::_executer(const std::string& mot) {
             });
         });
     } else if (mot == "sync") {
-        _synchroniser_reseau();
+        synchro_->demander();
     } else if (mot == "quitter") {
         _quitter();
     }

@@ -8,11 +8,14 @@
 #include "ai/openai.h"
 #include "app/actions_rappel.h"
 #include "app/pipeline_texte.h"
+#include "app/plan_synchro.h"
 #include "app/rafraichissement.h"
 #include "core/storage.h"
 #include "i18n/quand.h"
 #include "i18n/texte_modification.h"
 #include "i18n/traduction.h"
+#include "support/attente.h"
+#include "support/service_core.h"
 #include "support/temp_home.h"
 
 namespace qova::app {
@@ -325,6 +328,51 @@ TEST_F(DecisionsMemo, ARewriteKeepsAnUntouchedDueTimeAndIsRefusedOnceTheReminder
     ASSERT_EQ(vue.messages.size(), messages + 1);
     EXPECT_NE(vue.messages.back().find(r.id), std::string::npos) << vue.messages.back();
     EXPECT_FALSE(store->get(r.id));
+}
+
+// Against a loopback stand-in of the companion service: a pass every `interval_seconds` ticks
+// and whenever asked, none before the window's poster exists or once sync is turned off; a pass
+// that changed the store posts a refresh.
+TEST_F(DecisionsMemo, SyncPassesRunEveryIntervalOfTicksAndWhenAsked) {
+    test::ServiceCore service;
+    service.poser({{"id", "a"}, {"body", "alerte"}, {"version", 1}});
+    int refreshs = 0;
+    PlanSynchro plan(store, moteur_partage, [&] { ++refreshs; });
+    core::Reglages::Synchro reglages;
+    reglages.enabled = true;
+    reglages.url = service.url();
+    reglages.interval_seconds = 3;
+    plan.regler(reglages);
+    // Once no pass runs, whether the service has seen `n` of them.
+    const auto passes_vues = [&](std::size_t n) {
+        return test::attendre_que(
+                   [&] { return !plan.en_cours() && service.requetes().size() >= n; }) &&
+               service.requetes().size() == n;
+    };
+
+    plan.demander();  // no poster yet: no pass
+    plan.relier(poste);
+    for (int tick = 1; tick <= 7; ++tick) {
+        plan.tick();
+        // Each pass ends before the next tick, so none is refused for overlapping.
+        EXPECT_TRUE(passes_vues(static_cast<std::size_t>(tick / 3))) << "tick " << tick;
+    }
+    EXPECT_TRUE(store->par_remote("qova_core", "a"));
+    ASSERT_TRUE(test::attendre_que([&] {
+        poste->executer();
+        return refreshs == 1;
+    }));  // only the first pass changed the store
+    plan.demander();
+    EXPECT_TRUE(passes_vues(3));
+
+    reglages.enabled = false;
+    plan.regler(reglages);
+    EXPECT_FALSE(plan.active());
+    for (int tick = 0; tick < 3; ++tick) plan.tick();
+    plan.demander();
+    EXPECT_TRUE(passes_vues(3));
+    poste->executer();
+    EXPECT_EQ(refreshs, 1);
 }
 
 }  // namespace
