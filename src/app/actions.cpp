@@ -1,15 +1,12 @@
-// What the user does in the note window, handled on the user-interface thread.
+// What the user does to the note window itself, handled on the user-interface thread.
 #include <algorithm>
 #include <limits>
 
 #include "app/application.h"
 #include "app/log.h"
 #include "core/moteur.h"
-#include "i18n/erreurs.h"
-#include "i18n/traduction.h"
 #include "platform/journal.h"
 #include "ui/pinlet_principal.h"
-#include "ui/quand.h"
 
 namespace qova::app {
 namespace {
@@ -17,62 +14,6 @@ namespace {
 constexpr int REAPPARITION_MAX_MIN = std::numeric_limits<int>::max() / 60000;
 
 }  // namespace
-
-bool Application::_agir_sur(const std::string& id, const std::function<void()>& action) {
-    if (id.empty()) return false;
-    try {
-        action();
-        return true;
-    } catch (const core::RappelInconnu& refus) {
-        log()->warn("action refusée : {}", refus.what());
-        fenetre_->confirmer(i18n::texte_erreur(refus), 5000);
-        _rafraichir();  // the card of the vanished reminder goes away
-        return false;
-    }
-}
-
-void Application::_compris(const std::string& id) {
-    if (!_agir_sur(id, [&] { moteur_->terminer(id); })) return;
-    log()->info("terminé {}", id);
-    fenetre_->confirmer(i18n::t("alerte.fait"));
-    _rafraichir();
-    _synchroniser_reseau();
-}
-
-void Application::_supprimer(const std::string& id) {
-    if (id.empty()) return;
-    try {
-        moteur_->supprimer(id);
-    } catch (const core::RappelInconnu&) {
-        log()->warn("suppression : rappel {} introuvable", id);
-        return;
-    }
-    log()->info("supprimé {}", id);
-    fenetre_->confirmer(i18n::t("liste.supprime"));
-    _rafraichir();
-    _synchroniser_reseau();
-}
-
-void Application::_reporter(const std::string& id, int secondes) {
-    std::optional<core::Rappel> r;
-    if (!_agir_sur(id, [&] { r = moteur_->reporter(id, secondes); })) return;
-    log()->info("reporté {} de {} s", id, secondes);
-    _confirmer_report(*r);
-}
-
-void Application::_reporter_a(const std::string& id, core::Instant moment) {
-    std::optional<core::Rappel> r;
-    if (!_agir_sur(id, [&] { r = moteur_->reporter_a(id, moment); })) return;
-    log()->info("reporté {} jusqu'à {}", id, core::iso(r->due_at).value_or(""));
-    _confirmer_report(*r);
-}
-
-void Application::_confirmer_report(const core::Rappel& r) {
-    fenetre_->confirmer(i18n::t("report.fait", {{"quand", ui::quand_lisible(r.echeance())}}), 5000);
-    _rafraichir();
-    // A decision on a mirrored reminder reaches the service without waiting for the interval.
-    _synchroniser_reseau();
-}
 
 void Application::_masquer() {
     etat_.masquer();

@@ -8,7 +8,6 @@
 #include "ai/ia_locale.h"
 #include "app/arret_signal.h"
 #include "app/commandes.h"
-#include "app/fil_synchro.h"
 #include "app/journal.h"
 #include "app/journal_demarrage.h"
 #include "app/log.h"
@@ -23,6 +22,7 @@
 #include "platform/journal.h"
 #include "platform/surveillance.h"
 #include "speech/modele.h"
+#include "ui/canal_alertes.h"
 #include "ui/canal_bureau.h"
 #include "ui/icone.h"
 #include "ui/inspection.h"
@@ -44,6 +44,16 @@ constexpr std::chrono::seconds ATTENTE_TRAVAUX{2};
 // How long it then waits for every thread still running (a tray loop, a child's reader...).
 constexpr std::chrono::seconds ATTENTE_FILS{1};
 
+// The window's poster, as the decisions post.
+class PosteTk : public Posteur {
+  public:
+    explicit PosteTk(std::shared_ptr<ui::tk::Poste> poste) : poste_(std::move(poste)) {}
+    bool poster(std::function<void()> action) override { return poste_->poster(std::move(action)); }
+
+  private:
+    std::shared_ptr<ui::tk::Poste> poste_;
+};
+
 }  // namespace
 
 Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
@@ -64,7 +74,14 @@ Application::Application(std::unique_ptr<platform::Plateforme> plate_donnee,
     storage_ = std::make_shared<core::Storage>(base);
     log()->info("base ouverte : {}", base.string());
     moteur_ = std::make_shared<core::MoteurRappels>(*storage_);
-    synchros_ = construire_synchros(reglages_.sync);
+    // A change made by a refresh may bring a due moment before the tick's next wake.
+    VueMemo& vue = *this;
+    rafraichissement_ = std::make_unique<Rafraichissement>(*moteur_, vue, reglages_.alertes,
+                                                           [this] { _tick_dans(_attente_tick()); });
+    actions_ = std::make_unique<ActionsRappel>(*moteur_, vue, *rafraichissement_,
+                                               [this] { synchro_->demander(); });
+    synchro_ = std::make_unique<PlanSynchro>(storage_, moteur_, [this] { _rafraichir(); });
+    synchro_->regler(reglages_.sync);
 
     verrou_ = std::make_unique<VerrouInstance>(plate_->state_dir());
     _construire_dictee();
@@ -80,8 +97,8 @@ void Application::_construire_ia() {
         return ai::creer_fournisseur(
             section, [plate](const std::string& nom) { return plate->lire_secret(nom); });
     };
-    panne_ia_ = {};  // a new provider's outage is told anew
-    if (!root_) {    // no window to keep responsive yet
+    if (pipeline_) pipeline_->oublier_panne();  // a new provider's outage is told anew
+    if (!root_) {                               // no window to keep responsive yet
         ia_ = construire();
         return;
     }
@@ -148,7 +165,7 @@ void Application::_demarrer() {
     const std::string& langue = reglages_.langue;
     const bool tray = reglages_.tray;
     std::vector<std::string> noms;
-    for (const auto& s : synchros_) noms.push_back(s->nom());
+    for (const auto& s : synchro_->synchros()) noms.push_back(s->nom());
     log()->info("session : langue={} ia={} dictée={} synchro=[{}] tray={}",
                 langue.empty() ? "auto" : langue, reglages_.ai.provider, dictee_->moteur->nom(),
                 fmt::join(noms, ", "), tray ? "oui" : "non");
@@ -156,6 +173,10 @@ void Application::_demarrer() {
     platform::preparer_cache_composition();
     root_ = std::make_unique<ui::tk::Interpreteur>();
     log()->info("interface Tk {} initialisée", root_->patchlevel());
+    poste_ = std::make_shared<PosteTk>(root_->poste());
+    synchro_->relier(poste_);
+    pipeline_ = std::make_unique<PipelineTexte>(ia_, storage_, moteur_, poste_,
+                                                static_cast<VueMemo&>(*this), *rafraichissement_);
     _construire_ia();
     arret_ = std::make_unique<ui::tk::Asynchrone>([this] { _demander_arret(signal_recu()); });
     relier_arret(arret_.get());
@@ -174,7 +195,7 @@ void Application::_demarrer() {
     _surveiller_base();
     _surveiller_commandes();
     if (tray) _creer_tray();
-    _synchroniser_reseau();
+    synchro_->demander();
 
     _tick_dans(std::chrono::milliseconds{200});
     // Made later, so it runs just after the first tick: the file shows the lists from the start.
@@ -191,12 +212,16 @@ void Application::_creer_fenetre() {
     _mettre_a_jour_taille();
     positions_ = std::make_unique<ui::Positions>(plate_->state_dir() / "positions.json");
     ui::Rappels rappels;
-    rappels.on_saisie = [this](const std::string& t) { _saisie(t); };
-    rappels.on_compris = [this](const std::string& id) { _compris(id); };
-    rappels.on_supprimer = [this](const std::string& id) { _supprimer(id); };
-    rappels.on_reporter = [this](const std::string& id, int s) { _reporter(id, s); };
-    rappels.on_reporter_a = [this](const std::string& id, core::Instant m) { _reporter_a(id, m); };
-    rappels.on_modifier = [this](const std::string& id, const std::string& t) { _modifier(id, t); };
+    rappels.on_saisie = [this](const std::string& t) { pipeline_->saisie(t); };
+    rappels.on_compris = [this](const std::string& id) { actions_->terminer(id); };
+    rappels.on_supprimer = [this](const std::string& id) { actions_->supprimer(id); };
+    rappels.on_reporter = [this](const std::string& id, int s) { actions_->reporter(id, s); };
+    rappels.on_reporter_a = [this](const std::string& id, core::Instant m) {
+        actions_->reporter_a(id, m);
+    };
+    rappels.on_modifier = [this](const std::string& id, const std::string& t) {
+        pipeline_->modifier(id, t);
+    };
     rappels.on_masquer = [this] { _masquer(); };
     rappels.on_nav = [this](int direction) { _nav(direction); };
     rappels.on_parametres = [this] { _parametres(); };
@@ -223,8 +248,8 @@ void Application::_arreter() {
     *arret_travaux_ = true;
     dictee_->enregistreur->fermer();
     if (tray_) tray_->arreter();
-    _arreter_synchro();
-    if (!phrases_.attendre(ATTENTE_PHRASES))
+    synchro_->arreter();
+    if (!pipeline_->attendre(ATTENTE_PHRASES))
         log()->warn("arrêt : une phrase est encore en cours de compréhension");
     // Every exchange still under way ends now (an answer to a sentence had its wait): a server
     // that never answers holds up nothing.
@@ -245,14 +270,34 @@ void Application::_liberer() {
     oublier_arret_propre();
 }
 
+void Application::confirmer(const std::string& message, int duree_ms) {
+    fenetre_->confirmer(message, duree_ms);
+}
+
+void Application::inserer_texte(const std::string& texte) {
+    fenetre_->inserer_texte(texte);
+}
+
+void Application::marquer_retards(const std::map<std::string, std::chrono::seconds>& retards) {
+    fenetre_->marquer_retards(retards);
+}
+
+void Application::notifier(const core::Instantane& vue,
+                           const core::ChangementSonnerie& changement) {
+    for (const auto& canal : canaux_) canal->notifier(vue, changement);
+}
+
+void Application::annoncer_retards(std::set<std::string> ids) {
+    if (alertes_) alertes_->annoncer_retards(std::move(ids));
+}
+
 void Application::recharger() {
     reglages_ = platform::Config::charger(_chemin_config()).reglages();
     _appliquer_langue();
     // A sentence thread still running keeps the provider it started with.
     _construire_ia();
     _construire_dictee();
-    synchros_ = construire_synchros(reglages_.sync);
-    if (synchros_.empty()) _arreter_synchro();
+    synchro_->regler(reglages_.sync);
     _regler_alertes();
     // Sync turned on wants the tick every second from now on.
     if (root_) _tick_dans(_attente_tick());

@@ -7,22 +7,24 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ai/fournisseur.h"
 #include "ai/ia_locale_sources.h"
+#include "app/actions_rappel.h"
 #include "app/comprendre.h"
 #include "app/file_commandes.h"
-#include "app/rattrapage.h"
+#include "app/pipeline_texte.h"
+#include "app/plan_synchro.h"
+#include "app/rafraichissement.h"
 #include "app/suivi_fils.h"
-#include "app/synchronisation.h"
-#include "app/veille.h"
 #include "app/verrou_instance.h"
+#include "app/vue_memo.h"
 #include "core/etat.h"
 #include "core/rappel.h"
 #include "core/reglages.h"
-#include "core/suivi_sonnerie.h"
 #include "core/temps.h"
 #include "platform/base.h"
 #include "platform/tray.h"
@@ -61,12 +63,10 @@ class Widget;
 
 namespace qova::app {
 
-class FilSynchro;
-
 // Owns everything that lives for one run of the desktop application: store and engine,
 // display state, the note window and its channel, the single-instance lock, the timers.
 // Everything but background threads runs on the thread that calls `run`.
-class Application {
+class Application : private VueMemo {
   public:
     // Builds what does not need the toolkit; `plate` defaults to the running system's.
     // An unreadable database (core::BaseIllisible) propagates before any window exists.
@@ -136,36 +136,21 @@ class Application {
     void _surveiller_commandes();
     void _lire_commandes();
     void _executer(const std::string& mot);
-    // Hands one state of the store to every channel.
-    void _rafraichir();
+    void _rafraichir() { rafraichissement_->rafraichir(); }
     void _quitter();
     void _demander_arret(int signal);
-    // Starts a sync pass on the sync thread unless one runs (synchronisation.cpp); the timer's
-    // `periodique` passes also wait out the back-off of a service that does not answer.
-    void _synchroniser_reseau(bool periodique = false);
-    // Stops the sync thread, within a bounded wait.
-    void _arreter_synchro();
 
-    // Notifications, sound and the reminders that fell due while the memo was away
-    // (alertes.cpp).
+    // Notifications and sound (alertes.cpp).
     void _creer_alertes();
     void _regler_alertes();
-    // Marks the ringing reminders that fell due since `depuis` as late, or finishes those later
-    // than the user accepts.
-    void _rattraper(const std::vector<core::Rappel>& visibles, core::Instant depuis,
-                    core::Instant maintenant);
+    // The view of the decisions: the note window and the other channels (application.cpp).
+    void confirmer(const std::string& message, int duree_ms) override;
+    void inserer_texte(const std::string& texte) override;
+    void marquer_retards(const std::map<std::string, std::chrono::seconds>& retards) override;
+    void notifier(const core::Instantane& vue, const core::ChangementSonnerie& changement) override;
+    void annoncer_retards(std::set<std::string> ids) override;
 
-    // What the user does in the window (actions.cpp).
-    void _saisie(const std::string& texte);
-    void _modifier(const std::string& id, const std::string& texte);
-    void _compris(const std::string& id);
-    void _supprimer(const std::string& id);
-    void _reporter(const std::string& id, int secondes);
-    void _reporter_a(const std::string& id, core::Instant moment);
-    void _confirmer_report(const core::Rappel& r);
-    // Runs an action on reminder `id`, which may have been deleted meanwhile (from a terminal):
-    // the refusal goes to the status line instead of the toolkit's error handler.
-    bool _agir_sur(const std::string& id, const std::function<void()>& action);
+    // What the user does to the window itself (actions.cpp).
     void _masquer();
     void _reapparaitre();
     void _montrer();
@@ -186,41 +171,12 @@ class Application {
     // The speech-model download over `parent`; a model installed reloads the configuration.
     void _telecharger_voix(const ui::tk::Widget& parent, std::function<void(bool)> apres);
 
-    // Sentences, on background threads (pipeline.cpp). A thread owns, with the controller, the
-    // provider, the store and the engine it started with, whatever a reload replaces or the end
-    // of the run frees; it reaches the controller only through what it posts to the
-    // user-interface thread, which runs only while the window exists.
-    struct Fil {
-        std::shared_ptr<ai::FournisseurIA> ia;
-        std::shared_ptr<ui::tk::Poste> poste;
-        std::shared_ptr<core::Storage> storage;
-        std::shared_ptr<core::MoteurRappels> moteur;
-        Application* app;
-    };
-    Fil _fil();
-    static void _creer_depuis_texte(const std::string& texte, const Fil& fil);
-    static void _modifier_depuis_texte(const std::string& id, const std::string& texte,
-                                       std::optional<core::Instant> echeance_gardee,
-                                       const Fil& fil);
-    static void _refuser_modification(const Fil& fil, const std::string& id,
-                                      const std::exception& refus);
-    // The confirmation of a sentence stored, or the start of an AI outage instead, then a
-    // refresh, on the user-interface thread.
-    static void _poster_resultat(const Fil& fil, const core::Rappel& r, AppelIA appel);
-    // `confirmer` on the user-interface thread, then a refresh when asked.
-    static void _poster_confirmation(const Fil& fil, std::string message, int duree_ms,
-                                     bool rafraichir);
-    // A sentence the store refused goes back into the input box, with the reason.
-    static void _rendre_phrase(const Fil& fil, const std::string& texte,
-                               const std::exception& erreur);
-
     // Shared with the threads that read secrets through it.
     std::shared_ptr<platform::Plateforme> plate_;
     // As read at start and at each reload.
     core::Reglages reglages_;
     std::shared_ptr<core::Storage> storage_;
     std::shared_ptr<core::MoteurRappels> moteur_;
-    SuiviFils phrases_;
     // The other background work (the local server's start, a dictation's end, a download),
     // waited for at exit so that none of it runs while the process tears down.
     SuiviFils travaux_;
@@ -229,25 +185,23 @@ class Application {
     std::shared_ptr<std::atomic<bool>> arret_travaux_ = std::make_shared<std::atomic<bool>>(false);
     // Shared with the sentence threads, which keep the one they started with.
     std::shared_ptr<ai::FournisseurIA> ia_ = std::make_shared<ai::AucuneIA>();
-    // The provider's outage said once; user-interface thread.
-    PanneIA panne_ia_;
     // Counts the providers asked for: only the last one asked is put in place.
     int generation_ia_ = 0;
     core::EtatPinlet etat_;
-    // The one comparison of the ringing list between refreshes, handed to every channel.
-    core::SuiviSonnerie suivi_sonnerie_;
+    std::unique_ptr<Rafraichissement> rafraichissement_;
+    std::unique_ptr<ActionsRappel> actions_;
+    // The window's poster, made with the interpreter, and what posts through it; they go after
+    // the interpreter, which refuses posts from then.
+    std::shared_ptr<Posteur> poste_;
+    std::unique_ptr<PipelineTexte> pipeline_;
     std::unique_ptr<VerrouInstance> verrou_;
     // Its engine, recorder and maximum length are replaced in place at reload.
     std::unique_ptr<speech::SessionDictee> dictee_;
     int dictee_n_ = 0;
-    int tick_n_ = 0;
     int tick_erreurs_ = 0;
     FileCommandes file_cmd_;
-    Veille veille_;
-    // Companion-service backends, rebuilt at each reload, and the thread that runs their
-    // passes while sync is on.
-    Synchros synchros_;
-    std::unique_ptr<FilSynchro> fil_synchro_;
+    // Companion-service passes: when they run, on the one sync thread.
+    std::unique_ptr<PlanSynchro> synchro_;
 
     // Toolkit objects, made by `run`; the window goes before the interpreter.
     std::unique_ptr<ui::tk::Interpreteur> root_;
@@ -269,9 +223,6 @@ class Application {
     std::shared_ptr<platform::Tray> tray_;
     // Notifications and sound; one of `canaux_`.
     ui::CanalAlertes* alertes_ = nullptr;
-    Rattrapage rattrapage_;
-    // The ringing reminders that were late when they started ringing, and by how much.
-    std::map<std::string, std::chrono::seconds> retards_;
     std::optional<ui::tk::Minuteur> reapparition_;
 
     // The local AI: the sources it is made with, and the handle once needed, shared with the

@@ -7,9 +7,9 @@
 #include "app/log.h"
 #include "core/analyseur.h"
 #include "core/caracteres.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
-#include "ui/quand.h"
 
 namespace qova::app {
 namespace {
@@ -84,12 +84,12 @@ std::string _message_creation(const core::Rappel& r) {
     const std::string court = texte_court(r.body);
     if (!r.echeance()) return i18n::t("voro.cree_note", {{"texte", court}});
     return i18n::t("voro.cree_rappel",
-                   {{"quand", ui::quand_lisible(r.echeance())}, {"texte", court}});
+                   {{"quand", i18n::quand_lisible(r.echeance())}, {"texte", court}});
 }
 
 std::string _message_ia_injoignable(const core::Rappel& r) {
     if (!r.echeance()) return i18n::t("voro.ia_injoignable_note");
-    return i18n::t("voro.ia_injoignable_rappel", {{"quand", ui::quand_lisible(r.echeance())}});
+    return i18n::t("voro.ia_injoignable_rappel", {{"quand", i18n::quand_lisible(r.echeance())}});
 }
 
 bool PanneIA::a_signaler(AppelIA appel) {

@@ -41,17 +41,8 @@ void Application::_tick() {
     tick_.reset();
     try {
         if (!surveillance_cmd_->active()) _lire_commandes();
-        const core::Instant maintenant = core::maintenant_utc();
-        // A sleep or the start always looks for late reminders; otherwise only news does work.
-        const auto absence = rattrapage_.absence(maintenant, std::chrono::steady_clock::now());
-        if (absence || veille_.a_faire(moteur_->storage().version(), maintenant)) {
-            auto visibles = moteur_->tick();
-            if (absence) _rattraper(std::move(visibles), *absence, maintenant);
-            _rafraichir();
-        }
-        ++tick_n_;
-        if (!synchros_.empty() && tick_n_ % intervalle_synchro(reglages_.sync) == 0)
-            _synchroniser_reseau(true);
+        rafraichissement_->tick(steady_clock::now());
+        synchro_->tick();
         tick_erreurs_ = 0;
     } catch (const std::exception& erreur) {
         _signaler_panne_tick(erreur);
@@ -69,12 +60,12 @@ void Application::_tick_dans(milliseconds delai) {
 
 milliseconds Application::_attente_tick() const {
     const bool ecouter =
-        tick_erreurs_ == 0 && synchros_.empty() && surveillance_cmd_ &&
+        tick_erreurs_ == 0 && !synchro_->active() && surveillance_cmd_ &&
         surveillance_cmd_->active() && surveillance_base_ && surveillance_base_->active() &&
         !(ecriture_entendue_ && steady_clock::now() - *ecriture_entendue_ < SUIVI_ECRITURE);
     if (!ecouter) return PERIODE_TICK;
     const core::Instant maintenant = core::maintenant_utc();
-    return ceil<milliseconds>(veille_.reveil(maintenant) - maintenant);
+    return ceil<milliseconds>(rafraichissement_->reveil(maintenant) - maintenant);
 }
 
 void Application::_surveiller_base() {
@@ -159,27 +150,11 @@ void Application::_executer(const std::string& mot) {
             });
         });
     } else if (mot == "sync") {
-        _synchroniser_reseau();
+        synchro_->demander();
     } else if (mot == "quitter") {
         _quitter();
     }
     // Other words are ignored.
-}
-
-void Application::_rafraichir() {
-    // Read before the lists: a minute that turns meanwhile is then refreshed again.
-    const core::Instant maintenant = core::maintenant_utc();
-    const core::Instantane vue = moteur_->instantane();
-    veille_.vu(vue, maintenant);
-    std::erase_if(retards_, [&vue](const auto& retard) {
-        return std::none_of(vue.sonnent.begin(), vue.sonnent.end(),
-                            [&retard](const core::Rappel& r) { return r.id == retard.first; });
-    });
-    fenetre_->marquer_retards(retards_);
-    const core::ChangementSonnerie changement = suivi_sonnerie_.comparer(vue.sonnent);
-    for (const auto& canal : canaux_) canal->notifier(vue, changement);
-    // A change made here may bring a due moment before the tick's next wake.
-    _tick_dans(_attente_tick());
 }
 
 void Application::_quitter() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/branding.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
 #include "ui/icone.h"
-#include "ui/quand.h"
 
 namespace qova::ui {
 namespace {
@@ -31,7 +31,7 @@ platform::Notification base(bool critique) {
 platform::Notification notification_de(const core::Rappel& r) {
     platform::Notification n = base(r.severity == core::Niveau::urgent);
     n.resume = r.body;
-    n.corps = i18n::t("alerte.prevu", {{"quand", quand_lisible(r.echeance())}});
+    n.corps = i18n::t("alerte.prevu", {{"quand", i18n::quand_lisible(r.echeance())}});
     n.actions.emplace_back(CLE_TERMINER, i18n::t("alerte.termine"));
     n.actions.emplace_back(CLE_REPORTER, i18n::t("notification.reporter"));
     return n;

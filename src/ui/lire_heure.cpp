@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/heure_locale.h"
 #include "core/texte.h"
-#include "ui/quand.h"
 
 namespace qova::ui {
 namespace {
@@ -58,7 +58,7 @@ std::optional<core::Instant> _lire_heure(std::string_view texte, core::Instant m
     if (!heure || !minute || *heure < 0 || *heure > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
 
-    auto local = heure_locale(maintenant);
+    auto local = core::heure_locale(maintenant);
     auto jour = sys_days{year{local.annee} / month{static_cast<unsigned>(local.mois)} /
                          day{static_cast<unsigned>(local.jour)}};
     core::Instant cible = jour + hours{*heure} + minutes{*minute} - seconds{local.decalage};

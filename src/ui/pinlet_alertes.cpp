@@ -5,13 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "core/heure_locale.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
 #include "ui/lire_heure.h"
 #include "ui/placement.h"
-#include "ui/quand.h"
 
 namespace qova::ui {
 namespace {
@@ -135,7 +136,7 @@ tk::Widget Alertes::ouvrir_dialogue_heure(const std::string& id) {
                                            {"-selectbackground", PAPIER_HAUT},
                                            {"-selectforeground", ENCRE}});
     champ.pack({{"-padx", 16}});
-    auto dans_une_heure = heure_locale(core::maintenant_utc() + std::chrono::hours(1));
+    auto dans_une_heure = core::heure_locale(core::maintenant_utc() + std::chrono::hours(1));
     champ.appel(
         {"insert", 0, fmt::format("{:02}:{:02}", dans_une_heure.heure, dans_une_heure.minute)});
     champ.appel({"selection", "range", 0, "end"});

@@ -6,12 +6,13 @@
 
 #include "core/branding.h"
 #include "core/caracteres.h"
+#include "core/heure_locale.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
 #include "ui/barre_defilement.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/normalisation.h"
-#include "ui/quand.h"
 
 namespace qova::ui {
 namespace {
@@ -111,7 +112,7 @@ void ListeRappels::afficher(const std::vector<core::Rappel>& sonnent,
         ++rang;
     }
     // Labels say "today" and "tomorrow": a new day repaints them.
-    const HeureLocale local = heure_locale(core::maintenant_utc());
+    const core::HeureLocale local = core::heure_locale(core::maintenant_utc());
     const int jour = local.annee * 10000 + local.mois * 100 + local.jour;
     if (signature_ == signature && jour_peint_ == jour) return;
     signature_ = std::move(signature);
@@ -144,7 +145,7 @@ void ListeRappels::_peindre() {
     };
     if (!sonnent_.empty()) titre("liste.maintenant", ROUGE);
     for (const auto& r : sonnent_) {
-        const std::string quand = quand_lisible(r.echeance()) + '\x1f' + _retard(r.id);
+        const std::string quand = i18n::quand_lisible(r.echeance()) + '\x1f' + _retard(r.id);
         plan.push_back({"carte:" + r.id,
                         contenu(r, quand),
                         [this, r] { return _carte(r); },
@@ -161,7 +162,7 @@ void ListeRappels::_peindre() {
                 continue;
             }
             --permises;
-            const std::string quand = datees ? quand_lisible(r.echeance()) : "";
+            const std::string quand = datees ? i18n::quand_lisible(r.echeance()) : "";
             plan.push_back({"ligne:" + r.id,
                             contenu(r, quand),
                             [this, r, quand] { return _ligne(r, quand); },
@@ -310,7 +311,7 @@ std::pair<tk::Widget, tk::Widget> ListeRappels::_actions_discretes(const tk::Wid
 std::string ListeRappels::_retard(const std::string& id) const {
     const auto retard = retards_.find(id);
     if (retard == retards_.end()) return {};
-    return i18n::t("alerte.retard", {{"duree", retard_lisible(retard->second)}});
+    return i18n::t("alerte.retard", {{"duree", i18n::retard_lisible(retard->second)}});
 }
 
 tk::Widget ListeRappels::_carte(const core::Rappel& rappel) {
@@ -330,12 +331,12 @@ tk::Widget ListeRappels::_carte(const core::Rappel& rappel) {
                           {"-wraplength", std::max(140, _largeur() - 60)}})
         .pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", "6 0"}});
     carte
-        .enfant("label",
-                {{"-text", i18n::t("alerte.prevu", {{"quand", quand_lisible(rappel.echeance())}})},
-                 {"-font", polices_.petite},
-                 {"-fg", ENCRE_DOUCE},
-                 {"-bg", CARTE},
-                 {"-anchor", "w"}})
+        .enfant("label", {{"-text", i18n::t("alerte.prevu",
+                                            {{"quand", i18n::quand_lisible(rappel.echeance())}})},
+                          {"-font", polices_.petite},
+                          {"-fg", ENCRE_DOUCE},
+                          {"-bg", CARTE},
+                          {"-anchor", "w"}})
         .pack({{"-fill", "x"}, {"-padx", 10}});
     if (const std::string retard = _retard(rappel.id); !retard.empty())
         carte

@@ -1,11 +1,11 @@
 #include "ui/pinlet_saisie.h"
 
 #include "core/texte.h"
+#include "i18n/texte_modification.h"
 #include "i18n/traduction.h"
 #include "ui/bouton.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
-#include "ui/texte_modification.h"
 
 namespace qova::ui {
 
@@ -138,7 +138,7 @@ void ZoneSaisie::demarrer_modification(const core::Rappel& rappel) {
     edition_ = rappel.id;
     _placeholder(false);
     saisie_.appel({"delete", "1.0", "end"});
-    saisie_.appel({"insert", "1.0", texte_modification(rappel)});
+    saisie_.appel({"insert", "1.0", i18n::texte_modification(rappel)});
     saisie_.configurer({{"-fg", ENCRE}});
     vide_ = false;
     btn_valider_.configurer({{"-text", i18n::t("modif.enregistrer")}});

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/temps.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
 #include "support/horodatage.h"
 #include "ui/lire_heure.h"
-#include "ui/quand.h"
 
 using namespace qova;
 
@@ -90,10 +90,10 @@ TEST_F(Heures, QuandLisibleTodayTomorrowAndDates) {
         {t("2026-01-01T08:00:00Z"), "le 1 janvier à 09:00"},
         {std::nullopt, "sans heure"},
     };
-    for (const auto& c : cas) EXPECT_EQ(ui::quand_lisible(c.moment, reference), c.attendu);
+    for (const auto& c : cas) EXPECT_EQ(i18n::quand_lisible(c.moment, reference), c.attendu);
 
     i18n::definir_langue("en");
-    auto anglais = ui::quand_lisible(t("2026-09-10T05:05:00Z"), reference);
+    auto anglais = i18n::quand_lisible(t("2026-09-10T05:05:00Z"), reference);
     EXPECT_NE(anglais.find(i18n::t("mois.9")), std::string::npos) << anglais;
     EXPECT_NE(anglais.find("07:05"), std::string::npos) << anglais;
     i18n::definir_langue("fr");
@@ -104,8 +104,8 @@ TEST_F(Heures, QuandLocalFallsBackToTheCreationTime) {
     c.body = "Note";
     c.kind = core::Nature::voro;
     c.created_at = test::h("2020-03-04T10:00:00Z");
-    EXPECT_EQ(ui::quand_local(core::Rappel(c)), "le 4 mars à 11:00");
+    EXPECT_EQ(i18n::quand_local(core::Rappel(c)), "le 4 mars à 11:00");
     c.kind = core::Nature::reminder;
     c.due_at = test::h("2020-03-05T10:00:00Z");
-    EXPECT_EQ(ui::quand_local(core::Rappel(c)), "le 5 mars à 11:00");
+    EXPECT_EQ(i18n::quand_local(core::Rappel(c)), "le 5 mars à 11:00");
 }

@@ -5,12 +5,13 @@
 
 #include <gmock/gmock.h>
 
+#include "core/heure_locale.h"
 #include "fenetre_fixture.h"
+#include "i18n/quand.h"
 #include "support/horodatage.h"
 #include "ui/barre_defilement.h"
 #include "ui/couleurs.h"
 #include "ui/polices.h"
-#include "ui/quand.h"
 
 using namespace qova;
 using namespace qova::test;
@@ -31,7 +32,7 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                        rappel("n", "Normal", core::Statut::active, normal)},
                       {rappel("b", "Réunion", core::Statut::scheduled, echeance)},
                       {rappel("c", "Pain", core::Statut::scheduled)});
-    auto prevu = "Prévu " + ui::quand_lisible(urgent);
+    auto prevu = "Prévu " + i18n::quand_lisible(urgent);
     std::vector<std::string> attendu = {"Label|Maintenant",
                                         "Frame",
                                         "Label|Urgent",
@@ -43,7 +44,7 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                                         "Label|✎",
                                         "Frame",
                                         "Label|Normal",
-                                        "Label|Prévu " + ui::quand_lisible(normal),
+                                        "Label|Prévu " + i18n::quand_lisible(normal),
                                         "Frame",
                                         "Label|Terminé",
                                         "Label|Reporter",
@@ -54,7 +55,7 @@ TEST_F(FenetreTest, ThreeSectionsInOrderWithTheirColours) {
                                         "Frame",
                                         "Label|🗑",
                                         "Label|✎",
-                                        "Label|🕒 " + ui::quand_lisible(echeance),
+                                        "Label|🕒 " + i18n::quand_lisible(echeance),
                                         "Label|Réunion",
                                         "Label|Notes",
                                         "Frame",
@@ -306,7 +307,7 @@ TEST_F(FenetreTest, SnoozeMenuUnderItsButtonWithABorder) {
 
 TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
     auto dans_une_heure = [] {
-        auto h = ui::heure_locale(core::maintenant_utc() + 1h);
+        auto h = core::heure_locale(core::maintenant_utc() + 1h);
         char texte[6];
         std::snprintf(texte, sizeof texte, "%02d:%02d", h.heure, h.minute);
         return std::string(texte);
@@ -347,7 +348,7 @@ TEST_F(FenetreTest, TimeDialogRefusesNonsenseAndConfirmsATime) {
     tk.eval({"event", "generate", entree.chemin(), "<Return>"});
     EXPECT_FALSE(dialogue.existe());
     ASSERT_EQ(appels, (std::vector<std::string>{"reporter_a a"}));
-    auto h = ui::heure_locale(*instant);
+    auto h = core::heure_locale(*instant);
     EXPECT_EQ(h.heure * 100 + h.minute, 1430);
     EXPECT_GT(*instant, core::maintenant_utc());
 }

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/analyseur.h"
+#include "i18n/texte_modification.h"
 #include "i18n/traduction.h"
 #include "support/temp_home.h"
-#include "ui/texte_modification.h"
 
 namespace qova::test {
 namespace {
@@ -72,10 +72,10 @@ TEST_F(TexteModification, TheDayIsWrittenInTheWindowsLanguage) {
     };
     for (const Cas& c : cas) {
         i18n::definir_langue(c.langue);
-        EXPECT_EQ(ui::texte_modification(rappel_du(c.corps, a_paris(c.due)), maintenant),
+        EXPECT_EQ(i18n::texte_modification(rappel_du(c.corps, a_paris(c.due)), maintenant),
                   c.prerempli);
     }
-    EXPECT_EQ(ui::texte_modification(rappel_du("acheter du pain", std::nullopt), maintenant),
+    EXPECT_EQ(i18n::texte_modification(rappel_du("acheter du pain", std::nullopt), maintenant),
               "acheter du pain");
 }
 
@@ -103,7 +103,7 @@ TEST_F(TexteModification, ThePrefilledSentenceReadsBackToTheSameInstantInEveryLa
                         // Today's time alone is read as its next occurrence.
                         if (jour == 0 && due <= maintenant) continue;
                         const std::string texte =
-                            ui::texte_modification(rappel_du(corps.at(code), due), maintenant);
+                            i18n::texte_modification(rappel_du(corps.at(code), due), maintenant);
                         const auto lu = core::analyser(texte, maintenant);
                         EXPECT_EQ(lu.body, corps.at(code)) << texte << " at " << texte_maintenant;
                         EXPECT_EQ(lu.due_at, due) << texte << " at " << texte_maintenant;
@@ -133,11 +133,11 @@ TEST_F(TexteModification, AnUntouchedDueTimeIsRecognisedOnlyWhenLeftAsItWas) {
     };
     for (const auto& c : cas) {
         i18n::definir_langue(c.langue);
-        EXPECT_EQ(ui::sans_echeance_preremplie(r, c.soumis, maintenant), c.corps)
+        EXPECT_EQ(i18n::sans_echeance_preremplie(r, c.soumis, maintenant), c.corps)
             << c.langue << " " << c.soumis;
     }
     const core::Rappel note = rappel_du("acheter du pain", std::nullopt);
-    EXPECT_EQ(ui::sans_echeance_preremplie(note, "acheter du pain", maintenant), std::nullopt);
+    EXPECT_EQ(i18n::sans_echeance_preremplie(note, "acheter du pain", maintenant), std::nullopt);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "core/rappel.h"
 #include "core/temps.h"
 
-namespace qova::ui {
+namespace qova::i18n {
 
 // A due time as the user reads it: "today at 09:05", "tomorrow at 00:15", "on 12 September at
 // 18:00", in the current language, 24-hour, local time; the "no time" text when absent.
@@ -20,11 +20,4 @@ std::string quand_local(const core::Rappel& rappel);
 // How late a reminder is, as "45 min" or "2 h 10" (whole minutes, at least one).
 std::string retard_lisible(std::chrono::seconds retard);
 
-// The local wall-clock time of an instant (TZ honoured).
-struct HeureLocale {
-    int annee, mois, jour, heure, minute;
-    long decalage;  // seconds east of UTC
-};
-HeureLocale heure_locale(core::Instant moment);
-
-}  // namespace qova::ui
+}  // namespace qova::i18n

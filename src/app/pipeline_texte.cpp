@@ -1,18 +1,17 @@
-// Typed and rewritten sentences: understood and stored on a background thread each, the
-// confirmation posted back to the user-interface thread.
+#include "app/pipeline_texte.h"
+
+#include <utility>
+
 #include "ai/fournisseur.h"
-#include "app/application.h"
 #include "app/comprendre.h"
 #include "app/log.h"
 #include "core/analyseur.h"
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "i18n/erreurs.h"
+#include "i18n/texte_modification.h"
 #include "i18n/traduction.h"
 #include "platform/journal.h"
-#include "ui/pinlet_principal.h"
-#include "ui/texte_modification.h"
-#include "ui/tk/poste.h"
 
 namespace qova::app {
 namespace {
@@ -23,39 +22,51 @@ constexpr int DUREE_ECHEC_MS = 8000;
 
 }  // namespace
 
-Application::Fil Application::_fil() {
-    return Fil{ia_, root_->poste(), storage_, moteur_, this};
+PipelineTexte::PipelineTexte(const std::shared_ptr<ai::FournisseurIA>& ia,
+                             std::shared_ptr<core::Storage> storage,
+                             std::shared_ptr<core::MoteurRappels> moteur,
+                             std::shared_ptr<Posteur> poste, VueMemo& vue,
+                             Rafraichissement& rafraichissement)
+    : ia_(ia),
+      storage_(std::move(storage)),
+      moteur_(std::move(moteur)),
+      poste_(std::move(poste)),
+      vue_(vue),
+      rafraichissement_(rafraichissement) {}
+
+PipelineTexte::Fil PipelineTexte::fil() {
+    return Fil{ia_, poste_, storage_, moteur_, this};
 }
 
-void Application::_saisie(const std::string& texte) {
-    phrases_.lancer("saisie", [texte, fil = _fil()] { _creer_depuis_texte(texte, fil); });
+void PipelineTexte::saisie(const std::string& texte) {
+    fils_.lancer("saisie", [texte, fil = fil()] { creer_depuis_texte(texte, fil); });
 }
 
-void Application::_modifier(const std::string& id, const std::string& texte) {
+void PipelineTexte::modifier(const std::string& id, const std::string& texte) {
     // The box was pre-filled with the due time in words: left as it was (and no other time
     // word added), the reminder keeps its own instant.
     std::string phrase = texte;
     std::optional<core::Instant> echeance_gardee;
-    if (const auto rappel = moteur_->storage().get(id))
-        if (auto corps = ui::sans_echeance_preremplie(*rappel, texte);
+    if (const auto rappel = storage_->get(id))
+        if (auto corps = i18n::sans_echeance_preremplie(*rappel, texte);
             corps && !core::contient_indice_temporel(*corps)) {
             phrase = std::move(*corps);
             echeance_gardee = rappel->echeance();
         }
-    phrases_.lancer("modification", [id, phrase, echeance_gardee, fil = _fil()] {
-        _modifier_depuis_texte(id, phrase, echeance_gardee, fil);
+    fils_.lancer("modification", [id, phrase, echeance_gardee, fil = fil()] {
+        modifier_depuis_texte(id, phrase, echeance_gardee, fil);
     });
 }
 
 // An AI may take many seconds, and the user may quit meanwhile: the sentence is first kept as
 // the analyser alone understood it, and replaced once the AI has answered.
-void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) {
+void PipelineTexte::creer_depuis_texte(const std::string& texte, const Fil& fil) {
     std::optional<core::Rappel> gardee;
     const auto garder = [&](const Comprehension& repli) {
         try {
             gardee = fil.moteur->creer(repli.body, "", repli.due_at, repli.severity);
             log()->info("gardé {} en attendant l'IA", gardee->id);
-            fil.poste->poster([app = fil.app] { app->_rafraichir(); });
+            fil.poste->poster([p = fil.pipeline] { p->rafraichissement_.rafraichir(); });
         } catch (const std::exception& erreur) {
             log()->warn("phrase non gardée avant l'IA : {}", erreur.what());
         }
@@ -71,7 +82,7 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
             r = fil.moteur->creer(c.body, "", c.due_at, c.severity);
     } catch (const std::exception& erreur) {
         if (!gardee) {
-            _rendre_phrase(fil, texte, erreur);
+            rendre_phrase(fil, texte, erreur);
             return;
         }
         log()->warn("phrase gardée telle que l'analyseur l'a comprise ({}) : {}", gardee->id,
@@ -87,60 +98,53 @@ void Application::_creer_depuis_texte(const std::string& texte, const Fil& fil) 
         }
     }
     log()->info("créé {} ({}, {})", r->id, core::texte(r->kind), c.par_ia ? "ia" : "sans ia");
-    _poster_resultat(fil, *r, c.appel_ia);
+    poster_resultat(fil, *r, c.appel_ia);
 }
 
-void Application::_modifier_depuis_texte(const std::string& id, const std::string& texte,
-                                         std::optional<core::Instant> echeance_gardee,
-                                         const Fil& fil) {
+void PipelineTexte::modifier_depuis_texte(const std::string& id, const std::string& texte,
+                                          std::optional<core::Instant> echeance_gardee,
+                                          const Fil& fil) {
     Comprehension c = _comprendre(texte, *fil.ia);
     if (echeance_gardee) c.due_at = echeance_gardee;
     std::optional<core::Rappel> r;
     try {
         r = fil.moteur->modifier(id, c.body, c.due_at, !c.due_at.has_value());
     } catch (const core::RappelInconnu& refus) {
-        _refuser_modification(fil, id, refus);
+        refuser_modification(fil, id, refus);
     } catch (const core::ModificationInterdite& refus) {
-        _refuser_modification(fil, id, refus);
+        refuser_modification(fil, id, refus);
     }
     if (!r) return;
     log()->info("modifié {}", id);
-    _poster_resultat(fil, *r, c.appel_ia);
+    poster_resultat(fil, *r, c.appel_ia);
 }
 
-void Application::_refuser_modification(const Fil& fil, const std::string& id,
-                                        const std::exception& refus) {
+void PipelineTexte::refuser_modification(const Fil& fil, const std::string& id,
+                                         const std::exception& refus) {
     log()->warn("modification refusée ({}) : {}", id, refus.what());
-    _poster_confirmation(fil, i18n::texte_erreur(refus), DUREE_REFUS_MS, false);
+    fil.poste->poster([p = fil.pipeline, message = i18n::texte_erreur(refus)] {
+        p->vue_.confirmer(message, DUREE_REFUS_MS);
+    });
 }
 
-void Application::_rendre_phrase(const Fil& fil, const std::string& texte,
-                                 const std::exception& erreur) {
+void PipelineTexte::rendre_phrase(const Fil& fil, const std::string& texte,
+                                  const std::exception& erreur) {
     log()->error("phrase non enregistrée : {}", erreur.what());
     const std::string message =
         i18n::t("voro.non_enregistre", {{"raison", i18n::texte_erreur(erreur)}});
-    fil.poste->poster([app = fil.app, texte, message] {
-        app->fenetre_->inserer_texte(texte);
-        app->fenetre_->confirmer(message, DUREE_ECHEC_MS);
+    fil.poste->poster([p = fil.pipeline, texte, message] {
+        p->vue_.inserer_texte(texte);
+        p->vue_.confirmer(message, DUREE_ECHEC_MS);
     });
 }
 
-void Application::_poster_resultat(const Fil& fil, const core::Rappel& r, AppelIA appel) {
+void PipelineTexte::poster_resultat(const Fil& fil, const core::Rappel& r, AppelIA appel) {
     std::string panne = appel == AppelIA::injoignable ? _message_ia_injoignable(r) : "";
     fil.poste->poster(
-        [app = fil.app, message = _message_creation(r), panne = std::move(panne), appel] {
-            app->fenetre_->confirmer(app->panne_ia_.a_signaler(appel) ? panne : message,
-                                     DUREE_CONFIRMATION_MS);
-            app->_rafraichir();
+        [p = fil.pipeline, message = _message_creation(r), panne = std::move(panne), appel] {
+            p->vue_.confirmer(p->panne_.a_signaler(appel) ? panne : message, DUREE_CONFIRMATION_MS);
+            p->rafraichissement_.rafraichir();
         });
-}
-
-void Application::_poster_confirmation(const Fil& fil, std::string message, int duree_ms,
-                                       bool rafraichir) {
-    fil.poste->poster([app = fil.app, message = std::move(message), duree_ms, rafraichir] {
-        app->fenetre_->confirmer(message, duree_ms);
-        if (rafraichir) app->_rafraichir();
-    });
 }
 
 }  // namespace qova::app

@@ -7,7 +7,7 @@
 #include "core/rappel.h"
 #include "core/temps.h"
 
-namespace qova::ui {
+namespace qova::i18n {
 
 // What the input box holds when a reminder is edited: its body, then its due time written as
 // the user would type it in the current language, which the analyser reads back to the same
@@ -23,4 +23,4 @@ std::optional<std::string> sans_echeance_preremplie(
     const core::Rappel& rappel, std::string_view texte,
     core::Instant maintenant = core::maintenant_utc());
 
-}  // namespace qova::ui
+}  // namespace qova::i18n

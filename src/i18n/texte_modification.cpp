@@ -1,11 +1,12 @@
-#include "ui/texte_modification.h"
+#include "i18n/texte_modification.h"
 
 #include <fmt/format.h>
 
+#include "core/heure_locale.h"
+#include "i18n/quand.h"
 #include "i18n/traduction.h"
-#include "ui/quand.h"
 
-namespace qova::ui {
+namespace qova::i18n {
 namespace {
 
 using namespace std::chrono;
@@ -25,7 +26,7 @@ std::string heure_ecrite(int heure, int minute) {
     return minute == 0 ? fmt::format("{}h", heure) : fmt::format("{}h{:02}", heure, minute);
 }
 
-year_month_day jour_de(const HeureLocale& h) {
+year_month_day jour_de(const core::HeureLocale& h) {
     return year{h.annee} / month{static_cast<unsigned>(h.mois)} /
            day{static_cast<unsigned>(h.jour)};
 }
@@ -33,9 +34,10 @@ year_month_day jour_de(const HeureLocale& h) {
 std::optional<std::string> echeance_ecrite(const core::Rappel& rappel, core::Instant maintenant) {
     const auto echeance = rappel.echeance();
     if (!echeance) return std::nullopt;
-    const HeureLocale local = heure_locale(*echeance);
+    const core::HeureLocale local = core::heure_locale(*echeance);
     const std::string heure = heure_ecrite(local.heure, local.minute);
-    const year_month_day jour = jour_de(local), aujourdhui = jour_de(heure_locale(maintenant));
+    const year_month_day jour = jour_de(local),
+                         aujourdhui = jour_de(core::heure_locale(maintenant));
     const auto ecart = (sys_days{jour} - sys_days{aujourdhui}).count();
     if (ecart == 0) return i18n::t("voro.a_heure", {{"heure", heure}});
     if (ecart == 1) return i18n::t("modif.demain", {{"heure", heure}});
@@ -68,4 +70,4 @@ std::optional<std::string> sans_echeance_preremplie(const core::Rappel& rappel,
     return std::string(corps);
 }
 
-}  // namespace qova::ui
+}  // namespace qova::i18n

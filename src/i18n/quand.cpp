@@ -1,27 +1,20 @@
-#include "ui/quand.h"
+#include "i18n/quand.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 
 #include <fmt/format.h>
 
+#include "core/heure_locale.h"
 #include "i18n/traduction.h"
 
-namespace qova::ui {
+namespace qova::i18n {
 
 using namespace std::chrono;
 
-HeureLocale heure_locale(core::Instant moment) {
-    std::time_t t = system_clock::to_time_t(time_point_cast<system_clock::duration>(moment));
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_gmtoff};
-}
-
 namespace {
 
-sys_days date_de(const HeureLocale& h) {
+sys_days date_de(const core::HeureLocale& h) {
     return sys_days{year{h.annee} / month{static_cast<unsigned>(h.mois)} /
                     day{static_cast<unsigned>(h.jour)}};
 }
@@ -31,8 +24,8 @@ sys_days date_de(const HeureLocale& h) {
 std::string quand_lisible(const std::optional<core::Instant>& moment,
                           const std::optional<core::Instant>& maintenant) {
     if (!moment) return i18n::t("quand.sans");
-    auto local = heure_locale(*moment);
-    auto reference = heure_locale(maintenant.value_or(core::maintenant_utc()));
+    auto local = core::heure_locale(*moment);
+    auto reference = core::heure_locale(maintenant.value_or(core::maintenant_utc()));
     auto heure = fmt::format("{:02}:{:02}", local.heure, local.minute);
     auto ecart = (date_de(local) - date_de(reference)).count();
     if (ecart == 0) return i18n::t("quand.aujourdhui", {{"heure", heure}});
@@ -55,4 +48,4 @@ std::string retard_lisible(std::chrono::seconds retard) {
     return fmt::format("{} h {:02}", minutes / 60, minutes % 60);
 }
 
-}  // namespace qova::ui
+}  // namespace qova::i18n
