@@ -258,7 +258,7 @@ TEST_F(DecisionsMemo, ADecisionOnAReminderDeletedMeanwhileIsRefusedOnTheStatusLi
 
         agir(r.id);
         ASSERT_EQ(vue.messages.size(), 1u);
-        EXPECT_NE(vue.messages[0].find(r.id), std::string::npos) << vue.messages[0];
+        EXPECT_EQ(vue.messages[0], i18n::t("erreur.rappel_inconnu"));
         EXPECT_TRUE(vue.vues.back().sonnent.empty());  // its card goes away
         EXPECT_EQ(synchros, 0);
     }
@@ -326,7 +326,7 @@ TEST_F(DecisionsMemo, ARewriteKeepsAnUntouchedDueTimeAndIsRefusedOnceTheReminder
     pipeline.modifier(r.id, "dentiste vendredi");
     finir_phrases();
     ASSERT_EQ(vue.messages.size(), messages + 1);
-    EXPECT_NE(vue.messages.back().find(r.id), std::string::npos) << vue.messages.back();
+    EXPECT_EQ(vue.messages.back(), i18n::t("erreur.rappel_inconnu"));
     EXPECT_FALSE(store->get(r.id));
 }
 
