@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/archive.h"
-#include "platform/fichiers.h"
-#include "platform/http.h"
-#include "platform/journal.h"
-#include "platform/processus.h"
-#include "platform/reseau.h"
-#include "platform/telechargement.h"
+#include "platform/files/archive.h"
+#include "platform/files/fichiers.h"
+#include "platform/network/http.h"
+#include "platform/network/reseau.h"
+#include "platform/network/telechargement.h"
+#include "platform/processes/processus.h"
+#include "platform/system/journal.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

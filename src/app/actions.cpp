@@ -7,7 +7,7 @@
 #include "core/caracteres.h"
 #include "core/moteur.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/pinlet_principal.h"
 #include "ui/quand.h"
 

@@ -8,7 +8,7 @@
 #include "core/analyseur.h"
 #include "core/caracteres.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/quand.h"
 
 namespace qova::app {

@@ -4,7 +4,7 @@
 #include "app/log.h"
 #include "app/services_parametres.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
 #include "speech/fabrique.h"

@@ -9,7 +9,7 @@
 #include "core/moteur.h"
 #include "core/storage.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/pinlet_principal.h"
 #include "ui/texte_modification.h"
 #include "ui/tk/poste.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
 #include "speech/portaudio.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/caracteres.h"
-#include "platform/bibliotheque.h"
-#include "platform/fichiers.h"
+#include "platform/files/fichiers.h"
+#include "platform/processes/bibliotheque.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/focus_natif.h"
-#include "platform/journal.h"
+#include "platform/desktop/focus_natif.h"
+#include "platform/system/journal.h"
 
 namespace qova::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "i18n/traduction.h"
-#include "platform/journal.h"
-#include "platform/telechargement.h"
+#include "platform/network/telechargement.h"
+#include "platform/system/journal.h"
 #include "ui/couleurs.h"
 #include "ui/tailles.h"
 #include "ui/tk/poste.h"

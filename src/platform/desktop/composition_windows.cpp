@@ -1,0 +1,12 @@
+#ifdef _WIN32
+
+#include "platform/desktop/composition.h"
+
+namespace qova::platform {
+
+// Windows composes dead keys in the system's own input handling: there is no table to cache.
+void preparer_cache_composition() {}
+
+}  // namespace qova::platform
+
+#endif
