@@ -25,6 +25,13 @@ function(qova_folder_library NAME DIR)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${motifs})
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  # Code for one operating system lives in files named after it: the build takes the ones of
+  # the system it builds for, and no source tests which system it is compiled on.
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_linux\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
   if(NOT sources)
     set(placeholder ${CMAKE_BINARY_DIR}/empty/${NAME}.cpp)
     file(WRITE ${placeholder} "")

@@ -10,12 +10,7 @@ namespace qova::ui {
 namespace {
 
 bool est_x11(const tk::Widget& fenetre) {
-#ifdef __linux__
     return fenetre.interpreteur().x11();
-#else
-    (void)fenetre;
-    return false;
-#endif
 }
 
 // Off X11 (Windows) the system's focus call takes the handle of the window's frame.

@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include "platform/desktop/composition.h"
 
 namespace qova::platform {
@@ -8,5 +6,3 @@ namespace qova::platform {
 void preparer_cache_composition() {}
 
 }  // namespace qova::platform
-
-#endif

@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include "platform/desktop/focus_natif.h"
@@ -29,5 +27,3 @@ bool focus_windows(void* brut) {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -63,6 +63,11 @@ class IconeTray {
     virtual void relire_menu() = 0;
 };
 
+// The system's icon, its loop not started yet: the D-Bus module's (tray_linux.cpp) or the
+// notification area's (tray_windows.cpp). Throws std::runtime_error when none can be made.
+std::shared_ptr<IconeTray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
+                                       TexteMenu texte_menu, std::string titre);
+
 // An icon in the desktop's notification area when one can be made, otherwise a plain Tray
 // (logged at information level). `icone` is a PNG file.
 std::unique_ptr<Tray> creer_tray(const std::filesystem::path& icone, SurCommande sur_commande,

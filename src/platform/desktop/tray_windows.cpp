@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include "platform/desktop/tray_windows.h"
 
 #include <windows.h>
@@ -148,6 +146,10 @@ void TrayWindows::quitter() {
     if (HWND hwnd = etat_->fenetre.load()) PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
-}  // namespace qova::platform
+std::shared_ptr<IconeTray> creer_icone(const std::filesystem::path& icone, SurCommande sur_commande,
+                                       TexteMenu texte_menu, std::string titre) {
+    return std::make_shared<TrayWindows>(icone, std::move(sur_commande), std::move(texte_menu),
+                                         std::move(titre));
+}
 
-#endif
+}  // namespace qova::platform

@@ -1,8 +1,5 @@
 #pragma once
 
-#ifdef _WIN32
-// The tray icon in the Windows notification area (Shell_NotifyIcon), its menu a pop-up menu,
-// on a thread of its own with a message-only window.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +8,8 @@
 
 namespace qova::platform {
 
+// The tray icon in the Windows notification area (Shell_NotifyIcon), its menu a pop-up menu,
+// on a thread of its own with a message-only window.
 class TrayWindows : public IconeTray {
   public:
     // Loads the icon: `icone` when it is an .ico file, otherwise "qova-voro.ico" beside it.
@@ -31,4 +30,3 @@ class TrayWindows : public IconeTray {
 };
 
 }  // namespace qova::platform
-#endif

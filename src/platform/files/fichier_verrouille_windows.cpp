@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -22,5 +20,3 @@ std::optional<std::string> lire_verrouille(const fs::path& fichier, std::size_t 
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -9,18 +9,9 @@
 #include <system_error>
 #include <thread>
 
-#include <fcntl.h>
-
 #include "core/fichier_atomique.h"
+#include "platform/files/fichiers_systeme.h"
 #include "platform/system/avertissement.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -28,16 +19,8 @@ namespace qova::platform {
 namespace {
 
 bool refus_permission(const std::error_code& erreur) {
-#ifdef _WIN32
-    // A file held by another program reports a sharing or lock violation.
-    if (erreur.category() == std::system_category()) {
-        const int code = erreur.value();
-        if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
-            code == ERROR_LOCK_VIOLATION)
-            return true;
-    }
-#endif
-    return erreur == std::errc::permission_denied || erreur == std::errc::operation_not_permitted;
+    return erreur == std::errc::permission_denied || erreur == std::errc::operation_not_permitted ||
+           tenu_par_un_autre_programme(erreur);
 }
 
 std::string partie_aleatoire() {
@@ -47,34 +30,6 @@ std::string partie_aleatoire() {
     std::string partie(8, ' ');
     for (char& c : partie) c = alphabet[tirage(generateur)];
     return partie;
-}
-
-// Creates the file exclusively, owner-only; false when the name is already taken.
-bool creer_exclusif(const fs::path& chemin) {
-#ifdef _WIN32
-    const int fd =
-        ::_wopen(chemin.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0 && errno == EEXIST) return false;
-    if (fd < 0) throw fs::filesystem_error("création", chemin, {errno, std::generic_category()});
-    ::_close(fd);
-#else
-    const int fd = ::open(chemin.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) return false;
-    if (fd < 0) throw fs::filesystem_error("création", chemin, {errno, std::generic_category()});
-    ::close(fd);
-#endif
-    return true;
-}
-
-// An atomic replace on the same volume; another volume is a failure, never a copy.
-void renommer_une_fois(const fs::path& src, const fs::path& dst, std::error_code& erreur) {
-#ifdef _WIN32
-    erreur.clear();
-    if (!::MoveFileExW(src.c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING))
-        erreur = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
-#else
-    fs::rename(src, dst, erreur);
-#endif
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include <filesystem>
@@ -57,5 +55,3 @@ void* Bibliotheque::symbole(const char* nom) const {
 }
 
 }  // namespace qova::platform
-
-#endif

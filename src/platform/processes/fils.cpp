@@ -14,10 +14,6 @@
 #include "platform/system/journal.h"
 #include "platform/system/systeme.h"
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
 namespace qova::platform {
 
 struct ListeFils::Etat {
@@ -238,10 +234,7 @@ void contenir_exceptions(const std::function<void()>& travail) {
 
 std::string nom_du_fil() {
     if (!nom_donne.empty()) return nom_donne;
-#if defined(__linux__)
-    char nom[16] = {};
-    if (pthread_getname_np(pthread_self(), nom, sizeof nom) == 0 && nom[0]) return nom;
-#endif
+    if (std::string nom = nom_systeme_du_fil(); !nom.empty()) return nom;
     return "?";
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -67,5 +68,11 @@ class Processus {
     struct Etat;
     std::unique_ptr<Etat> etat_;
 };
+
+// The file name of the program `nom` as the system runs it ("llama-server.exe" on Windows).
+std::filesystem::path nom_programme(const std::string& nom);
+// Lets everyone run the program file `chemin`, where the system keeps such a right; a
+// failure throws std::filesystem::filesystem_error.
+void rendre_executable(const std::filesystem::path& chemin);
 
 }  // namespace qova::platform

@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include <filesystem>
@@ -205,6 +203,11 @@ std::string Processus::erreurs() const {
     return etat_->erreurs->texte;
 }
 
-}  // namespace qova::platform
+std::filesystem::path nom_programme(const std::string& nom) {
+    return nom + ".exe";
+}
 
-#endif
+// Windows runs any file whose name says it is a program.
+void rendre_executable(const std::filesystem::path&) {}
+
+}  // namespace qova::platform

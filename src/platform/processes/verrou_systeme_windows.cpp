@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include <process.h>
 #include <windows.h>
 
@@ -54,5 +52,3 @@ void VerrouSysteme::liberer() noexcept {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 // windows.h must come first: wincred.h relies on its types.
 #include <windows.h>
 
@@ -75,5 +73,3 @@ std::shared_ptr<Trousseau> trousseau_systeme() {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -4,8 +4,6 @@
 
 #include "platform/secrets/secrets.h"
 #include "platform/system/identite.h"
-#include "platform/system/linux.h"
-#include "platform/system/windows.h"
 
 namespace fs = std::filesystem;
 
@@ -42,14 +40,6 @@ std::vector<std::string> Plateforme::migrer_anciens_chemins() {
         if (!erreur) deplaces.push_back(ancien.string());
     }
     return deplaces;
-}
-
-std::unique_ptr<Plateforme> plateforme() {
-#ifdef _WIN32
-    return std::make_unique<PlateformeWindows>();
-#else
-    return std::make_unique<PlateformeLinux>();
-#endif
 }
 
 }  // namespace qova::platform

@@ -62,7 +62,8 @@ class Plateforme {
     std::atomic<SecretStore*> secret_choisi_{nullptr};
 };
 
-// The platform object of the running system.
+// The platform object of the system the program was built for (plateforme_linux.cpp,
+// plateforme_windows.cpp).
 std::unique_ptr<Plateforme> plateforme();
 
 // The quoted full path of the running executable followed by " run", to register for start

@@ -1,6 +1,5 @@
 #pragma once
 
-#ifdef _WIN32
 #include <filesystem>
 #include <string>
 
@@ -12,4 +11,3 @@ inline std::wstring large(const std::string& utf8) {
 }
 
 }  // namespace qova::platform
-#endif

@@ -3,16 +3,13 @@
 #include <optional>
 #include <string>
 
-#ifdef _WIN32
 #include "platform/system/base.h"
-#endif
 
 namespace qova::platform {
 
 // The language code for the installer's "Langue" value ("French", "es-MX", …), if any.
 std::optional<std::string> code_langue_installateur(const std::string& valeur);
 
-#ifdef _WIN32
 // The file of the loaded module `module` (an HMODULE; null for the program itself); empty when
 // unknown.
 std::filesystem::path chemin_du_module(void* module);
@@ -30,6 +27,5 @@ class PlateformeWindows : public Plateforme {
     void activer_demarrage_auto(bool actif, const std::string& commande) override;
     std::optional<std::string> langue_installateur() const override;
 };
-#endif
 
 }  // namespace qova::platform

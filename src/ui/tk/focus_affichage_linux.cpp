@@ -4,13 +4,10 @@
 
 #include <tk.h>
 
-#if defined(__linux__)
 #include <tkInt.h>
-#endif
 
 namespace qova::ui::tk {
 
-#if defined(__linux__)
 namespace {
 
 // Called by Tk_HandleEvent for every event first, the DestroyNotify that Tk_DestroyWindow sends
@@ -36,12 +33,5 @@ bool proteger_focus_affichage(Tcl_Interp* interp) {
 void retirer_protection_focus(Tcl_Interp* interp) {
     Tk_DeleteGenericHandler(oublier_fenetre_detruite, interp);
 }
-#else
-bool proteger_focus_affichage(Tcl_Interp*) {
-    return false;
-}
-
-void retirer_protection_focus(Tcl_Interp*) {}
-#endif
 
 }  // namespace qova::ui::tk

@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/processes/bibliotheque.h"
 
 #include <dlfcn.h>
@@ -55,5 +53,3 @@ void* Bibliotheque::symbole(const char* nom) const {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -100,4 +100,8 @@ std::string contenu_autostart(const std::string& commande) {
         core::PRODUCT_NAME, slogan, valeur_exec(commande), core::APP_ID);
 }
 
+std::unique_ptr<Plateforme> plateforme() {
+    return std::make_unique<PlateformeLinux>();
+}
+
 }  // namespace qova::platform

@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/processes/processus.h"
 
 #include <algorithm>
@@ -245,6 +243,12 @@ std::string Processus::erreurs() const {
     return etat_->tampons->erreurs;
 }
 
-}  // namespace qova::platform
+std::filesystem::path nom_programme(const std::string& nom) {
+    return nom;
+}
 
-#endif
+void rendre_executable(const std::filesystem::path& chemin) {
+    std::filesystem::permissions(chemin, static_cast<std::filesystem::perms>(0755));
+}
+
+}  // namespace qova::platform

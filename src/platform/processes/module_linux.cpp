@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/processes/module.h"
 
 #include <filesystem>
@@ -42,5 +40,3 @@ void* entree_module(const char* nom, const char* fonction) {
 }
 
 }  // namespace qova::platform
-
-#endif

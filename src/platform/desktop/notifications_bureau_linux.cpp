@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/desktop/notifications_bureau.h"
 
 #include "platform/desktop/module_dbus.h"
@@ -44,5 +42,3 @@ bool NotificationsBureau::en_attente() const {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -4,8 +4,6 @@
 
 namespace qova::platform {
 
-#ifndef _WIN32
-
 void* BibliothequeDifferee::symbole(const char* fonction) {
     std::call_once(ouverture_, [this] {
         bibliotheque_.emplace(std::initializer_list<const char*>{nom_.c_str()},
@@ -19,7 +17,5 @@ void* BibliothequeDifferee::symbole(const char* fonction) {
         throw std::runtime_error("fonction absente de " + nom_ + " : " + fonction);
     return adresse;
 }
-
-#endif
 
 }  // namespace qova::platform

@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/desktop/sonnerie.h"
 
 #include <canberra.h>
@@ -81,5 +79,3 @@ bool Sonnerie::sonner() {
 }
 
 }  // namespace qova::platform
-
-#endif

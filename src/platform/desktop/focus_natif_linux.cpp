@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/desktop/focus_natif.h"
 
 namespace qova::platform {
@@ -71,5 +69,3 @@ bool focus_windows(void*) {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/secrets/trousseau_secret_service.h"
 
 #include <memory>
@@ -274,5 +272,3 @@ std::shared_ptr<Trousseau> trousseau_systeme() {
 }
 
 }  // namespace qova::platform
-
-#endif

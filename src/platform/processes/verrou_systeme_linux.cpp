@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/processes/verrou_systeme.h"
 
 #include <cerrno>
@@ -59,5 +57,3 @@ void VerrouSysteme::liberer() noexcept {
 }
 
 }  // namespace qova::platform
-
-#endif

@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/desktop/composition.h"
 
 #include <cstdlib>
@@ -28,5 +26,3 @@ void preparer_cache_composition() {
 }
 
 }  // namespace qova::platform
-
-#endif

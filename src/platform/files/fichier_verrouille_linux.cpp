@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/files/fichier_verrouille.h"
 
 #include <cerrno>
@@ -89,5 +87,3 @@ std::optional<std::string> lire_verrouille(const fs::path& fichier, std::size_t 
 }
 
 }  // namespace qova::platform
-
-#endif

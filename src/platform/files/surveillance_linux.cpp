@@ -1,28 +1,12 @@
 #include "platform/files/surveillance.h"
 
-#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#endif
 
 namespace qova::platform {
-
-#ifdef _WIN32
-
-// The event loop has no file handlers on Windows: the caller keeps looking at the file.
-SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures ecritures)
-    : nom_(fichier.filename().string()), ecritures_(ecritures) {}
-
-SurveillanceFichier::~SurveillanceFichier() = default;
-
-bool SurveillanceFichier::vider() {
-    return true;
-}
-
-#else
 
 SurveillanceFichier::SurveillanceFichier(const std::filesystem::path& fichier, Ecritures ecritures)
     : nom_(fichier.filename().string()), ecritures_(ecritures) {
@@ -65,7 +49,5 @@ bool SurveillanceFichier::vider() {
     }
     return concerne;
 }
-
-#endif
 
 }  // namespace qova::platform

@@ -1,19 +1,14 @@
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
 
 #include "platform/system/base.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
 #include "platform/system/windows.h"
-#endif
 
 namespace fs = std::filesystem;
 
 namespace qova::platform {
-
-#ifdef _WIN32
 
 fs::path chemin_du_module(void* module) {
     std::wstring chemin(MAX_PATH, L'\0');
@@ -43,25 +38,5 @@ std::string commande_lancement() {
     const std::u8string utf8 = chemin.u8string();
     return "\"" + std::string(utf8.begin(), utf8.end()) + "\" run";
 }
-
-#else
-
-fs::path chemin_executable() {
-    std::error_code erreur;
-    return fs::read_symlink("/proc/self/exe", erreur);
-}
-
-std::string commande_lancement() {
-    const fs::path chemin = fs::read_symlink("/proc/self/exe");
-    // Inside double quotes, launchers and shells still give these characters a meaning.
-    std::string cite = "\"";
-    for (const char c : chemin.string()) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') cite += '\\';
-        cite += c;
-    }
-    return cite + "\" run";
-}
-
-#endif
 
 }  // namespace qova::platform
