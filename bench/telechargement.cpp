@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
-#include "platform/telechargement.h"
+#include "platform/network/telechargement.h"
 
 namespace {
 

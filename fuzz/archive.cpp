@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "outils.h"
-#include "platform/archive.h"
+#include "platform/files/archive.h"
 
 namespace {
 

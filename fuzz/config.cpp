@@ -1,6 +1,6 @@
 // "config.json" as any file: loading never fails, every value reads through the typed readers,
 // and a saved tree loads back unchanged.
-#include "platform/config.h"
+#include "platform/files/config.h"
 #include "core/valeurs.h"
 #include "outils.h"
 

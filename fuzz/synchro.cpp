@@ -9,7 +9,7 @@
 #include "core/storage.h"
 #include "core/utf8.h"
 #include "outils.h"
-#include "platform/http.h"
+#include "platform/network/http.h"
 #include "sync/qova_core.h"
 
 namespace {

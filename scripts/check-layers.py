@@ -5,8 +5,9 @@ Layers, lowest first: core <- platform <- i18n <- ui/tk <- ui <- app; ai, speech
 on core and platform, below app. Keeping the window ignorant of the controller, and core
 ignorant of everything, is what lets each layer be tested and changed on its own.
 
-Code for one operating system lives in the platform layer: a file of the window or the
-controller that tests _WIN32 fails the check too."""
+Code for one operating system lives in the platform layer, or in a file named after that
+system (`*_linux.cpp`, `*_windows.cpp`) that the build picks: any other file that tests which
+system it is compiled for (_WIN32, __linux__, …) fails the check too."""
 import pathlib
 import re
 import sys
@@ -23,7 +24,14 @@ ALLOWED = {
     "app": {"core", "platform", "i18n", "ui/tk", "ui", "ai", "speech", "sync", "app"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-SANS_SYSTEME = ("ui", "app")
+SYSTEME = re.compile(r"\b(_WIN32|_WIN64|__linux__|__linux|__unix__|__unix|__APPLE__|__MINGW32__"
+                     r"|__MINGW64__|_MSC_VER|__CYGWIN__|__FreeBSD__)\b")
+FICHIER_D_UN_SYSTEME = re.compile(r"_(linux|windows)\.cpp$")
+
+
+def may_test_system(path: pathlib.Path, src: pathlib.Path) -> bool:
+    relative = path.relative_to(src).as_posix()
+    return relative.startswith("platform/") or FICHIER_D_UN_SYSTEME.search(path.name) is not None
 
 
 def layer_of(relative: str) -> str | None:
@@ -40,13 +48,14 @@ def main() -> int:
         if path.suffix not in {".h", ".cpp"}:
             continue
         own = layer_of(path.parent.relative_to(src).as_posix())
-        if own is None:
-            continue
+        tests_allowed = may_test_system(path, src)
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-            if "_WIN32" in line and own.split("/")[0] in SANS_SYSTEME:
-                faults.append(f"{path.relative_to(src.parent)}:{number}: {own} tests _WIN32")
+            system = None if tests_allowed else SYSTEME.search(line)
+            if system:
+                faults.append(f"{path.relative_to(src.parent)}:{number}: tests {system.group(1)}"
+                              " outside the platform layer and the files of one system")
             match = INCLUDE.match(line)
-            if not match or "/" not in match.group(1):
+            if own is None or not match or "/" not in match.group(1):
                 continue
             target = layer_of(match.group(1).rsplit("/", 1)[0])
             if target is not None and target not in ALLOWED[own]:
@@ -54,10 +63,12 @@ def main() -> int:
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
-        print(f"layering: {len(faults)} fault(s): include of a higher layer, or _WIN32 above the"
-              " platform", file=sys.stderr)
+        print(f"layering: {len(faults)} fault(s): include of a higher layer, or a test of the"
+              " system outside the platform layer and the *_linux.cpp / *_windows.cpp files",
+              file=sys.stderr)
         return 1
-    print("layering: every include stays in its layer or below, no _WIN32 above the platform")
+    print("layering: every include stays in its layer or below, the system tested only in the"
+          " platform layer and the files of one system")
     return 0
 
 

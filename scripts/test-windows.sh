@@ -15,13 +15,16 @@ mkdir -p "$out/obj"
 GTEST=/usr/src/googletest/googletest
 launcher=$(command -v ccache || true)
 
-sources=(src/platform/base.cpp src/platform/environnement.cpp src/platform/fichiers.cpp
-  src/platform/journal.cpp src/platform/avertissement.cpp src/platform/secrets.cpp
-  src/platform/trousseau_windows.cpp src/platform/processus_windows.cpp src/platform/fils.cpp
-  src/platform/systeme.cpp
-  src/platform/windows.cpp src/platform/verrou_systeme_windows.cpp src/app/verrou_instance.cpp
-  src/platform/bibliotheque_windows.cpp src/platform/commande.cpp
-  src/core/texte.cpp src/core/caracteres.cpp src/core/fichier_atomique.cpp
+sources=(src/platform/system/base.cpp src/platform/system/environnement_windows.cpp
+  src/platform/files/fichiers.cpp src/platform/files/fichiers_windows.cpp
+  src/platform/system/journal.cpp src/platform/system/avertissement.cpp
+  src/platform/secrets/secrets.cpp src/platform/secrets/trousseau_windows.cpp
+  src/platform/processes/processus_windows.cpp src/platform/processes/fils.cpp
+  src/platform/system/systeme_windows.cpp src/platform/system/windows.cpp
+  src/platform/system/plateforme_windows.cpp src/platform/processes/verrou_systeme_windows.cpp
+  src/app/verrou_instance.cpp src/platform/processes/bibliotheque_windows.cpp
+  src/platform/processes/commande_windows.cpp src/core/texte.cpp src/core/caracteres.cpp
+  src/core/fichier_atomique.cpp src/core/fichier_systeme_windows.cpp
   tests/windows/*.cpp "$GTEST/src/gtest-all.cc")
 
 objet_de() { echo "$out/obj/$(echo "$1" | tr '/' '_').o"; }

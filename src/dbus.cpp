@@ -1,9 +1,9 @@
 // Entries of the D-Bus module, loaded by the desktop module when the tray or the first
-// notification needs it (platform/module_dbus.h).
-#include "platform/module_dbus.h"
+// notification needs it (platform/desktop/module_dbus.h).
+#include "platform/desktop/module_dbus.h"
 
-#include "platform/dbus/notifications_dbus.h"
-#include "platform/dbus/tray_sni.h"
+#include "platform/desktop/dbus/notifications_dbus.h"
+#include "platform/desktop/dbus/tray_sni.h"
 
 extern "C" __attribute__((visibility("default"))) qova::platform::IconeTray* qova_dbus_tray(
     const std::filesystem::path& icone, qova::platform::SurCommande sur_commande,

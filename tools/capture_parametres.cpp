@@ -7,7 +7,7 @@
 
 #include "app/services_parametres.h"
 #include "i18n/traduction.h"
-#include "platform/base.h"
+#include "platform/system/base.h"
 #include "ui/onboarding.h"
 #include "ui/parametres.h"
 #include "ui/tk/interpreteur.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/http.h"
+#include "platform/network/http.h"
 
 namespace qova::ai {
 

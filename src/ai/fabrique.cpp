@@ -5,7 +5,7 @@
 #include "ai/ia_locale.h"
 #include "ai/openai.h"
 #include "core/fournisseurs_ia.h"
-#include "platform/reseau.h"
+#include "platform/network/reseau.h"
 
 namespace qova::ai {
 namespace {

@@ -6,13 +6,14 @@
 #include <thread>
 
 #include "core/message.h"
-#include "platform/archive.h"
-#include "platform/fichiers.h"
-#include "platform/http.h"
-#include "platform/journal.h"
-#include "platform/processus.h"
-#include "platform/reseau.h"
-#include "platform/telechargement.h"
+#include "platform/files/archive.h"
+#include "platform/files/fichiers.h"
+#include "platform/network/http.h"
+#include "platform/network/reseau.h"
+#include "platform/network/telechargement.h"
+#include "platform/processes/processus.h"
+#include "platform/system/journal.h"
+#include "platform/system/systeme.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -31,11 +32,7 @@ auto log() {
 }
 
 std::optional<fs::path> chercher_serveur(const fs::path& racine) {
-#ifdef _WIN32
-    const fs::path nom = "llama-server.exe";
-#else
-    const fs::path nom = "llama-server";
-#endif
+    const fs::path nom = platform::nom_programme("llama-server");
     std::error_code erreur;
     // Directory links are not followed: the search stays inside the extracted engine.
     fs::recursive_directory_iterator it(racine, fs::directory_options::skip_permission_denied,
@@ -61,11 +58,7 @@ IALocale::~IALocale() {
 }
 
 std::string IALocale::plateforme() {
-#ifdef _WIN32
-    return "win32";
-#else
-    return "linux";
-#endif
+    return platform::systeme() == "windows" ? "win32" : "linux";
 }
 
 std::optional<fs::path> IALocale::executable() const {
@@ -122,9 +115,7 @@ void IALocale::installer_moteur(const Progression& progression, const Annuler& a
         platform::extraire_archive(archive, partiel, TAILLE_MAX_EXTRAITE);
         const auto serveur = chercher_serveur(partiel);
         if (!serveur) throw std::runtime_error("llama-server absent de l'archive");
-#ifndef _WIN32
-        fs::permissions(*serveur, static_cast<fs::perms>(0755));
-#endif
+        platform::rendre_executable(*serveur);
         fs::remove_all(moteur_dir, erreur);
         fs::rename(partiel, moteur_dir);
     } catch (...) {

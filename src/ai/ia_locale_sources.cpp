@@ -8,7 +8,7 @@
 
 #include "core/json_borne.h"
 #include "core/message.h"
-#include "platform/http.h"
+#include "platform/network/http.h"
 
 // Digests pinned at configure time (CMake cache variables); empty means "ask the publisher".
 #ifndef QOVA_SHA256_MOTEUR_LINUX

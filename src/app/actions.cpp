@@ -5,7 +5,7 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "core/moteur.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/pinlet_principal.h"
 
 namespace qova::app {

@@ -4,7 +4,7 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "core/moteur.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/canal_alertes.h"
 
 namespace qova::app {

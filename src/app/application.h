@@ -26,8 +26,8 @@
 #include "core/rappel.h"
 #include "core/reglages.h"
 #include "core/temps.h"
-#include "platform/base.h"
-#include "platform/tray.h"
+#include "platform/desktop/tray.h"
+#include "platform/system/base.h"
 #include "speech/session.h"
 #include "ui/tk/interpreteur.h"
 

@@ -1,7 +1,7 @@
 #include "app/bureau.h"
 
-#include "platform/base.h"
-#include "platform/module.h"
+#include "platform/processes/module.h"
+#include "platform/system/base.h"
 
 namespace qova::app {
 

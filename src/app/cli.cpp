@@ -12,7 +12,7 @@
 
 #include "app/commandes_cli.h"
 #include "app/ligne_commande.h"
-#include "platform/base.h"
+#include "platform/system/base.h"
 
 namespace qova::app {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/fichier_verrouille.h"
-#include "platform/fichiers.h"
+#include "platform/files/fichier_verrouille.h"
+#include "platform/files/fichiers.h"
 
 namespace qova::app {
 namespace fs = std::filesystem;

@@ -22,8 +22,8 @@
 #include "core/storage.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
-#include "platform/base.h"
-#include "platform/config.h"
+#include "platform/files/config.h"
+#include "platform/system/base.h"
 
 namespace qova::app {
 namespace {

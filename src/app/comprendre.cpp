@@ -9,7 +9,7 @@
 #include "core/caracteres.h"
 #include "i18n/quand.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::app {
 namespace {

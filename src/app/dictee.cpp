@@ -5,7 +5,7 @@
 #include "app/services_parametres.h"
 #include "i18n/erreurs.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
 #include "speech/fabrique.h"

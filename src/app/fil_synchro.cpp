@@ -9,7 +9,7 @@
 #include "app/log.h"
 #include "core/moteur.h"
 #include "core/storage.h"
-#include "platform/fils.h"
+#include "platform/processes/fils.h"
 
 namespace qova::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/synchronisation.h"
-#include "platform/fils.h"
+#include "platform/processes/fils.h"
 
 namespace qova::core {
 class MoteurRappels;
@@ -52,7 +52,7 @@ class FilSynchro {
     bool en_cours() const;
     // Interrupts the exchange under way, ends the thread and joins it, waiting at most `delai`;
     // whether it ended in time. A thread late beyond that stays with the program's threads
-    // (platform/fils.h): it owns all it uses.
+    // (platform/processes/fils.h): it owns all it uses.
     bool arreter(std::chrono::milliseconds delai);
 
     static constexpr std::chrono::milliseconds ATTENTE_ARRET{3000};

@@ -7,8 +7,8 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "core/fournisseurs_ia.h"
-#include "platform/config.h"
-#include "platform/journal.h"
+#include "platform/files/config.h"
+#include "platform/system/journal.h"
 #include "ui/pinlet_principal.h"
 #include "ui/tk_ia_locale.h"
 

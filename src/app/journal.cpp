@@ -7,8 +7,8 @@
 #include <spdlog/pattern_formatter.h>
 
 #include "app/sortie_rotative.h"
-#include "platform/fils.h"
-#include "platform/journal.h"
+#include "platform/processes/fils.h"
+#include "platform/system/journal.h"
 
 namespace qova::app {
 namespace fs = std::filesystem;

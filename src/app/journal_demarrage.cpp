@@ -4,9 +4,9 @@
 
 #include "app/log.h"
 #include "core/branding.h"
-#include "platform/base.h"
-#include "platform/journal.h"
-#include "platform/systeme.h"
+#include "platform/system/base.h"
+#include "platform/system/journal.h"
+#include "platform/system/systeme.h"
 
 namespace qova::app {
 void journal_demarrage(const platform::Plateforme& plate) {

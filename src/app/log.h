@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::app {
 

@@ -6,8 +6,8 @@
 #include "app/services_parametres.h"
 #include "core/branding.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
-#include "platform/navigateur.h"
+#include "platform/network/navigateur.h"
+#include "platform/system/journal.h"
 #include "ui/onboarding.h"
 #include "ui/pinlet_principal.h"
 

@@ -11,7 +11,7 @@
 #include "i18n/erreurs.h"
 #include "i18n/texte_modification.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 
-#include "platform/fichier_ajout.h"
+#include "platform/files/fichier_ajout.h"
 
 namespace qova::app {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/fils.h"
+#include "platform/processes/fils.h"
 
 namespace qova::app {
 
 // Background threads that the controller lets finish, within a limit, before it stops: a
 // sentence still being understood when the user quits is stored rather than lost. A thread
-// outliving the limit stays with the program's threads (platform/fils.h), which the stop waits
-// for last; what it uses, it owns.
+// outliving the limit stays with the program's threads (platform/processes/fils.h), which the stop
+// waits for last; what it uses, it owns.
 class SuiviFils {
   public:
     // Starts `travail` on a thread named `nom` (platform::lancer_fil) and follows it until it

@@ -7,8 +7,8 @@
 
 #include "app/log.h"
 #include "core/texte.h"
-#include "platform/fichiers.h"
-#include "platform/verrou_systeme.h"
+#include "platform/files/fichiers.h"
+#include "platform/processes/verrou_systeme.h"
 
 namespace qova::app {
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/verrou_systeme.h"
+#include "platform/processes/verrou_systeme.h"
 
 namespace qova::app {
 

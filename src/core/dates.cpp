@@ -1,10 +1,5 @@
 #include "core/dates.h"
 
-#ifndef _WIN32
-#include <langinfo.h>
-#include <locale.h>
-#endif
-
 #include "core/langues.h"
 #include "core/motifs_temps.h"
 #include "core/texte_temps.h"
@@ -142,27 +137,6 @@ std::optional<local_days> date_en_chiffres(std::string& reste, local_days aujour
 }
 
 }  // namespace
-
-OrdreDate ordre_date_systeme() {
-#ifdef _WIN32
-    return OrdreDate::mois_jour;
-#else
-    const locale_t lieu = newlocale(LC_TIME_MASK, "", locale_t{});
-    const std::string_view format =
-        lieu != locale_t{} ? nl_langinfo_l(D_FMT, lieu) : nl_langinfo(D_FMT);
-    std::size_t j = std::string_view::npos, m = std::string_view::npos;
-    for (std::size_t i = 0; i + 1 < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        if ((format[i + 1] == 'd' || format[i + 1] == 'e') && j == std::string_view::npos) j = i;
-        if (format[i + 1] == 'm' && m == std::string_view::npos) m = i;
-    }
-    const OrdreDate ordre = j != std::string_view::npos && m != std::string_view::npos && j < m
-                                ? OrdreDate::jour_mois
-                                : OrdreDate::mois_jour;
-    if (lieu != locale_t{}) freelocale(lieu);
-    return ordre;
-#endif
-}
 
 std::optional<local_days> lire_date(std::string& reste, local_days aujourdhui,
                                     std::string_view phrase, std::optional<OrdreDate> ordre,

@@ -14,7 +14,8 @@ namespace qova::core {
 enum class OrdreDate { mois_jour, jour_mois };
 
 // The order the system's locale writes dates in (nl_langinfo's D_FMT for the LC_TIME of the
-// environment): day first when the day comes before the month, month first otherwise.
+// environment): day first when the day comes before the month, month first otherwise and
+// where the system has no such format (Windows).
 OrdreDate ordre_date_systeme();
 
 // The first explicit date of `reste` («le 14 juillet», "Mar 2nd", «el 14 de julio de 2027»,

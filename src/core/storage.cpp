@@ -4,10 +4,6 @@
 
 #include <fmt/format.h>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -19,6 +15,7 @@
 #include "core/branding.h"
 #include "core/champs_rappel.h"
 #include "core/fichier_atomique.h"
+#include "core/fichier_systeme.h"
 #include "core/migrations.h"
 
 namespace qova::core {
@@ -271,11 +268,7 @@ void ecrire_fichier(const fs::path& chemin, const std::string& contenu) {
 bool non_inscriptible(const fs::path& path) {
     std::error_code absent;
     if (!fs::exists(path, absent)) return false;
-#ifdef _WIN32
-    return (fs::status(path, absent).permissions() & fs::perms::owner_write) == fs::perms::none;
-#else
-    return ::access(path.c_str(), W_OK) != 0;
-#endif
+    return ecriture_refusee(path);
 }
 
 // A read-only file opened by URI: "immutable" when every committed page is in the file itself

@@ -2,7 +2,7 @@
 
 #include "core/message.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::i18n {
 

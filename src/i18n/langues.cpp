@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/system/systeme.h"
 
 namespace qova::i18n {
 namespace {
@@ -33,29 +31,12 @@ std::string langue_de_la_locale() {
     return std::string(nom.substr(0, nom.find_first_of(".@")));
 }
 
-#ifdef _WIN32
-std::string langue_interface_windows() {
-    switch (GetUserDefaultUILanguage() & 0xFF) {
-        case 12:
-            return "fr";
-        case 9:
-            return "en";
-        case 10:
-            return "es";
-        default:
-            return {};
-    }
-}
-#endif
-
 std::vector<std::string> candidats() {
     std::vector<std::string> liste;
     for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
         ajouter_variable(liste, nom);
     liste.push_back(langue_de_la_locale());
-#ifdef _WIN32
-    liste.push_back(langue_interface_windows());
-#endif
+    liste.push_back(platform::langue_interface_systeme());
     return liste;
 }
 

@@ -1,6 +1,6 @@
 #include "i18n/ressources.h"
 
-#include "platform/base.h"
+#include "platform/system/base.h"
 
 #include <cstdlib>
 #include <system_error>

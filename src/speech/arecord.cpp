@@ -7,8 +7,8 @@
 
 #include "core/caracteres.h"
 #include "core/texte.h"
-#include "platform/fichiers.h"
-#include "platform/processus.h"
+#include "platform/files/fichiers.h"
+#include "platform/processes/processus.h"
 #include "speech/erreurs.h"
 
 namespace fs = std::filesystem;

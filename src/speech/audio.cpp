@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/bibliotheque_differee.h"
+#include "platform/processes/bibliotheque_differee.h"
 
 namespace qova::speech {
 namespace {

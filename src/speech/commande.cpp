@@ -2,7 +2,7 @@
 
 #include "core/texte.h"
 #include "core/utf8.h"
-#include "platform/processus.h"
+#include "platform/processes/processus.h"
 
 namespace qova::speech {
 namespace {

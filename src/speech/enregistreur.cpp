@@ -2,29 +2,25 @@
 
 #include <utility>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
+#include "platform/system/systeme.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
 #include "speech/portaudio.h"
 
-#ifdef __linux__
-#include <dlfcn.h>
-#endif
-
 namespace qova::speech {
 namespace {
 
-#ifdef __linux__
-constexpr bool LINUX = true;
-#else
-constexpr bool LINUX = false;
-#endif
-
 enum class Voie { arecord, portaudio, aucune };
+
+// arecord is the tool of ALSA, Linux's sound system.
+bool arecord_utilisable() {
+    return platform::systeme() == "linux" && arecord_present();
+}
 
 // Evaluated at each start: a device plugged in or a package installed meanwhile counts.
 Voie choisir(const std::optional<int>& peripherique) {
-    const bool arecord = LINUX && arecord_present();
+    const bool arecord = arecord_utilisable();
     if (arecord && !peripherique) return Voie::arecord;
     if (portaudio_disponible()) return Voie::portaudio;
     // A device was chosen but PortAudio cannot serve it: the default device still works.
@@ -34,7 +30,7 @@ Voie choisir(const std::optional<int>& peripherique) {
 }  // namespace
 
 bool Enregistreur::disponible() const {
-    if (LINUX && arecord_present()) return true;
+    if (arecord_utilisable()) return true;
     return portaudio_disponible();
 }
 
@@ -82,22 +78,14 @@ void Enregistreur::fermer() noexcept {
 
 std::vector<Micro> lister_micros() {
     if (auto micros = lister_portaudio()) return *micros;
-    if (LINUX && arecord_present())
+    if (arecord_utilisable())
         if (auto cartes = lister_arecord()) return *cartes;
     return {};
 }
 
 void rendre_memoire() {
-#ifdef __linux__
-    // Looked up rather than called: another C library may not have it.
-    using Fonction = int (*)(std::size_t);
-    static const auto malloc_trim = reinterpret_cast<Fonction>(dlsym(RTLD_DEFAULT, "malloc_trim"));
-    if (malloc_trim) {
-        malloc_trim(0);
-        return;
-    }
-    platform::journal("pinlet.dictee")->debug("malloc_trim indisponible");
-#endif
+    if (!platform::rendre_memoire())
+        platform::journal("pinlet.dictee")->debug("malloc_trim indisponible");
 }
 
 }  // namespace qova::speech

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/archive.h"
-#include "platform/fichiers.h"
-#include "platform/journal.h"
-#include "platform/telechargement.h"
+#include "platform/files/archive.h"
+#include "platform/files/fichiers.h"
+#include "platform/network/telechargement.h"
+#include "platform/system/journal.h"
 #include "speech/erreurs.h"
 
 // Pinned at configure time (CMake cache variable); empty when the publisher lists none.

@@ -1,18 +1,14 @@
 #include "speech/portaudio.h"
 
-#include <cstdarg>
 #include <string>
 #include <utility>
 
 #include "core/caracteres.h"
-#include "platform/bibliotheque.h"
-#include "platform/fichiers.h"
+#include "platform/desktop/pilotes_son.h"
+#include "platform/files/fichiers.h"
+#include "platform/processes/bibliotheque.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
-
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -78,30 +74,6 @@ struct PortAudio {
     std::mutex verrou;
 };
 
-#ifndef _WIN32
-extern "C" void alsa_muet(const char*, int, const char*, int, const char*, ...) {}
-extern "C" void jack_muet(const char*) {}
-
-// With no sound card ALSA and JACK print dozens of lines while PortAudio probes them; the
-// user never needs them.
-void faire_taire_les_pilotes() {
-    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {
-        using Fonction = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
-        if (auto f = reinterpret_cast<Fonction>(dlsym(alsa, "snd_lib_error_set_handler")))
-            f(alsa_muet);
-        dlclose(alsa);
-    }
-    if (void* jack = dlopen("libjack.so.0", RTLD_NOW | RTLD_NOLOAD)) {
-        using Fonction = void (*)(void (*)(const char*));
-        for (const char* nom : {"jack_set_error_function", "jack_set_info_function"})
-            if (auto f = reinterpret_cast<Fonction>(dlsym(jack, nom))) f(jack_muet);
-        dlclose(jack);
-    }
-}
-#else
-void faire_taire_les_pilotes() {}
-#endif
-
 // The library, loaded once for the whole run; null when missing.
 PortAudio* portaudio() {
     static PortAudio* const pa = [] {
@@ -110,7 +82,7 @@ PortAudio* portaudio() {
             delete p;
             return static_cast<PortAudio*>(nullptr);
         }
-        faire_taire_les_pilotes();
+        platform::faire_taire_pilotes_son();
         return p;
     }();
     return pa;

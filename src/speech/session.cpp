@@ -1,6 +1,6 @@
 #include "speech/session.h"
 
-#include "platform/fichiers.h"
+#include "platform/files/fichiers.h"
 #include "speech/audio.h"
 #include "speech/erreurs.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/json_borne.h"
 #include "core/texte.h"
-#include "platform/bibliotheque.h"
+#include "platform/processes/bibliotheque.h"
 #include "speech/audio.h"
 
 namespace qova::speech {

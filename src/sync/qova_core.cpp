@@ -10,8 +10,8 @@
 #include "core/storage.h"
 #include "core/temps.h"
 #include "core/texte_recu.h"
-#include "platform/http.h"
-#include "platform/journal.h"
+#include "platform/network/http.h"
+#include "platform/system/journal.h"
 #include "sync/alerte.h"
 
 namespace qova::sync {

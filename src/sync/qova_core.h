@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/rappel.h"
-#include "platform/http.h"
+#include "platform/network/http.h"
 #include "sync/backend.h"
 
 namespace qova::core {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/reglages.h"
-#include "platform/notifications_bureau.h"
-#include "platform/sonnerie.h"
+#include "platform/desktop/notifications_bureau.h"
+#include "platform/desktop/sonnerie.h"
 #include "ui/canal_bureau.h"
 #include "ui/tk/interpreteur.h"
 

@@ -3,19 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/focus_natif.h"
-#include "platform/journal.h"
+#include "platform/desktop/focus_natif.h"
+#include "platform/system/journal.h"
 
 namespace qova::ui {
 namespace {
 
 bool est_x11(const tk::Widget& fenetre) {
-#ifdef __linux__
     return fenetre.interpreteur().x11();
-#else
-    (void)fenetre;
-    return false;
-#endif
 }
 
 // Off X11 (Windows) the system's focus call takes the handle of the window's frame.

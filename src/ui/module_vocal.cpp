@@ -5,7 +5,7 @@
 
 #include "core/branding.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/tk/poste.h"
 #include "ui/tk_ia_locale.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/bibliotheque_differee.h"
-#include "platform/journal.h"
+#include "platform/processes/bibliotheque_differee.h"
+#include "platform/system/journal.h"
 
 namespace qova::ui {
 namespace {

@@ -9,9 +9,9 @@
 #include "core/texte.h"
 #include "i18n/langues.h"
 #include "i18n/traduction.h"
-#include "platform/base.h"
-#include "platform/config.h"
-#include "platform/journal.h"
+#include "platform/files/config.h"
+#include "platform/system/base.h"
+#include "platform/system/journal.h"
 #include "ui/parametres.h"
 
 namespace qova::ui {

@@ -2,7 +2,7 @@
 #include "ui/parametres_dictee.h"
 
 #include "i18n/traduction.h"
-#include "platform/config.h"
+#include "platform/files/config.h"
 #include "ui/formulaire.h"
 
 namespace qova::ui {

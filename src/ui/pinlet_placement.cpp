@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/couleurs.h"
 #include "ui/focus.h"
 #include "ui/placement.h"

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_borne.h"
-#include "platform/fichiers.h"
+#include "platform/files/fichiers.h"
 
 namespace qova::ui {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "i18n/erreurs.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
-#include "platform/telechargement.h"
+#include "platform/network/telechargement.h"
+#include "platform/system/journal.h"
 #include "ui/couleurs.h"
 #include "ui/tailles.h"
 #include "ui/tk/poste.h"

@@ -2,8 +2,8 @@
 // proxies and TLS.
 #include <cstdlib>
 
-#include "platform/fils.h"
-#include "platform/http.h"
+#include "platform/network/http.h"
+#include "platform/processes/fils.h"
 #include "serveur.h"
 #include "support/attente.h"
 #include "support/temp_home.h"

@@ -12,8 +12,8 @@
 
 #include "ai/fabrique.h"
 #include "ai/serveur.h"
-#include "platform/http.h"
-#include "platform/telechargement.h"
+#include "platform/network/http.h"
+#include "platform/network/telechargement.h"
 #include "support/attente.h"
 #include "support/editeur_ia.h"
 #include "support/erreurs.h"

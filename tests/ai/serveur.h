@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "platform/http.h"
+#include "platform/network/http.h"
 
 namespace qova::test {
 

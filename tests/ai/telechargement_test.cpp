@@ -1,6 +1,6 @@
 // Downloads against a hostile loopback site: a drip that never ends, an endless body, a length
 // that is not the listed one. Each gives up early, says why, and leaves no file behind.
-#include "platform/telechargement.h"
+#include "platform/network/telechargement.h"
 
 #include <atomic>
 #include <chrono>

@@ -11,7 +11,7 @@
 #include "core/analyseur.h"
 #include "core/rappel.h"
 #include "i18n/traduction.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::app {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/moteur.h"
 #include "core/storage.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "support/attente.h"
 #include "support/service_core.h"
 #include "support/temp_home.h"

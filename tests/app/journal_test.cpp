@@ -13,9 +13,9 @@
 #include <pthread.h>
 
 #include "core/branding.h"
-#include "platform/fils.h"
-#include "platform/journal.h"
-#include "platform/linux.h"
+#include "platform/processes/fils.h"
+#include "platform/system/journal.h"
+#include "platform/system/linux.h"
 #include "support/attente.h"
 #include "support/temp_home.h"
 

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/reglages.h"
-#include "platform/fils.h"
+#include "platform/processes/fils.h"
 #include "support/attente.h"
 
 namespace qova::app {

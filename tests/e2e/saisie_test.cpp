@@ -10,7 +10,7 @@
 
 #include "core/temps.h"
 #include "memo_fixture.h"
-#include "platform/secrets.h"
+#include "platform/secrets/secrets.h"
 
 namespace qova::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/bibliotheque.h"
+#include "platform/processes/bibliotheque.h"
 
 #include <gtest/gtest.h>
 

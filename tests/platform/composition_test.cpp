@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/composition.h"
+#include "platform/desktop/composition.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;

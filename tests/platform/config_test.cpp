@@ -1,4 +1,4 @@
-#include "platform/config.h"
+#include "platform/files/config.h"
 
 #include <sys/resource.h>
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fichiers.h"
+#include "platform/files/fichiers.h"
 #include "platform/outils.h"
 #include "support/temp_home.h"
 

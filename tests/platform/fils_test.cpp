@@ -1,5 +1,5 @@
 // The program's threads: named, joined, waited for within a bound at the stop.
-#include "platform/fils.h"
+#include "platform/processes/fils.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::platform {
 namespace {

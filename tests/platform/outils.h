@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/processus.h"
+#include "platform/processes/processus.h"
 #include "support/capture_journal.h"
 #include "support/process.h"
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base.h"
-#include "platform/linux.h"
 #include "platform/outils.h"
-#include "platform/secrets.h"
-#include "platform/windows.h"
+#include "platform/secrets/secrets.h"
+#include "platform/system/base.h"
+#include "platform/system/linux.h"
+#include "platform/system/windows.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;

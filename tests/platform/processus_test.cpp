@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/processus.h"
+#include "platform/processes/processus.h"
 #include "support/attente.h"
 #include "support/temp_home.h"
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base.h"
-#include "platform/linux.h"
 #include "platform/outils.h"
-#include "platform/secrets.h"
-#include "platform/trousseau_secret_service.h"
+#include "platform/secrets/secrets.h"
+#include "platform/secrets/trousseau_secret_service.h"
+#include "platform/system/base.h"
+#include "platform/system/linux.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;

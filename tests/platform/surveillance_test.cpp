@@ -1,4 +1,4 @@
-#include "platform/surveillance.h"
+#include "platform/files/surveillance.h"
 
 #include <fstream>
 

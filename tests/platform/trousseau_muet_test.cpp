@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/outils.h"
-#include "platform/processus.h"
-#include "platform/secrets.h"
-#include "platform/trousseau_secret_service.h"
+#include "platform/processes/processus.h"
+#include "platform/secrets/secrets.h"
+#include "platform/secrets/trousseau_secret_service.h"
 #include "support/attente.h"
 #include "support/temp_home.h"
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/outils.h"
-#include "platform/secrets.h"
-#include "platform/trousseau_secret_service.h"
+#include "platform/secrets/secrets.h"
+#include "platform/secrets/trousseau_secret_service.h"
 #include "support/temp_home.h"
 
 using namespace std::chrono_literals;

@@ -6,7 +6,7 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::test {
 

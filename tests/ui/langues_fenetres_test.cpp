@@ -11,7 +11,7 @@
 #include "i18n/erreurs.h"
 #include "i18n/langues.h"
 #include "parametres_fixture.h"
-#include "platform/secrets.h"
+#include "platform/secrets/secrets.h"
 #include "speech/erreurs.h"
 #include "ui/module_vocal.h"
 #include "ui/onboarding.h"

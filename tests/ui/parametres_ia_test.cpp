@@ -8,7 +8,7 @@
 
 #include "core/fournisseurs_ia.h"
 #include "parametres_fixture.h"
-#include "platform/secrets.h"
+#include "platform/secrets/secrets.h"
 #include "support/process.h"
 
 namespace qova::test {

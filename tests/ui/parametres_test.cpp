@@ -4,7 +4,7 @@
 
 #include "core/branding.h"
 #include "parametres_fixture.h"
-#include "platform/secrets.h"
+#include "platform/secrets/secrets.h"
 #include "ui/formulaire.h"
 
 namespace qova::test {

@@ -9,7 +9,7 @@
 #include "ecran_prive.h"
 #include "i18n/traduction.h"
 #include "pilotage.h"
-#include "platform/focus_natif.h"
+#include "platform/desktop/focus_natif.h"
 #include "support/attente.h"
 #include "support/temp_home.h"
 #include "ui/focus.h"

@@ -12,7 +12,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 
 #include "pilotage.h"
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "support/temp_home.h"
 #include "ui/tk/asynchrone.h"
 #include "ui/tk/interpreteur.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "platform/bibliotheque.h"
-#include "platform/windows.h"
+#include "platform/processes/bibliotheque.h"
+#include "platform/system/windows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <wincred.h>
 
-#include "platform/secrets.h"
+#include "platform/secrets/secrets.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/fichiers.h"
+#include "platform/files/fichiers.h"
 #include "support.h"
 
 namespace {

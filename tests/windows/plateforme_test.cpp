@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/branding.h"
-#include "platform/base.h"
-#include "platform/windows.h"
+#include "platform/system/base.h"
+#include "platform/system/windows.h"
 #include "support.h"
 
 namespace {

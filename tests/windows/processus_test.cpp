@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/processus.h"
+#include "platform/processes/processus.h"
 
 namespace {
 

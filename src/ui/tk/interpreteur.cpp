@@ -6,7 +6,7 @@
 #include <tcl.h>
 #include <tk.h>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 #include "ui/tk/conversion.h"
 #include "ui/tk/focus_affichage.h"
 #include "ui/tk/poste.h"

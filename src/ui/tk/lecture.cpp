@@ -2,7 +2,7 @@
 
 #include <tcl.h>
 
-#include "platform/journal.h"
+#include "platform/system/journal.h"
 
 namespace qova::ui::tk {
 
