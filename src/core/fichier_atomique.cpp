@@ -33,6 +33,7 @@ void remplacer_fichier(const fs::path& chemin, const std::function<void(const fs
         fs::remove(temporaire, ignore);
         throw;
     }
+    synchroniser_dossier(chemin.has_parent_path() ? chemin.parent_path() : fs::path("."));
 }
 
 void ecrire_atomique(const fs::path& chemin, std::string_view contenu, const Renommage& renommer) {

@@ -12,8 +12,9 @@ using Renommage =
 
 // Replaces the file `chemin` in one step: `ecrire` fills a new private file beside it, which is
 // then renamed onto it. A reader sees the old file or the new one, never a part of it; a crash
-// or a failure leaves the old one (and the partial file is removed). The folder must exist.
-// Failures reach the caller.
+// or a failure leaves the old one (and the partial file is removed). The folder must exist, and
+// is synced once the name changed: after a power cut, the new file stays. Failures reach the
+// caller.
 void remplacer_fichier(const std::filesystem::path& chemin,
                        const std::function<void(const std::filesystem::path&)>& ecrire,
                        const Renommage& renommer = {});

@@ -35,6 +35,16 @@ void ecrire_fichier_neuf(const fs::path& chemin, std::string_view contenu) {
     if (::close(fd) != 0 || !ok) echec(chemin, ok ? errno : erreur);
 }
 
+void synchroniser_dossier(const fs::path& dossier) {
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) echec(dossier, errno);
+    // Some file systems cannot sync a folder (EINVAL): their renames need none.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int erreur = errno;
+    ::close(fd);
+    if (!ok) echec(dossier, erreur);
+}
+
 bool ecriture_refusee(const fs::path& chemin) {
     return ::access(chemin.c_str(), W_OK) != 0;
 }

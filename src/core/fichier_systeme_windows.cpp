@@ -15,6 +15,9 @@ void ecrire_fichier_neuf(const fs::path& chemin, std::string_view contenu) {
         throw fs::filesystem_error("écriture impossible", chemin, {EIO, std::generic_category()});
 }
 
+// The standard library has no way to sync a folder here; NTFS journals the rename itself.
+void synchroniser_dossier(const fs::path&) {}
+
 bool ecriture_refusee(const fs::path& chemin) {
     std::error_code absent;
     return (fs::status(chemin, absent).permissions() & fs::perms::owner_write) == fs::perms::none;
