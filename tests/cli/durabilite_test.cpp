@@ -3,7 +3,9 @@
 // command reports success. Seen from the system calls of the real program, through strace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +34,14 @@ std::string litteral(const fs::path& chemin) {
     return std::regex_replace(chemin.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
 
+// The leak check of a sanitized build cannot run under a tracer: it would fail the command.
+std::map<std::string, std::string> sans_verification_des_fuites(
+    std::map<std::string, std::string> e) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    e["ASAN_OPTIONS"] = std::string(options ? options : "") + ":detect_leaks=0";
+    return e;
+}
+
 TEST_F(Durabilite, LeFichierPuisLeRenommagePuisLeDossierSontSurLeDisqueAvantLeSucces) {
     ASSERT_EQ(lancer({"note", "acheter du pain"}).status, 0);
     const fs::path copies = home.root() / "copies";
@@ -55,7 +65,7 @@ TEST_F(Durabilite, LeFichierPuisLeRenommagePuisLeDossierSontSurLeDisqueAvantLeSu
                                       trace.string(),
                                       binaire_qova()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const auto r = executer(argv, env());
+        const auto r = executer(argv, sans_verification_des_fuites(env()));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> appels = lignes(lire_fichier(trace));
         const std::string dossier = litteral(c.dossier);
