@@ -35,12 +35,8 @@ bool espaces_possibles(std::string_view texte) {
 // The last word of each of PREPOSITIONS_FINALES («las» of «a las»).
 std::vector<std::string_view> derniers_mots_des_prepositions() {
     std::vector<std::string_view> mots;
-    for (std::string_view reste = PREPOSITIONS_FINALES; !reste.empty();) {
-        const auto barre = std::min(reste.find('|'), reste.size());
-        const std::string_view preposition = reste.substr(0, barre);
+    for (const std::string_view preposition : separees(PREPOSITIONS_FINALES))
         mots.push_back(preposition.substr(preposition.rfind(' ') + 1));
-        reste.remove_prefix(std::min(barre + 1, reste.size()));
-    }
     return mots;
 }
 

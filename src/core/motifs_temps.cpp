@@ -37,23 +37,6 @@ std::string avec(std::string_view source, std::string_view cle, const std::strin
     return sortie;
 }
 
-// The alternatives of an alternation, outside any group or class.
-std::vector<std::string_view> separees(std::string_view alternatives) {
-    std::vector<std::string_view> mots;
-    int profondeur = 0;
-    std::size_t debut = 0;
-    for (std::size_t i = 0; i <= alternatives.size(); ++i) {
-        const char c = i < alternatives.size() ? alternatives[i] : '|';
-        if (c == '(' || c == '[') ++profondeur;
-        if (c == ')' || c == ']') --profondeur;
-        if (c == '|' && profondeur == 0) {
-            mots.push_back(alternatives.substr(debut, i - debut));
-            debut = i + 1;
-        }
-    }
-    return mots;
-}
-
 // The same alternation with every alternative followed by `suite`.
 std::string chacune_suivie(std::string_view alternatives, std::string_view suite) {
     std::string source;
@@ -116,6 +99,23 @@ std::string source_jour_nomme() {
 }
 
 }  // namespace
+
+// The alternatives of an alternation, outside any group or class.
+std::vector<std::string_view> separees(std::string_view alternatives) {
+    std::vector<std::string_view> mots;
+    int profondeur = 0;
+    std::size_t debut = 0;
+    for (std::size_t i = 0; i <= alternatives.size(); ++i) {
+        const char c = i < alternatives.size() ? alternatives[i] : '|';
+        if (c == '(' || c == '[') ++profondeur;
+        if (c == ')' || c == ']') --profondeur;
+        if (c == '|' && profondeur == 0) {
+            mots.push_back(alternatives.substr(debut, i - debut));
+            debut = i + 1;
+        }
+    }
+    return mots;
+}
 
 std::string source_developpee(std::string_view source) {
     const std::string jours =

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/apercu.h"
 #include "core/motif.h"
@@ -251,6 +252,9 @@ const MotifsTemps& motifs_temps();
 // name of JOURS),
 // {MOIS} (every name of MOIS) and {NOMBRE} (every count of NOMBRES).
 std::string source_developpee(std::string_view source);
+
+// The alternatives of an alternation, outside any group or class.
+std::vector<std::string_view> separees(std::string_view alternatives);
 
 // The value of a count in digits («15») or in words («une», "two", «quince»).
 std::optional<std::uint64_t> valeur_du_nombre(std::string_view texte);
